@@ -1,0 +1,65 @@
+#include "app/ModuleMain.h"
+
+#include <cstring>
+
+#include "app/FrmMain.h"
+#include "forms/App.h"
+#include "forms/MsgBox.h"
+#include "forms/Text.h"
+#include "settings/ModuleReg.h"
+
+std::wstring WinDir;
+
+const wchar_t* const kAlreadyRunningText = L"Zorvaneはすでに起動しています。\r\n強制終了します";
+const wchar_t* const kAlreadyRunningTitle = L"警告";
+// Per session: each logged-on user has a copy of their own.
+const wchar_t* const kInstanceMutexName = L"Local\\Zorvane.Instance";
+
+namespace {
+UINT const kWindowsDirBuffer = 260;
+}
+
+std::wstring GetWindowsDir() {
+    char buffer[kWindowsDirBuffer] = {};
+    GetWindowsDirectoryA(buffer, kWindowsDirBuffer);  // result deliberately not examined
+    return forms::FromAnsi(std::string(buffer, strnlen(buffer, kWindowsDirBuffer)));
+}
+
+std::wstring WithTrailingBackslash(std::wstring path) {
+    if (path.empty() || path.back() != L'\\') path += L'\\';
+    return path;
+}
+
+// The handle is kept for the life of the process; the system closes it at the end.
+bool PrevInstance() {
+    static HANDLE mutex = nullptr;
+    if (mutex) return false;
+    mutex = CreateMutexW(nullptr, FALSE, kInstanceMutexName);
+    return mutex && GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+bool ClaimFirstStart(HKEY root) {
+    if (!RegReadString(root, kSettingsKey, kValueFirstStart).empty()) return false;
+    RegWriteString(root, kSettingsKey, kValueFirstStart, L"END");
+    return true;
+}
+
+FrmMain& MainForm() {
+    static FrmMain form;
+    return form;
+}
+
+void Main() {
+    if (PrevInstance()) {
+        forms::MsgBox(kAlreadyRunningText, forms::kMsgCritical, kAlreadyRunningTitle);
+        forms::End();
+    }
+    WinDir = WithTrailingBackslash(GetWindowsDir());
+    FrmMain& frm = MainForm();
+    // Resolved before the load, which already rescans.
+    frm.fileMain.Path = ResolveRecentFolder(WinDir);
+    frm.LoadForm();
+    if (ClaimFirstStart()) {
+        // The Help window opens here, modeless, once it exists.
+    }
+}

@@ -1,0 +1,70 @@
+#include "cleaning/RecentList.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include "forms/Handles.h"
+
+namespace {
+
+bool FolderExists(const std::wstring& path) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool EndsWithIgnoringCase(const std::wstring& text, const std::wstring& tail) {
+    if (tail.size() > text.size()) return false;
+    return CompareStringOrdinal(text.c_str() + (text.size() - tail.size()),
+                                static_cast<int>(tail.size()), tail.c_str(),
+                                static_cast<int>(tail.size()), TRUE) == CSTR_EQUAL;
+}
+
+}  // namespace
+
+std::wstring RecentList::FullPath(int i) const { return Path + L"\\" + List(i); }
+
+// The platform's wildcard match also answers through 8.3 short names ("a.lnkx" is "A~1.LNK"),
+// so the long name's extension is checked again: deleting those would destroy other files.
+bool RecentList::Admits(const std::wstring& name, unsigned long attributes) const {
+    unsigned long const refused = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
+                                  FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
+    if (attributes & refused) return false;
+    std::wstring tail = Pattern.size() > 1 && Pattern[0] == L'*' ? Pattern.substr(1) : Pattern;
+    return EndsWithIgnoringCase(name, tail);
+}
+
+// A missing or unreadable folder lists nothing.
+void RecentList::Refresh() {
+    names_.clear();
+    WIN32_FIND_DATAW data;
+    forms::ScopedFind find(FindFirstFileExW((Path + L"\\" + Pattern).c_str(), FindExInfoBasic,
+                                            &data, FindExSearchNameMatch, nullptr, 0));
+    if (!find) return;
+    do {
+        if (Admits(data.cFileName, data.dwFileAttributes)) names_.emplace_back(data.cFileName);
+    } while (FindNextFileW(find.get(), &data));
+}
+
+// The old layout kept the list under the Windows directory; the NT family keeps it per user.
+std::wstring ResolveRecentFolder(const std::wstring& winDir) {
+    std::wstring legacy = winDir + L"recent";
+    if (FolderExists(legacy)) return legacy;
+    wchar_t shell[MAX_PATH] = {};
+    if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_RECENT, nullptr, SHGFP_TYPE_CURRENT, shell)) &&
+        shell[0] != L'\0') {
+        return shell;
+    }
+    return legacy;
+}
+
+int RescanRecent(RecentList& fileMain) {
+    fileMain.Refresh();
+    return fileMain.ListCount();
+}
+
+// A file that cannot be deleted (read-only, in use, already gone) is passed over; the rest
+// of the pass still runs.
+void PurgeRecent(const RecentList& fileMain, int count) {
+    int n = count < fileMain.ListCount() ? count : fileMain.ListCount();
+    for (int i = 0; i < n; ++i) DeleteFileW(fileMain.FullPath(i).c_str());
+}

@@ -1,0 +1,21 @@
+// An image control: holds one icon picture from the program's resources.
+#pragma once
+
+#include <windows.h>
+
+#include "forms/Handles.h"
+
+namespace forms {
+
+class Image {
+public:
+    Image() = default;
+    // Loads icon resource id at the given size (pixels).
+    void LoadIcon(int resourceId, int size);
+    HICON Picture() const { return icon_.get(); }
+
+private:
+    ScopedIcon icon_;
+};
+
+}  // namespace forms

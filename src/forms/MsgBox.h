@@ -1,0 +1,18 @@
+// Message box and beep, through the test seam.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace forms {
+
+// Styles as the program uses them.
+UINT const kMsgPlain = 0;             // OK, no icon
+UINT const kMsgCritical = MB_ICONHAND;         // 16
+UINT const kMsgExclamation = MB_ICONEXCLAMATION;  // 48
+
+int MsgBox(const std::wstring& prompt, UINT style, const std::wstring& title, HWND owner = nullptr);
+void Beep();
+
+}  // namespace forms

@@ -1,0 +1,45 @@
+#include "forms/Platform.h"
+
+namespace forms {
+
+namespace {
+
+Platform RealPlatform() {
+    Platform p;
+    p.Shell_NotifyIconA = [](DWORD action, NOTIFYICONDATAA* data) {
+        return ::Shell_NotifyIconA(action, data);
+    };
+    p.SetForegroundWindow = [](HWND wnd) { return ::SetForegroundWindow(wnd); };
+    p.SendMessageA = [](HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+        return ::SendMessageA(wnd, msg, wp, lp);
+    };
+    p.MessageBoxW = [](HWND owner, const wchar_t* text, const wchar_t* title, UINT style) {
+        return ::MessageBoxW(owner, text, title, style);
+    };
+    p.MessageBeep = [](UINT type) { return ::MessageBeep(type); };
+    p.Sleep = [](DWORD ms) { ::Sleep(ms); };
+    p.ShellExecuteW = [](HWND owner, const wchar_t* verb, const wchar_t* file,
+                         const wchar_t* params, const wchar_t* dir, int show) {
+        return ::ShellExecuteW(owner, verb, file, params, dir, show);
+    };
+    p.FindWindowA = [](const char* cls, const char* name) { return ::FindWindowA(cls, name); };
+    p.FindWindowExA = [](HWND parent, HWND after, const char* cls, const char* name) {
+        return ::FindWindowExA(parent, after, cls, name);
+    };
+    p.DrawAnimatedRects = [](HWND wnd, int kind, const RECT* from, const RECT* to) {
+        return ::DrawAnimatedRects(wnd, kind, from, to);
+    };
+    p.TrackPopupMenuEx = [](HMENU menu, UINT flags, int x, int y, HWND owner) {
+        return ::TrackPopupMenuEx(menu, flags, x, y, owner, nullptr);
+    };
+    return p;
+}
+
+}  // namespace
+
+Platform& platform() {
+    static Platform live = RealPlatform();
+    return live;
+}
+
+}  // namespace forms

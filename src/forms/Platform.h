@@ -1,0 +1,44 @@
+// The one test seam: the platform calls that a test must observe or make fail.
+// Everything else (registry, files, windows) is used for real, also in tests.
+#pragma once
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <functional>
+
+namespace forms {
+
+struct Platform {
+    std::function<BOOL(DWORD action, NOTIFYICONDATAA* data)> Shell_NotifyIconA;
+    std::function<BOOL(HWND)> SetForegroundWindow;
+    std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)> SendMessageA;
+    std::function<int(HWND owner, const wchar_t* text, const wchar_t* title, UINT style)> MessageBoxW;
+    std::function<BOOL(UINT)> MessageBeep;
+    std::function<void(DWORD)> Sleep;
+    std::function<HINSTANCE(HWND, const wchar_t* verb, const wchar_t* file, const wchar_t* params,
+                            const wchar_t* dir, int show)>
+        ShellExecuteW;
+    std::function<HWND(const char* cls, const char* name)> FindWindowA;
+    std::function<HWND(HWND parent, HWND after, const char* cls, const char* name)> FindWindowExA;
+    std::function<BOOL(HWND, int kind, const RECT* from, const RECT* to)> DrawAnimatedRects;
+    std::function<BOOL(HMENU, UINT flags, int x, int y, HWND owner)> TrackPopupMenuEx;
+};
+
+// The live table; it starts out pointing at the real Win32 functions.
+Platform& platform();
+
+// Restores the table on scope exit, so a test can replace entries freely.
+class ScopedPlatformOverride {
+public:
+    ScopedPlatformOverride() : saved_(platform()) {}
+    ~ScopedPlatformOverride() { platform() = saved_; }
+    ScopedPlatformOverride(const ScopedPlatformOverride&) = delete;
+    ScopedPlatformOverride& operator=(const ScopedPlatformOverride&) = delete;
+    Platform* operator->() { return &platform(); }
+
+private:
+    Platform saved_;
+};
+
+}  // namespace forms

@@ -1,0 +1,34 @@
+// Text values in the registry: the program's only persistent store, and its schema.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// Settings key under HKEY_CURRENT_USER.
+extern const wchar_t* const kSettingsKey;
+// Start-with-Windows key under HKEY_LOCAL_MACHINE (lower-case "run", as it always was).
+extern const wchar_t* const kRunKey;
+// Per-user Run key, the fallback when the machine-wide key refuses the write.
+extern const wchar_t* const kUserRunKey;
+
+extern const wchar_t* const kValueMessage;
+extern const wchar_t* const kValueBeep;
+extern const wchar_t* const kValueAni;
+extern const wchar_t* const kValueAlways;
+extern const wchar_t* const kValueFirstStart;
+extern const wchar_t* const kValueRun;
+
+extern const wchar_t* const kOn;
+extern const wchar_t* const kOff;
+
+// The value's text, or "" when the key or value is missing, too large (1024 bytes or more
+// with its terminator) or unreadable. Never creates anything.
+std::wstring RegReadString(HKEY root, const std::wstring& subKey, const std::wstring& valueName);
+
+// Creates the key path when missing and stores text as REG_SZ; true only when stored.
+bool RegWriteString(HKEY root, const std::wstring& subKey, const std::wstring& valueName,
+                    const std::wstring& text);
+
+// An option is on only when its value is exactly "ON".
+bool OptionOn(const std::wstring& valueName);

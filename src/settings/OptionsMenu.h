@@ -1,0 +1,62 @@
+// The right-click menu: the option groups that show and store the settings, About, Help, Exit.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "forms/Menu.h"
+
+namespace forms {
+class Form;
+}
+
+class OptionsMenu {
+public:
+    explicit OptionsMenu(forms::Form& owner);
+    OptionsMenu(const OptionsMenu&) = delete;
+    OptionsMenu& operator=(const OptionsMenu&) = delete;
+
+    // Marks the groups from the registry at load; first start registers the program.
+    void MarkAtLoad(const std::wstring& appDir);
+
+    HMENU Handle() const { return menu_.Handle(); }
+
+    // The roots the settings live under; tests hand in roots that refuse writes.
+    HKEY userRoot = HKEY_CURRENT_USER;
+    HKEY machineRoot = HKEY_LOCAL_MACHINE;
+
+    // Set by the main window.
+    std::function<void()> OnVersion;
+    std::function<void()> OnHelp;
+    std::function<void()> OnExit;
+    // The folder of the running program with a trailing backslash.
+    std::function<std::wstring()> ProgramFolder;
+
+private:
+    forms::Menu menu_;  // first: the items below are built into it
+
+public:
+    forms::Menu& menu() { return menu_; }
+    HMENU mnuWindows, mnuMessage, mnuBEEP, mnuANI, mnuAlways;
+    forms::MenuArray mnuWindowsONOFF, mnuMessageONOFF, mnuBEEPONOFF, mnuANIONOFF, mnuAlwaysONOFF;
+    UINT mnuVersion = 0, mnuHelp = 0, mnuExit = 0;
+
+    // Start with Windows. Exposed for the main window and for tests.
+    static std::wstring RunCommand(const std::wstring& appDir);
+    bool Registered(const std::wstring& appDir) const;
+    bool Register(const std::wstring& appDir);
+    void Unregister();
+
+private:
+    struct Group {
+        forms::MenuArray* items;
+        int first;
+        const wchar_t* valueName;
+    };
+    void OptionClick(const Group& group, int index);
+    void WindowsClick(int index);
+    void MarkOption(const Group& group, bool defaultOn);
+    void ShowRegistered(bool on);
+};

@@ -1,0 +1,152 @@
+#include "tray/cTrayIcon.h"
+
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+#include "forms/Platform.h"
+#include "forms/Text.h"
+
+namespace {
+
+// The first, ANSI form of the record: understood by every version of the shell.
+UINT const kRecordSize = 88;
+UINT const kCallbackMessage = WM_MOUSEMOVE;  // 512
+UINT const kShowFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;  // 7
+size_t const kTipBytes = 64;  // 63 bytes of text and the NUL
+
+static_assert(NOTIFYICONDATAA_V1_SIZE == kRecordSize);
+
+size_t Slot(std::int32_t index) {
+    // A negative index becomes huge and fails every per-slot access.
+    return static_cast<size_t>(index);
+}
+
+}  // namespace
+
+cTrayIcon::cTrayIcon()
+    : DummyPictures(1, nullptr),
+      Pictures(1, nullptr),
+      Visibles(1, forms::kFalse),
+      Tips(1),
+      Shown(1, forms::kFalse) {}
+
+void cTrayIcon::Index(std::int32_t New_Index) {
+    Index_ = New_Index;
+    EnsureSlot();
+}
+
+void cTrayIcon::EnsureSlot() {
+    if (Index_ < 0 || UpperBound() >= Index_) return;
+    size_t n = Slot(Index_) + 1;
+    Pictures.resize(n, nullptr);
+    Visibles.resize(n, forms::kFalse);
+    Tips.resize(n);
+    Shown.resize(n, forms::kFalse);
+    DummyPictures.resize(n, nullptr);
+}
+
+void cTrayIcon::Prepare(forms::PictureBox* box) {
+    if (!box) return;
+    box->ScaleMode(3);
+    box->BorderStyle(0);
+    box->Visible(false);
+}
+
+forms::PictureBox* cTrayIcon::DummyPicture() const { return DummyPictures.at(Slot(Index_)); }
+
+void cTrayIcon::DummyPicture(forms::PictureBox* New_DummyPicture) {
+    DummyPictures.at(Slot(Index_)) = New_DummyPicture;
+    Prepare(New_DummyPicture);
+}
+
+void cTrayIcon::EventPicture(forms::PictureBox* New_EventPicture) {
+    EventPictureBox = New_EventPicture;
+    Prepare(New_EventPicture);
+}
+
+void cTrayIcon::Picture(forms::Image* New_Picture) {
+    Pictures.at(Slot(Index_)) = New_Picture;
+    if (Shown.at(Slot(Index_)) == forms::kTrue) UpdateIcon();
+}
+
+forms::Image* cTrayIcon::Picture() const { return Pictures.at(Slot(Index_)); }
+
+void cTrayIcon::Tip(const std::wstring& New_Tip) { Tips.at(Slot(Index_)) = New_Tip; }
+
+std::wstring cTrayIcon::Tip() const { return Tips.at(Slot(Index_)); }
+
+void cTrayIcon::Visible(bool New_Visible) {
+    Visibles.at(Slot(Index_)) = forms::ToFlag(New_Visible);
+    UpdateIcon();
+}
+
+void cTrayIcon::UpdateIcon() {
+    size_t slot = Slot(Index_);
+    forms::PictureBox* box = DummyPictures.at(slot);
+    if (!box) throw std::logic_error("tray slot refreshed without its callback box");
+    NOTIFYICONDATAA nid{};
+    nid.cbSize = kRecordSize;
+    nid.hWnd = box->hWnd();
+    nid.uID = static_cast<UINT>(Index_);
+    if (Visibles.at(slot) != forms::kTrue) {
+        forms::platform().Shell_NotifyIconA(NIM_DELETE, &nid);
+        Shown.at(slot) = forms::kFalse;
+        return;
+    }
+    forms::Image* image = Pictures.at(slot);
+    if (!image) throw std::logic_error("tray slot shown without its image");
+    nid.uFlags = kShowFlags;
+    nid.uCallbackMessage = kCallbackMessage;
+    nid.hIcon = image->Picture();
+    std::string tip = forms::ToAnsi(Tips.at(slot) + L'\0');
+    if (tip.size() > kTipBytes) throw std::out_of_range("tray tip longer than 63 bytes");
+    std::memcpy(nid.szTip, tip.data(), tip.size());
+    if (Shown.at(slot) != forms::kTrue) {
+        Shown.at(slot) = forms::kTrue;
+        forms::platform().Shell_NotifyIconA(NIM_ADD, &nid);
+    } else if (!forms::platform().Shell_NotifyIconA(NIM_MODIFY, &nid)) {
+        // The icon is gone (a taskbar that was not ready at log-on, or one that restarted):
+        // add it again rather than stay invisible.
+        forms::platform().Shell_NotifyIconA(NIM_ADD, &nid);
+    }
+}
+
+void cTrayIcon::AllHide() {
+    std::int32_t upper = UpperBound();
+    for (std::int32_t i = 0; i <= upper; ++i) {
+        Index_ = i;
+        if (Visibles.at(Slot(i)) == forms::kTrue) {
+            Visibles.at(Slot(i)) = forms::kFalse;
+            UpdateIcon();
+        }
+    }
+}
+
+void cTrayIcon::Readd() {
+    std::int32_t saved = Index_;
+    for (std::int32_t i = 0; i <= UpperBound(); ++i) {
+        Index_ = i;
+        if (Visibles.at(Slot(i)) == forms::kTrue) {
+            Shown.at(Slot(i)) = forms::kFalse;
+            UpdateIcon();
+        }
+    }
+    Index_ = saved;
+}
+
+void cTrayIcon::MouseMove(HWND hwnd, float X, float /*Y*/) {
+    EventIndex_ = -1;
+    for (std::int32_t i = 0; i <= UpperBound(); ++i) {
+        forms::PictureBox* box = DummyPictures.at(Slot(i));
+        if (box && box->hWnd() == hwnd) {
+            EventIndex_ = i;
+            break;
+        }
+    }
+    HWND eventBox = EventPictureBox ? EventPictureBox->hWnd() : nullptr;
+    forms::platform().SetForegroundWindow(eventBox ? GetAncestor(eventBox, GA_ROOT) : nullptr);
+    // Rounds half to even, as the conversion always did.
+    auto message = static_cast<UINT>(std::lrint(X));
+    forms::platform().SendMessageA(eventBox, message, 0, 0);
+}

@@ -1,0 +1,47 @@
+// Helpers for the suites: private registry keys and folders that clean up after themselves.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace test {
+
+// A fresh key under HKEY_CURRENT_USER\Software\ZorvaneTest, deleted with everything under it.
+class ScratchKey {
+public:
+    ScratchKey();
+    ~ScratchKey();
+    ScratchKey(const ScratchKey&) = delete;
+    ScratchKey& operator=(const ScratchKey&) = delete;
+    HKEY root() const { return key_; }  // an open handle usable as a root
+    const std::wstring& path() const { return path_; }  // relative to HKEY_CURRENT_USER
+
+private:
+    std::wstring path_;
+    HKEY key_ = nullptr;
+};
+
+// A fresh folder under %TEMP%, removed with its contents.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::wstring& path() const { return path_; }
+    std::wstring operator/(const std::wstring& name) const { return path_ + L"\\" + name; }
+    // Creates a file with the given content and attributes.
+    std::wstring File(const std::wstring& name, const std::string& content = "x",
+                      DWORD attributes = FILE_ATTRIBUTE_NORMAL) const;
+    std::wstring Folder(const std::wstring& name) const;
+
+private:
+    std::wstring path_;
+};
+
+bool Exists(const std::wstring& path);
+std::string ReadAll(const std::wstring& path);
+void RemoveTree(const std::wstring& path);
+
+}  // namespace test
