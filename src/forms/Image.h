@@ -12,6 +12,8 @@ public:
     Image() = default;
     // Loads icon resource id at the given size (pixels).
     void LoadIcon(int resourceId, int size);
+    // Takes a picture the caller made; a shared system icon is never destroyed by DestroyIcon.
+    void Adopt(HICON icon) { icon_.reset(icon); }
     HICON Picture() const { return icon_.get(); }
 
 private:

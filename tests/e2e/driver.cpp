@@ -1,0 +1,130 @@
+// Test driver for the end-to-end tests: runs in the same Wine desktop as Zorvane.exe and finds,
+// reads and answers its windows the way a user's eyes and hands would. Prints UTF-8.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Utf8(const std::wstring& w) {
+    if (w.empty()) return {};
+    int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
+                                nullptr, nullptr);
+    std::string s(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
+                        nullptr);
+    return s;
+}
+
+void Print(const std::wstring& w) {
+    std::string s = Utf8(w) + "\n";
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), s.data(), static_cast<DWORD>(s.size()), &written,
+              nullptr);
+}
+
+std::wstring Text(HWND h) {
+    wchar_t buf[1024] = {};
+    GetWindowTextW(h, buf, 1024);
+    return buf;
+}
+
+HWND WaitWindow(const std::wstring& title, DWORD timeoutMs, bool visible = true) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        HWND h = FindWindowW(nullptr, title.c_str());
+        if (h && (!visible || IsWindowVisible(h))) return h;
+        if (GetTickCount() - start >= timeoutMs) return nullptr;
+        Sleep(50);
+    }
+}
+
+BOOL CALLBACK CollectStatic(HWND h, LPARAM lp) {
+    wchar_t cls[32] = {};
+    GetClassNameW(h, cls, 32);
+    if (lstrcmpiW(cls, L"Static") == 0 && GetDlgCtrlID(h) == 0xFFFF) {
+        *reinterpret_cast<std::wstring*>(lp) = Text(h);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+std::wstring BoxText(HWND box) {
+    std::wstring text;
+    EnumChildWindows(box, &CollectStatic, reinterpret_cast<LPARAM>(&text));
+    return text;
+}
+
+int Usage() {
+    Print(L"usage: driver wait-box|close-box|no-window|wait-exists|wait-gone|window-info TITLE [ms]\n"
+          L"       driver close|count-windows TITLE");
+    return 2;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 3) return Usage();
+    std::wstring cmd = argv[1];
+    std::wstring title = argv[2];
+    DWORD ms = argc > 3 ? static_cast<DWORD>(_wtoi(argv[3])) : 10000;
+
+    if (cmd == L"wait-box" || cmd == L"close-box") {
+        // Prints the message box's text; close-box then answers it with its OK button.
+        HWND box = WaitWindow(title, ms);
+        if (!box) return 1;
+        Sleep(200);
+        Print(BoxText(box));
+        if (cmd == L"close-box") {
+            HWND ok = GetDlgItem(box, IDOK);
+            if (!ok) ok = GetDlgItem(box, IDCANCEL);
+            if (ok) PostMessageW(ok, BM_CLICK, 0, 0);
+            else PostMessageW(box, WM_CLOSE, 0, 0);
+            DWORD start = GetTickCount();
+            while (IsWindow(box) && GetTickCount() - start < 5000) Sleep(50);
+        }
+        return 0;
+    }
+    if (cmd == L"wait-exists") {
+        return WaitWindow(title, ms, false) ? 0 : 1;
+    }
+    if (cmd == L"wait-gone") {
+        DWORD start = GetTickCount();
+        while (FindWindowW(nullptr, title.c_str())) {
+            if (GetTickCount() - start >= ms) return 1;
+            Sleep(50);
+        }
+        return 0;
+    }
+    if (cmd == L"no-window") {
+        return WaitWindow(title, ms) ? 1 : 0;
+    }
+    if (cmd == L"window-info") {
+        HWND h = WaitWindow(title, ms);
+        if (!h) return 1;
+        RECT w{}, c{};
+        GetWindowRect(h, &w);
+        GetClientRect(h, &c);
+        wchar_t line[256];
+        swprintf(line, 256, L"window %ld %ld %ld %ld client %ld %ld", w.left, w.top, w.right,
+                 w.bottom, c.right, c.bottom);
+        Print(line);
+        return 0;
+    }
+    if (cmd == L"close") {
+        HWND h = FindWindowW(nullptr, title.c_str());
+        if (!h) return 1;
+        PostMessageW(h, WM_CLOSE, 0, 0);
+        return 0;
+    }
+    if (cmd == L"count-windows") {
+        int n = 0;
+        HWND h = nullptr;
+        while ((h = FindWindowExW(nullptr, h, nullptr, title.c_str())) != nullptr) ++n;
+        Print(std::to_wstring(n));
+        return 0;
+    }
+    return Usage();
+}

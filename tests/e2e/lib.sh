@@ -1,0 +1,81 @@
+# Shared steps of the end-to-end tests. Sourced by each test with: EXE DRIVER as $1 $2.
+# They run inside scripts/test's private Wine prefix and Xvfb display, one at a time.
+set -euo pipefail
+ZEXE="$(readlink -f "$1")"
+ZDRIVER="$(readlink -f "$2")"
+E2E_NAME="$(basename "$0" .sh)"
+SCREENS="$(dirname "$ZEXE")/screens"
+mkdir -p "$SCREENS"
+: "${WINEPREFIX:?run through scripts/test}"
+: "${DISPLAY:?run through scripts/test}"
+
+# The recent folder as the program finds it: the old layout under the Windows directory.
+RECENT_UNIX="$WINEPREFIX/drive_c/windows/recent"
+SETTINGS='HKCU\Software\Quendrial\Zorvane'
+RUN_MACHINE='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\run'
+RUN_USER='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+MAIN_TITLE='Zorvane Ver.1.08'
+# The notification area's icon sits at the right end of the 800x600 desktop's taskbar.
+ICON_X=790
+ICON_Y=590
+
+fail() { echo "FAIL [$E2E_NAME]: $*" >&2; shot "failure"; exit 1; }
+note() { echo "[$E2E_NAME] $*"; }
+
+driver() { wine "$ZDRIVER" "$@" 2>/dev/null | tr -d '\r'; }
+
+shot() { xwd -root -display "$DISPLAY" 2>/dev/null | convert xwd:- "$SCREENS/$E2E_NAME-$1.png" 2>/dev/null || true; }
+
+reg_get() {  # reg_get KEY VALUE: prints the data, or nothing when missing
+    wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
+        awk -v v="$2" '$1 == v && $2 ~ /^REG_/ { sub(/^[ \t]*[^ \t]+[ \t]+REG_[A-Z_]+[ \t]*/, ""); print; exit }'
+}
+reg_set() { wine reg add "$1" /v "$2" /d "$3" /f >/dev/null 2>&1; }
+reg_has() { wine reg query "$1" /v "$2" >/dev/null 2>&1; }
+
+# A clean start: no settings, no Run values, an empty recent folder.
+reset_state() {
+    wine reg delete 'HKCU\Software\Quendrial' /f >/dev/null 2>&1 || true
+    wine reg delete "$RUN_MACHINE" /v Zorvane /f >/dev/null 2>&1 || true
+    wine reg delete "$RUN_USER" /v Zorvane /f >/dev/null 2>&1 || true
+    rm -rf "$RECENT_UNIX"
+    mkdir -p "$RECENT_UNIX"
+}
+
+# Settings of a start that is not the first, so that no Help window opens.
+seen_before() { reg_set "$SETTINGS" INITver108 END; }
+
+add_shortcuts() {  # add_shortcuts N [prefix]
+    local i
+    for i in $(seq 1 "$1"); do printf 'L\0\0\0shortcut %s\n' "$i" > "$RECENT_UNIX/${2:-doc}$i.lnk"; done
+}
+count_shortcuts() { find "$RECENT_UNIX" -maxdepth 1 -iname '*.lnk' -type f | wc -l; }
+
+start_zorvane() {
+    (cd "$(dirname "$ZEXE")" && wine "$ZEXE" >/dev/null 2>&1 &)
+    driver wait-exists "$MAIN_TITLE" 20000 >/dev/null || fail "the main window never appeared"
+    sleep 1.5
+}
+
+zorvane_running() { [ "$(driver count-windows "$MAIN_TITLE")" != "0" ]; }
+
+click_icon() {  # click_icon 1|3
+    xdotool mousemove "$ICON_X" "$ICON_Y"
+    sleep 0.3
+    xdotool click "$1"
+}
+
+# The pixels of the notification area's icon, as a checksum of the screen there.
+icon_pixels() {
+    xwd -root -display "$DISPLAY" 2>/dev/null |
+        convert xwd:- -crop 16x16+$((ICON_X - 8))+$((ICON_Y - 8)) +repage rgb:- | md5sum | cut -c1-12
+}
+
+finish() {
+    xdotool mousemove 400 300 >/dev/null 2>&1 || true
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
+}
+trap finish EXIT
+finish
+reset_state

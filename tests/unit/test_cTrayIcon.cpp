@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "forms/Platform.h"
+#include "forms/Text.h"
+#include "tray/cTrayIcon.h"
+
+namespace {
+
+struct Request {
+    DWORD action;
+    NOTIFYICONDATAA data;
+    std::string tip() const { return std::string(data.szTip, strnlen(data.szTip, 64)); }
+};
+
+// A hidden parent window with picture boxes, and a recorder of the notification-area requests.
+class TrayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        parent = CreateWindowExW(0, L"STATIC", L"tray test", WS_OVERLAPPED, 0, 0, 50, 50, nullptr,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+        for (auto* box : {&box0, &box1, &box2, &events}) {
+            box->Create(parent, 0, 0, 16, 16);
+            ASSERT_NE(box->hWnd(), nullptr);
+        }
+        image.Adopt(LoadIconW(nullptr, IDI_APPLICATION));
+        other.Adopt(LoadIconW(nullptr, IDI_WARNING));
+        seam->Shell_NotifyIconA = [this](DWORD action, NOTIFYICONDATAA* data) {
+            requests.push_back({action, *data});
+            return modifyFails && action == NIM_MODIFY ? FALSE : TRUE;
+        };
+        seam->SendMessageA = [this](HWND h, UINT msg, WPARAM, LPARAM) {
+            sent.push_back({h, msg});
+            return LRESULT{0};
+        };
+        seam->SetForegroundWindow = [this](HWND h) {
+            foreground.push_back(h);
+            return TRUE;
+        };
+    }
+    void TearDown() override { DestroyWindow(parent); }
+
+    // Slot 0 ready to show, as the main window sets it up.
+    void Ready(cTrayIcon& tray) {
+        tray.EventPicture(&events);
+        tray.Index(0);
+        tray.DummyPicture(&box0);
+        tray.Picture(&image);
+    }
+
+    forms::ScopedPlatformOverride seam;
+    HWND parent = nullptr;
+    forms::PictureBox box0, box1, box2, events;
+    forms::Image image, other;
+    std::vector<Request> requests;
+    std::vector<std::pair<HWND, UINT>> sent;
+    std::vector<HWND> foreground;
+    bool modifyFails = false;
+};
+
+}  // namespace
+
+TEST_F(TrayTest, NewObjectStartsAtSlotZero) {
+    cTrayIcon tray;
+    EXPECT_EQ(tray.Index(), 0);
+    EXPECT_EQ(tray.EventIndex(), 0);
+    EXPECT_EQ(tray.UpperBound(), 0);
+    EXPECT_EQ(tray.Tip(), L"");
+}
+
+TEST_F(TrayTest, ShowTwiceAddsThenModifiesWithTheWholeRecord) {
+    cTrayIcon tray;
+    Ready(tray);
+    tray.Tip(L"tip");
+    EXPECT_TRUE(requests.empty()) << "Picture and Tip on a hidden slot send nothing";
+    tray.Visible(true);
+    tray.Visible(true);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].action, static_cast<DWORD>(NIM_ADD));
+    EXPECT_EQ(requests[1].action, static_cast<DWORD>(NIM_MODIFY));
+    const NOTIFYICONDATAA& d = requests[0].data;
+    EXPECT_EQ(d.cbSize, 88u);
+    EXPECT_EQ(d.hWnd, box0.hWnd());
+    EXPECT_EQ(d.uID, 0u);
+    EXPECT_EQ(d.uFlags, 7u);
+    EXPECT_EQ(d.uCallbackMessage, 512u);
+    EXPECT_EQ(d.hIcon, image.Picture());
+    EXPECT_EQ(requests[0].tip(), "tip");
+    EXPECT_EQ(d.szTip[3], '\0');
+    EXPECT_EQ(d.szTip[63], '\0');
+    // The picture box was made invisible, borderless and pixel-scaled.
+    EXPECT_FALSE(IsWindowVisible(box0.hWnd()));
+    EXPECT_EQ(box0.ScaleMode(), 3);
+    EXPECT_EQ(GetWindowLongPtrW(box0.hWnd(), GWL_STYLE) & WS_BORDER, 0);
+}
+
+TEST_F(TrayTest, HideSendsDeleteEvenWhenNeverShown) {
+    cTrayIcon tray;
+    Ready(tray);
+    tray.Visible(false);
+    tray.Visible(true);
+    tray.Visible(false);
+    tray.Visible(true);
+    std::vector<DWORD> actions;
+    for (const auto& r : requests) actions.push_back(r.action);
+    EXPECT_EQ(actions, (std::vector<DWORD>{NIM_DELETE, NIM_ADD, NIM_DELETE, NIM_ADD}));
+    const NOTIFYICONDATAA& del = requests[0].data;
+    EXPECT_EQ(del.cbSize, 88u);
+    EXPECT_EQ(del.hWnd, box0.hWnd());
+    EXPECT_EQ(del.uFlags, 0u);
+    EXPECT_EQ(del.uCallbackMessage, 0u);
+    EXPECT_EQ(del.hIcon, nullptr);
+    EXPECT_EQ(requests[0].tip(), "");
+}
+
+TEST_F(TrayTest, PictureRefreshesOnlyWhileShownAndTipWaitsForTheNextRefresh) {
+    cTrayIcon tray;
+    Ready(tray);
+    tray.Visible(true);
+    tray.Picture(&other);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].action, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_EQ(requests[1].data.hIcon, other.Picture());
+    tray.Tip(L"later");
+    EXPECT_EQ(requests.size(), 2u);
+    tray.Visible(true);
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[2].tip(), "later");
+}
+
+TEST_F(TrayTest, TipHolds63AnsiBytes) {
+    struct Case {
+        const char* what;
+        std::wstring tip;
+        bool fits;
+    } const cases[] = {
+        {"63 ASCII", std::wstring(63, L'a'), true},
+        {"64 ASCII", std::wstring(64, L'a'), false},
+        {"31 full-width + 1 half-width katakana", std::wstring(31, L'削') + L"ｸ", true},
+        {"32 full-width", std::wstring(32, L'削'), false},
+        {"63 half-width katakana", std::wstring(63, L'ｸ'), true},
+        {"the program's tip", L"Zorvane - 左ｸﾘｯｸで最近使ったﾌｧｲﾙ削除、右ｸﾘｯｸでﾒﾆｭｰ表示", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cTrayIcon tray;
+        Ready(tray);
+        tray.Tip(c.tip);
+        requests.clear();
+        if (c.fits) {
+            tray.Visible(true);
+            ASSERT_EQ(requests.size(), 1u);
+            EXPECT_EQ(requests[0].tip(), forms::ToAnsi(c.tip));
+        } else {
+            EXPECT_THROW(tray.Visible(true), std::out_of_range);
+            EXPECT_TRUE(requests.empty());
+            // Shown is unchanged: a shorter tip then adds, not modifies.
+            tray.Tip(L"short");
+            tray.Visible(true);
+            ASSERT_EQ(requests.size(), 1u);
+            EXPECT_EQ(requests[0].action, static_cast<DWORD>(NIM_ADD));
+        }
+    }
+}
+
+TEST_F(TrayTest, SlotsGrowAndAllHideDeletesOnlyVisibleOnes) {
+    cTrayIcon tray;
+    tray.EventPicture(&events);
+    tray.DummyPicture(&box0);
+    tray.Picture(&image);
+    tray.Index(3);
+    EXPECT_EQ(tray.UpperBound(), 3);
+    tray.Index(1);
+    EXPECT_EQ(tray.UpperBound(), 3);
+    tray.Index(0);
+    EXPECT_EQ(tray.DummyPicture(), &box0) << "slot 0 kept through growth";
+    EXPECT_EQ(tray.Picture(), &image);
+
+    cTrayIcon three;
+    forms::PictureBox* boxes[] = {&box0, &box1, &box2};
+    for (int i = 0; i < 3; ++i) {
+        three.Index(i);
+        three.DummyPicture(boxes[i]);
+        three.Picture(&image);
+    }
+    three.Index(1);
+    three.Visible(true);
+    requests.clear();
+    three.AllHide();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].action, static_cast<DWORD>(NIM_DELETE));
+    EXPECT_EQ(requests[0].data.uID, 1u);
+    EXPECT_EQ(requests[0].data.hWnd, box1.hWnd());
+    EXPECT_EQ(three.Index(), 2);
+    requests.clear();
+    three.AllHide();
+    EXPECT_TRUE(requests.empty()) << "slot 1 is no longer visible";
+}
+
+TEST_F(TrayTest, NegativeIndexFailsEveryPerSlotAccess) {
+    cTrayIcon tray;
+    tray.Index(-1);
+    EXPECT_EQ(tray.UpperBound(), 0);
+    EXPECT_THROW(tray.Visible(true), std::out_of_range);
+    EXPECT_THROW(tray.Tip(L"x"), std::out_of_range);
+    EXPECT_THROW(tray.Picture(&image), std::out_of_range);
+}
+
+TEST_F(TrayTest, MouseMoveReplaysTheMessageToTheEventBox) {
+    cTrayIcon tray;
+    tray.EventPicture(&events);
+    tray.Index(1);
+    tray.DummyPicture(&box1);
+    tray.Index(0);
+    tray.DummyPicture(&box0);
+    struct Case {
+        HWND from;
+        float x;
+        UINT message;
+        int eventIndex;
+    } const cases[] = {
+        {box1.hWnd(), 513.0f, 513, 1},  // left button down on slot 1
+        {box0.hWnd(), 512.0f, 512, 0},  // plain movement over the icon
+        {box0.hWnd(), 516.4f, 516, 0},  // rounded to the nearest
+        {parent, 517.0f, 517, -1},      // no slot has this window
+    };
+    for (const Case& c : cases) {
+        sent.clear();
+        foreground.clear();
+        tray.MouseMove(c.from, c.x, 0.0f);
+        EXPECT_EQ(tray.EventIndex(), c.eventIndex);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].first, events.hWnd());
+        EXPECT_EQ(sent[0].second, c.message);
+        EXPECT_EQ(foreground, std::vector<HWND>{parent});
+    }
+}
+
+TEST_F(TrayTest, LostIconIsAddedAgain) {
+    cTrayIcon tray;
+    Ready(tray);
+    tray.Tip(L"tip");
+    tray.Visible(true);
+    modifyFails = true;  // the taskbar was not there, or restarted
+    tray.Visible(true);
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1].action, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_EQ(requests[2].action, static_cast<DWORD>(NIM_ADD));
+    requests.clear();
+    tray.Readd();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].action, static_cast<DWORD>(NIM_ADD));
+    EXPECT_EQ(requests[0].tip(), "tip");
+}
