@@ -144,8 +144,9 @@ TEST(TrayIcons, EachIsOne16x16FourBitImageWithAMask) {
 // states the user tells apart must not be.
 TEST(TrayIcons, FramesRepeatAndDifferWhereTheAnimationNeedsIt) {
   auto frame = [](int k) { return IconImage(IDI_TRAYANI0 + k); };
-  for (int k : {14, 16, 18, 19}) EXPECT_EQ(frame(k), frame(12)) << "frame " << k << " vs 12";
-  EXPECT_EQ(frame(17), frame(13));
+  // compared with == so a failure names the frames instead of dumping bytes
+  for (int k : {14, 16, 18, 19}) EXPECT_TRUE(frame(k) == frame(12)) << "frame " << k << " vs 12";
+  EXPECT_TRUE(frame(17) == frame(13)) << "frame 17 vs 13";
 
   const std::pair<int, int> differ[] = {
       {IDI_TRAYANI0 + 0, IDI_TRAYANI0 + 19},  {IDI_TRAYFULL, IDI_TRAYANI0 + 19},
@@ -155,7 +156,7 @@ TEST(TrayIcons, FramesRepeatAndDifferWhereTheAnimationNeedsIt) {
   for (auto [a, b] : differ) {
     auto first = IconImage(a);
     ASSERT_FALSE(first.empty()) << FrameName(a);
-    EXPECT_NE(first, IconImage(b)) << FrameName(a) << " vs " << FrameName(b);
+    EXPECT_TRUE(first != IconImage(b)) << FrameName(a) << " vs " << FrameName(b);
   }
 
   // Each stage of the clearing is its own picture: frames 0..12 hold at least
