@@ -10,7 +10,6 @@ Standard library only and deterministic, so --check can run anywhere.
 import argparse
 import os
 import re
-import shutil
 import struct
 import subprocess
 import sys
@@ -20,6 +19,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 RES = os.path.normpath(os.path.join(HERE, '..', 'resources'))
 ART = os.path.join(RES, 'art')
 CONVERT = '/usr/bin/convert'
+# no timestamps, so an unchanged preview stays byte-identical
+PNG_OPTS = ['-define', 'png:exclude-chunks=date,time']
 TRANSPARENT = '.'
 
 
@@ -133,10 +134,10 @@ def load_glyphs(path):
 
 # ---------------------------------------------------------------- icon files
 
-def pack_rows(rows_of_bits_or_nibbles, bpp):
+def pack_rows(rows, bpp):
     """Bottom-up DIB rows, each padded to 4 bytes."""
     out = bytearray()
-    for row in reversed(rows_of_bits_or_nibbles):
+    for row in reversed(rows):
         acc = bytearray()
         per_byte = 8 // bpp
         for x in range(0, len(row), per_byte):
@@ -360,7 +361,7 @@ def preview(outdir, info):
         for name in frames:
             label = 'Full' if name == 'TrayFull.ico' else str(int(name[7:9]))
             cmd += ['-label', label, ppm(name, src[name]['images'][0], 8)]
-        subprocess.run(cmd + [os.path.join(outdir, 'tray-frames.png')], check=True)
+        subprocess.run(cmd + PNG_OPTS + [os.path.join(outdir, 'tray-frames.png')], check=True)
 
         big, small = src['Zorvane.ico']['images']
         subprocess.run(['/usr/bin/montage', '-font', font, '-pointsize', '20',
@@ -368,18 +369,18 @@ def preview(outdir, info):
                         '-label', '32x32', ppm('big', big, 8),
                         '-label', '16x16', ppm('small', small, 8),
                         '-label', '32x32 on white', ppm('bigw', big, 8, (255, 255, 255)),
-                        os.path.join(outdir, 'icons.png')], check=True)
+                        *PNG_OPTS, os.path.join(outdir, 'icons.png')], check=True)
 
         hx, hy = src['HandLink.cur']['hotspot']
         cur = ppm('cursor', src['HandLink.cur']['images'][0], 8, (96, 160, 208))
         # mark the hot spot pixel
         subprocess.run([CONVERT, cur, '-fill', 'none', '-stroke', 'red', '-draw',
                         f'rectangle {hx * 8},{hy * 8} {hx * 8 + 7},{hy * 8 + 7}',
-                        os.path.join(outdir, 'cursor.png')], check=True)
+                        *PNG_OPTS, os.path.join(outdir, 'cursor.png')], check=True)
 
         page = os.path.join(tmp, 'page.ppm')
         write_ppm(page, info['page'].px, 2)
-        subprocess.run([CONVERT, page, os.path.join(outdir, 'help-page.png')], check=True)
+        subprocess.run([CONVERT, page, *PNG_OPTS, os.path.join(outdir, 'help-page.png')], check=True)
 
 
 def main():
