@@ -1,6 +1,7 @@
 // Test driver for the end-to-end tests: runs in the same Wine desktop as Zorvane.exe and finds,
 // reads and answers its windows the way a user's eyes and hands would. Prints UTF-8.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <string>
@@ -57,6 +58,47 @@ std::wstring BoxText(HWND box) {
     return text;
 }
 
+// A stand-in taskbar that records the notification-area requests the shell sends it.
+LRESULT CALLBACK RecorderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_COPYDATA) {
+        auto* cds = reinterpret_cast<COPYDATASTRUCT*>(lp);
+        // The request's action, then the icon's window and identifier.
+        const auto* data = static_cast<const UINT*>(cds->lpData);
+        wchar_t line[128];
+        swprintf(line, 128, L"%lu %08x %u", static_cast<unsigned long>(cds->dwData),
+                 cds->cbData >= 8 ? data[0] : 0u, cds->cbData >= 8 ? data[1] : 0u);
+        Print(line);
+        return TRUE;
+    }
+    return DefWindowProcW(h, msg, wp, lp);
+}
+
+int RecordTray(DWORD ms) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = RecorderProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"Shell_TrayWnd";
+    RegisterClassW(&wc);
+    HWND h = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"Shell_TrayWnd", L"", WS_POPUP, 0, 0,
+                             1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+    SetWindowPos(h, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Print(FindWindowW(L"Shell_TrayWnd", nullptr) == h ? L"recording" : L"not first");
+    DWORD start = GetTickCount();
+    MSG msg;
+    while (GetTickCount() - start < ms) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
+    DestroyWindow(h);
+    return 0;
+}
+
+// The window the program's icon reports to: the first picture box of its main window.
+HWND IconWindow(const std::wstring& title) {
+    HWND main = FindWindowW(nullptr, title.c_str());
+    return main ? FindWindowExW(main, nullptr, L"ZorvanePictureBox", nullptr) : nullptr;
+}
+
 int Usage() {
     Print(L"usage: driver wait-box|close-box|no-window|wait-exists|wait-gone|window-info TITLE [ms]\n"
           L"       driver close|count-windows TITLE");
@@ -96,6 +138,50 @@ int wmain(int argc, wchar_t** argv) {
             if (GetTickCount() - start >= ms) return 1;
             Sleep(50);
         }
+        return 0;
+    }
+    if (cmd == L"record-tray") {
+        return RecordTray(argc > 2 ? static_cast<DWORD>(_wtoi(argv[2])) : 10000);
+    }
+    if (cmd == L"icon-window") {
+        wchar_t line[32];
+        swprintf(line, 32, L"%08x", static_cast<unsigned>(reinterpret_cast<UINT_PTR>(IconWindow(title))));
+        Print(line);
+        return 0;
+    }
+    if (cmd == L"drop-icon") {
+        // What a crashed taskbar does to every icon: forget it.
+        NOTIFYICONDATAW nid{};
+        nid.cbSize = sizeof nid;
+        nid.hWnd = IconWindow(title);
+        nid.uID = 0;
+        return nid.hWnd && Shell_NotifyIconW(NIM_DELETE, &nid) ? 0 : 1;
+    }
+    if (cmd == L"foreground") {
+        HWND f = GetForegroundWindow();
+        wchar_t line[300];
+        swprintf(line, 300, L"%08x %ls", static_cast<unsigned>(reinterpret_cast<UINT_PTR>(f)),
+                 Text(f).c_str());
+        Print(line);
+        return 0;
+    }
+    if (cmd == L"gui-info") {
+        HWND main = FindWindowW(nullptr, title.c_str());
+        GUITHREADINFO gi{};
+        gi.cbSize = sizeof gi;
+        DWORD tid = GetWindowThreadProcessId(main, nullptr);
+        GetGUIThreadInfo(tid, &gi);
+        GUITHREADINFO fg{};
+        fg.cbSize = sizeof fg;
+        GetGUIThreadInfo(0, &fg);
+        wchar_t line[300];
+        swprintf(line, 300, L"main %p flags %lx active %p focus %p menuowner %p | fg-thread active %p focus %p fgwnd %p",
+                 main, gi.flags, gi.hwndActive, gi.hwndFocus, gi.hwndMenuOwner, fg.hwndActive, fg.hwndFocus, GetForegroundWindow());
+        Print(line);
+        return 0;
+    }
+    if (cmd == L"taskbar-created") {
+        PostMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
         return 0;
     }
     if (cmd == L"no-window") {

@@ -79,3 +79,45 @@ finish() {
 trap finish EXIT
 finish
 reset_state
+
+# The options menu, chosen with the keyboard as a user would: KEY opens a group, then the
+# group's first item (on) or second (off).
+# Wine quirk (virtual desktop, no window manager): once a message box has been up, X keeps the
+# keyboard focus on the taskbar's X window and keys typed there are lost; a user's desktop hands
+# the keyboard to the open menu, so the test does that: it focuses the menu's own X window.
+focus_menu() {
+    local w
+    for w in $(xdotool search --onlyvisible --classname zorvane.exe 2>/dev/null); do
+        if [ -z "$(xdotool getwindowname "$w" 2>/dev/null)" ]; then
+            xdotool windowfocus "$w" 2>/dev/null || true
+        fi
+    done
+}
+open_menu() {
+    click_icon 3
+    sleep 0.8
+    focus_menu
+}
+menu_choose() {  # menu_choose KEY first|second
+    open_menu
+    xdotool key "$1"
+    sleep 0.4
+    [ "$2" = second ] && xdotool key Down
+    xdotool key Return
+    sleep 0.6
+}
+menu_command() {  # menu_command KEY: a plain item (v, h, x)
+    open_menu
+    xdotool key "$1"
+    sleep 0.6
+}
+wait_for() {  # wait_for SECONDS COMMAND...: polls until the command succeeds
+    local limit=$(( $1 * 10 )); shift
+    local i
+    for i in $(seq 1 "$limit"); do "$@" && return 0; sleep 0.1; done
+    return 1
+}
+no_shortcuts() { [ "$(count_shortcuts)" = 0 ]; }
+icon_is() { [ "$(icon_pixels)" = "$1" ]; }
+icon_is_not() { [ "$(icon_pixels)" != "$1" ]; }
+not_running() { ! zorvane_running; }

@@ -1,0 +1,5 @@
+// Where users write to and where the latest version is downloaded: one place for both.
+#pragma once
+
+inline constexpr const wchar_t* kContactEmail = L"support@zorvane.example";
+inline constexpr const wchar_t* kDownloadUrl = L"https://zorvane.example/";

@@ -1,0 +1,175 @@
+#include "windows/frmAbout.h"
+
+#include "forms/MsgBox.h"
+#include "resource.h"
+#include "windows/Contact.h"
+#include "windows/mdlAniRect.h"
+#include "windows/mdlShellEX.h"
+
+const wchar_t* const kAboutCaption = L"Zorvane  - ﾊﾞｰｼﾞｮﾝ情報 -";
+
+namespace {
+
+UINT_PTR const kEmailTimer = 1;
+int const kIdOK = 1;
+int const kIdEmail = 2;
+
+wchar_t const kLinkErrorTitle[] = L"Zorvane  - ｴﾗｰﾒｯｾｰｼﾞ -";
+wchar_t const kMailErrorText[] = L"メールプログラムを開けませんでした";
+wchar_t const kMailErrorTitle[] = L"Zorvane -ｴﾗｰﾒｯｾｰｼﾞ-";
+
+int Tw(int twips) { return forms::PxFromTwips(twips); }
+
+HICON LoadIconSized(int id, int size) {
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON,
+                                         size, size, LR_DEFAULTCOLOR));
+}
+
+}  // namespace
+
+frmAbout::frmAbout()
+    : tmrEmail(*this, kEmailTimer, 100, true),
+      iconBig_(LoadIconSized(IDI_ZORVANE, 32)),
+      iconSmall_(LoadIconSized(IDI_ZORVANE, 16)) {}
+
+forms::Form::Style frmAbout::FormStyle() const {
+    Style s;
+    s.caption = kAboutCaption;
+    s.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    s.exStyle = WS_EX_DLGMODALFRAME;
+    // The designed size; Load fits the client area to picFormNavi.
+    s.clientWidth = 3855 / 15;
+    s.clientHeight = 3330 / 15;
+    s.iconBig = iconBig_.get();
+    s.iconSmall = iconSmall_.get();
+    s.dialogKeys = true;
+    return s;
+}
+
+int frmAbout::DefaultButtonId() const { return kIdOK; }
+int frmAbout::CancelButtonId() const { return kIdOK; }
+
+void frmAbout::CreateControls() {
+    HWND me = hWnd();
+    forms::UseDefaultFont(me);
+    surface_.Attach(me);
+    tips_.Create(me);
+    titleFont_ = forms::MakeFont(L"ＭＳ Ｐゴシック", 18, true, true);
+    gothic9_ = forms::MakeFont(L"ＭＳ ゴシック", 9);
+    auto title = static_cast<HFONT>(titleFont_.get());
+    auto gothic = static_cast<HFONT>(gothic9_.get());
+
+    // Windowed controls in tab order: picOKBack, cmdOK, txtEmail, picFormNavi.
+    picOKBack.Create(me, Tw(1200), Tw(2880), Tw(1365), Tw(405));
+    forms::MakeHolder(picOKBack.hWnd(), true);
+    RECT inner{};
+    GetClientRect(picOKBack.hWnd(), &inner);
+    cmdOK.Create(picOKBack.hWnd(), kIdOK, 0, 0, inner.right, inner.bottom, L"OK", true);
+    cmdOK.Click = [this] { UnloadForm(); };
+    tips_.Add(cmdOK.hWnd(), L"\"ﾊﾞｰｼﾞｮﾝ情報\"を閉じる");
+
+    // Wider than designed and moved left, keeping its right edge: our address in angle
+    // brackets would not fit the designed 1695 twips.
+    txtEmail.Create(me, kIdEmail, Tw(1200), Tw(1440), Tw(2415), Tw(270),
+                    std::wstring(L"<") + kContactEmail + L">");
+    txtEmail.Tag = std::wstring(L"mailto:") + kContactEmail;
+    txtEmail.Colors(GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_MENU));
+    txtEmail.Click = [this] { txtEmail_Click(); };
+    txtEmail.MouseMove = [this] { txtEmail.Underline(true); };
+    tips_.Add(txtEmail.hWnd(), L"作者にメールを送信");
+
+    picFormNavi.Create(me, Tw(3840), Tw(3360), Tw(2055), Tw(1215));
+
+    // Windowless items, bottom first: the title's two shadow steps, then the title itself.
+    COLORREF const shadow = GetSysColor(COLOR_BTNSHADOW);
+    lblTitle[0].Create(Tw(720), Tw(120), Tw(2325), Tw(360), L"Zorvane", title, true);
+    lblTitle[0].ForeColor = shadow;
+    lblTitle[1].Create(Tw(705), Tw(105), Tw(2325), Tw(360), L"Zorvane", title, true);
+    lblTitle[1].ForeColor = shadow;
+    lblTitle[1].Transparent = true;
+    lblTitle[2].Create(Tw(690), Tw(90), Tw(2325), Tw(360), L"Zorvane", title, true);
+    lblTitle[2].Transparent = true;
+    lblMakeDay.Create(Tw(1200), Tw(960), 0, 0, L"制作日：99/06/13", gothic);
+    lblInfo[0].Create(Tw(1200), Tw(1200), 0, 0, L"フリーソフトウェア", gothic);
+    lblInfo[1].Create(Tw(120), Tw(1920), Tw(3615), Tw(255), L"最近使ったファイル清掃プログラム",
+                      nullptr, true);
+    lblInfo[2].Create(Tw(120), Tw(2160), Tw(3615), Tw(255), L"タスクトレイに常駐して働きます",
+                      nullptr, true);
+    lblInfo[3].Create(Tw(120), Tw(2400), Tw(3615), Tw(255), L"Copyright (C) 2026 Zorvane Project",
+                      nullptr, true);
+    lblVersion.Create(Tw(840), Tw(480), Tw(2085), Tw(345), L"Version 1.08", gothic, true);
+    Image1.Create(Tw(240), Tw(600), Tw(480), IDI_ZORVANE);
+    Line1[1].Create(Tw(-30), Tw(1725), Tw(5534), Tw(1725), RGB(128, 128, 128));
+    Line1[0].Create(Tw(-15), Tw(1740), Tw(5534), Tw(1740), RGB(255, 255, 255));
+    for (auto* g : std::initializer_list<forms::Graphic*>{&lblTitle[0], &lblTitle[1], &lblTitle[2],
+                                                          &lblMakeDay, &lblInfo[0], &lblInfo[1],
+                                                          &lblInfo[2], &lblInfo[3], &lblVersion,
+                                                          &Image1, &Line1[1], &Line1[0]})
+        surface_.Add(*g);
+    // Over the bare surface only; a label or the icon keeps the underline as it is.
+    surface_.MouseMove = [this] { txtEmail.Underline(false); };
+
+    tmrEmail.Tick = [this] {
+        // While a message box of ours is up the window is disabled; the focus stays in the box.
+        if (IsWindowEnabled(hWnd())) SetFocus(cmdOK.hWnd());
+    };
+    tmrEmail.Attach();  // enabled from the start
+}
+
+// Fits the client area to end at picFormNavi's top-left, whatever the frame's thickness,
+// then centres the window on the screen before the opening zoom.
+void frmAbout::Load() {
+    HWND me = hWnd();
+    RECT outer{}, client{}, navi{};
+    GetWindowRect(me, &outer);
+    GetClientRect(me, &client);
+    GetWindowRect(picFormNavi.hWnd(), &navi);
+    MapWindowPoints(nullptr, me, reinterpret_cast<POINT*>(&navi), 2);
+    int width = (outer.right - outer.left) - client.right + navi.left;
+    int height = (outer.bottom - outer.top) - client.bottom + navi.top;
+    int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    SetWindowPos(me, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    txtEmail.MousePointer(LoadCursorW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDC_HAND_LINK)));
+    AniRectOpen(me);
+}
+
+void frmAbout::Unload() { AniRectClose(hWnd()); }
+
+void frmAbout::GotFocus() {
+    if (focus_.OnFormFocus(hWnd())) tmrEmail.Enabled(true);
+}
+
+void frmAbout::LostFocus() {
+    if (focus_.OnFormBlur()) tmrEmail.Enabled(false);
+}
+
+LRESULT frmAbout::OnMessage(UINT msg, WPARAM wp, LPARAM, bool& handled) {
+    if (msg == WM_ACTIVATE && focus_.OnActivate(hWnd(), wp)) handled = true;
+    return 0;
+}
+
+void frmAbout::txtEmail_Click() {
+    try {
+        SetFocus(cmdOK.hWnd());
+        ShellResult = L"";
+        ShellResult = OpenDocument(txtEmail.Tag, hWnd(), L"open", L"");
+        if (ShellResult != kShellSuccess)
+            forms::MsgBox(ShellResult, forms::kMsgExclamation, kLinkErrorTitle, hWnd());
+    } catch (...) {
+        forms::MsgBox(kMailErrorText, forms::kMsgCritical, kMailErrorTitle, hWnd());
+    }
+}
+
+void ShowAboutModal() {
+    static frmAbout* current = nullptr;
+    if (current && current->Loaded()) {
+        SetForegroundWindow(current->hWnd());
+        return;
+    }
+    frmAbout form;
+    frmAbout* outer = current;
+    current = &form;
+    form.Show(true);
+    current = outer;
+}

@@ -1,0 +1,69 @@
+// The Help window: the pre-drawn help page in a scrolling viewport, two live links over it,
+// the readme buttons, the version button and OK.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "forms/Controls.h"
+#include "forms/Form.h"
+#include "forms/Handles.h"
+#include "forms/PictureBox.h"
+#include "forms/Timer.h"
+
+extern const wchar_t* const kHelpCaption;
+extern const wchar_t* const kReadmeErrorTitle;
+extern const wchar_t* const kReadmeMissingText;
+
+class frmHelp : public forms::Form {
+public:
+    // appDir: the program folder with a trailing backslash. showAbout: what the version
+    // button opens once this window has closed.
+    frmHelp(std::wstring appDir, std::function<void()> showAbout);
+
+    forms::PictureBox picHelpBack, picHelp;
+    forms::VScrollBar vscHelp;
+    forms::IconView Image1;
+    forms::Label lblVersion;
+    forms::TextBox txtEmail, txtHP;
+    forms::PictureBox Picture1, Picture3, Picture4, Picture2;
+    forms::CommandButton cmbVer, cmbTEXT, cmbHTML, cmdOK;
+    forms::Line lin[2], linTop, linLeft, linUnder, linRight;
+    forms::Timer tmrHelp;
+
+    // True while a handler of this window runs that may outlive the window itself.
+    bool Busy() const { return busy_; }
+
+protected:
+    Style FormStyle() const override;
+    void CreateControls() override;
+    void Load() override;
+    void Unload() override;
+    void GotFocus() override;
+    void LostFocus() override;
+    int DefaultButtonId() const override;
+    LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
+
+private:
+    void Scroll();
+    void Readme(const wchar_t* name);
+    void Link(forms::TextBox& box);
+    void Version();
+    void MakeLink(forms::TextBox& box, int id, int y, const std::wstring& text, const std::wstring& tag,
+                  const wchar_t* tip);
+    void MakeButton(forms::PictureBox& holder, forms::CommandButton& button, int id, int x,
+                    const wchar_t* caption);
+
+    std::wstring appDir_;
+    std::function<void()> showAbout_;
+    bool busy_ = false;
+    forms::Surface surface_, pageSurface_;
+    forms::ToolTips tips_;
+    forms::FocusKeeper focus_;
+    forms::ScopedIcon iconBig_, iconSmall_;
+    forms::ScopedGdiObject page_, buttonFont_;
+};
+
+// Opens the Help window, built afresh; modal returns once it has closed. While one is open
+// (the first start's modeless one), a further request brings that one to the front.
+void ShowHelp(bool modal, const std::wstring& appDir);
