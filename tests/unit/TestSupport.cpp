@@ -91,3 +91,89 @@ void RemoveTree(const std::wstring& path) {
 }
 
 }  // namespace test
+
+#include <psapi.h>
+#include <winternl.h>
+
+#include <vector>
+
+namespace test {
+
+namespace {
+
+struct SystemHandleEntry {
+    ULONG pid;
+    UCHAR type;
+    UCHAR flags;
+    USHORT handle;
+    PVOID object;
+    ACCESS_MASK access;
+};
+
+#pragma pack(push, 1)
+struct GdiHandleEntry {
+    unsigned long long object;
+    unsigned short pid;
+    unsigned short count;
+    unsigned short unique;
+    unsigned char type;
+    unsigned char flags;
+    unsigned long long user;
+};
+#pragma pack(pop)
+static_assert(sizeof(GdiHandleEntry) == 24);
+
+BOOL CALLBACK CountChildren(HWND, LPARAM lp) {
+    ++*reinterpret_cast<int*>(lp);
+    return TRUE;
+}
+
+BOOL CALLBACK CountWindow(HWND h, LPARAM lp) {
+    ++*reinterpret_cast<int*>(lp);
+    EnumChildWindows(h, &CountChildren, lp);
+    return TRUE;
+}
+
+}  // namespace
+
+int KernelHandles(DWORD pid) {
+    using Query = NTSTATUS(NTAPI*)(ULONG, PVOID, ULONG, PULONG);
+    auto query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+    std::vector<char> buffer(1 << 20);
+    ULONG needed = 0;
+    while (query(16 /* SystemHandleInformation */, buffer.data(), static_cast<ULONG>(buffer.size()),
+                 &needed) != 0) {
+        if (buffer.size() > (64u << 20)) return -1;
+        buffer.resize(buffer.size() * 2);
+    }
+    ULONG n = *reinterpret_cast<ULONG*>(buffer.data());
+    auto* entries = reinterpret_cast<SystemHandleEntry*>(buffer.data() + sizeof(ULONG_PTR));
+    int mine = 0;
+    for (ULONG i = 0; i < n; ++i) mine += entries[i].pid == pid;
+    return mine;
+}
+
+ResourceCounts CountResources() {
+    ResourceCounts c;
+    c.kernelHandles = KernelHandles(GetCurrentProcessId());
+    // PEB::GdiSharedHandleTable, at 0x94 in a 32-bit process.
+    using QueryProcess = NTSTATUS(NTAPI*)(HANDLE, ULONG, PVOID, ULONG, PULONG);
+    auto queryProcess = reinterpret_cast<QueryProcess>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+    PROCESS_BASIC_INFORMATION info{};
+    queryProcess(GetCurrentProcess(), 0 /* ProcessBasicInformation */, &info, sizeof info, nullptr);
+    auto* peb = reinterpret_cast<char*>(info.PebBaseAddress);
+    auto* table = *reinterpret_cast<GdiHandleEntry**>(peb + 0x94);
+    if (table) {
+        for (int i = 0; i < 0x10000; ++i) c.gdiObjects += table[i].type != 0;
+    }
+    EnumThreadWindows(GetCurrentThreadId(), &CountWindow, reinterpret_cast<LPARAM>(&c.windows));
+    PROCESS_MEMORY_COUNTERS pmc{};
+    pmc.cb = sizeof pmc;
+    GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc);
+    c.privateBytes = pmc.PagefileUsage;
+    return c;
+}
+
+}  // namespace test

@@ -45,3 +45,19 @@ std::string ReadAll(const std::wstring& path);
 void RemoveTree(const std::wstring& path);
 
 }  // namespace test
+
+namespace test {
+
+// Resource counts that work under Wine too, where GetGuiResources and GetProcessHandleCount
+// answer 0: kernel handles from the system's handle table, GDI objects from the process's
+// shared GDI handle table, and the windows of the calling thread.
+struct ResourceCounts {
+    int kernelHandles = 0;
+    int gdiObjects = 0;
+    int windows = 0;
+    size_t privateBytes = 0;
+};
+int KernelHandles(DWORD pid);
+ResourceCounts CountResources();
+
+}  // namespace test
