@@ -2,6 +2,7 @@
 // reads and answers its windows the way a user's eyes and hands would. Prints UTF-8.
 #include <windows.h>
 #include <shellapi.h>
+#include <psapi.h>
 
 #include <cstdio>
 #include <string>
@@ -177,6 +178,66 @@ int wmain(int argc, wchar_t** argv) {
         wchar_t line[300];
         swprintf(line, 300, L"main %p flags %lx active %p focus %p menuowner %p | fg-thread active %p focus %p fgwnd %p",
                  main, gi.flags, gi.hwndActive, gi.hwndFocus, gi.hwndMenuOwner, fg.hwndActive, fg.hwndFocus, GetForegroundWindow());
+        Print(line);
+        return 0;
+    }
+    if (cmd == L"hold") {
+        // Another program keeps the file open without letting anyone delete it.
+        HANDLE h = CreateFileW(title.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return 1;
+        Print(L"held");
+        Sleep(ms);
+        CloseHandle(h);
+        return 0;
+    }
+    if (cmd == L"menu-open") {
+        HWND menu = FindWindowW(L"#32768", nullptr);
+        return menu && IsWindowVisible(menu) ? 0 : 1;
+    }
+    if (cmd == L"tick") {
+        // The main window's 5-second timer, delivered N times at once.
+        HWND main = FindWindowW(nullptr, L"Zorvane Ver.1.08");
+        if (!main) return 1;
+        for (DWORD i = 0; i < ms; ++i) SendMessageW(main, WM_TIMER, 1, 0);
+        return 0;
+    }
+    if (cmd == L"callback") {
+        // What the notification area sends for a mouse message on the icon.
+        HWND icon = IconWindow(L"Zorvane Ver.1.08");
+        if (!icon) return 1;
+        PostMessageW(icon, WM_MOUSEMOVE, 0, _wtoi(title.c_str()));
+        return 0;
+    }
+    if (cmd == L"process-counts") {
+        // Kernel handles and private bytes of the program's process.
+        HWND main = FindWindowW(nullptr, title.c_str());
+        DWORD pid = 0;
+        GetWindowThreadProcessId(main, &pid);
+        if (!pid) return 1;
+        using Query = LONG(NTAPI*)(ULONG, PVOID, ULONG, PULONG);
+        auto query = reinterpret_cast<Query>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+        std::vector<char> buffer(1 << 22);
+        ULONG needed = 0;
+        if (query(16, buffer.data(), static_cast<ULONG>(buffer.size()), &needed) != 0) return 1;
+        struct Entry {
+            ULONG pid;
+            UCHAR type, flags;
+            USHORT handle;
+            PVOID object;
+            ACCESS_MASK access;
+        };
+        ULONG n = *reinterpret_cast<ULONG*>(buffer.data());
+        auto* e = reinterpret_cast<Entry*>(buffer.data() + sizeof(ULONG_PTR));
+        int handles = 0;
+        for (ULONG i = 0; i < n; ++i) handles += e[i].pid == pid;
+        HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+        PROCESS_MEMORY_COUNTERS pmc{};
+        pmc.cb = sizeof pmc;
+        GetProcessMemoryInfo(process, &pmc, sizeof pmc);
+        CloseHandle(process);
+        wchar_t line[128];
+        swprintf(line, 128, L"%d %lu", handles, static_cast<unsigned long>(pmc.PagefileUsage));
         Print(line);
         return 0;
     }
