@@ -1,4 +1,13 @@
 # The About and Help windows and their services: sources added to zorvane_core, and their suites.
-# (Filled in by the auxiliary-windows work.)
-set(ZORVANE_WINDOWS_SOURCES)
-set(ZORVANE_WINDOWS_SUITES)
+set(ZORVANE_WINDOWS_SOURCES
+  src/forms/Controls.cpp
+  src/windows/mdlAniRect.cpp
+  src/windows/mdlShellEX.cpp
+  src/windows/ModuleFileExists.cpp
+  src/windows/frmAbout.cpp
+  src/windows/frmHelp.cpp
+)
+set(ZORVANE_WINDOWS_SUITES
+  test_mdlShellEX
+  test_windows
+)

@@ -4,6 +4,8 @@
 #include "cleaning/AlwaysClean.h"
 #include "forms/App.h"
 #include "resource.h"
+#include "windows/frmAbout.h"
+#include "windows/frmHelp.h"
 
 std::wstring AppDir;
 
@@ -21,6 +23,8 @@ FrmMain::FrmMain()
       taskbarCreated_(RegisterWindowMessageW(L"TaskbarCreated")) {
     menu.ProgramFolder = [] { return WithTrailingBackslash(forms::AppPath()); };
     menu.OnExit = [this] { mnuExit_Click(); };
+    menu.OnVersion = [] { ShowAboutModal(); };
+    menu.OnHelp = [] { ShowHelp(true, AppDir); };
 }
 
 cTrayIcon& FrmMain::crsTrayIcon() {

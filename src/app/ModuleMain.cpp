@@ -7,6 +7,7 @@
 #include "forms/MsgBox.h"
 #include "forms/Text.h"
 #include "settings/ModuleReg.h"
+#include "windows/frmHelp.h"
 
 std::wstring WinDir;
 
@@ -59,7 +60,6 @@ void Main() {
     // Resolved before the load, which already rescans.
     frm.fileMain.Path = ResolveRecentFolder(WinDir);
     frm.LoadForm();
-    if (ClaimFirstStart()) {
-        // The Help window opens here, modeless, once it exists.
-    }
+    // After the load, so the icon is already in place when the Help window appears.
+    if (ClaimFirstStart()) ShowHelp(false, AppDir);
 }

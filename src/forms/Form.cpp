@@ -85,6 +85,8 @@ void Form::LoadForm() {
     if (s.iconSmall) SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(s.iconSmall));
     if (s.iconBig) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(s.iconBig));
     CreateControls();
+    // Timers defined enabled run from creation, as the form's definition says.
+    for (Timer* t : timers_) t->Attach();
     Load();
 }
 
