@@ -260,6 +260,17 @@ int wmain(int argc, wchar_t** argv) {
         Print(line);
         return 0;
     }
+    if (cmd == L"client-to-screen") {
+        // Where a point of the window's client area (96-dpi pixels) is on the screen.
+        HWND h = WaitWindow(title, 5000);
+        if (!h || argc < 5) return 1;
+        POINT p{_wtoi(argv[3]), _wtoi(argv[4])};
+        ClientToScreen(h, &p);
+        wchar_t line[64];
+        swprintf(line, 64, L"%ld %ld", p.x, p.y);
+        Print(line);
+        return 0;
+    }
     if (cmd == L"close") {
         HWND h = FindWindowW(nullptr, title.c_str());
         if (!h) return 1;
