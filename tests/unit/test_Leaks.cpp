@@ -6,6 +6,8 @@
 #include "app/FrmMain.h"
 #include "forms/Platform.h"
 #include "settings/ModuleReg.h"
+#include "windows/frmAbout.h"
+#include "windows/frmHelp.h"
 
 namespace {
 
@@ -82,4 +84,27 @@ TEST_F(LeakTest, ALongDayLeavesTheCountsWhereTheyStarted) {
     EXPECT_EQ(after.windows, before.windows);
     EXPECT_LE(after.privateBytes, before.privateBytes + 512 * 1024);
     EXPECT_EQ(frm.ReadyFlag, forms::kTrue);
+}
+
+TEST_F(LeakTest, OpeningTheWindowsAHundredTimesLeavesNothingBehind) {
+    auto open = [this](int times) {
+        for (int i = 0; i < times; ++i) {
+            frmAbout about;
+            about.LoadForm();
+            about.UnloadForm();
+            frmHelp help(AppDir, [] {});
+            help.LoadForm();
+            help.UnloadForm();
+        }
+    };
+    open(3);
+    test::ResourceCounts before = test::CountResources();
+    open(100);
+    test::ResourceCounts after = test::CountResources();
+    Report("before", before);
+    Report("after", after);
+    EXPECT_LE(after.kernelHandles, before.kernelHandles + 2);
+    EXPECT_LE(after.gdiObjects, before.gdiObjects + 2);
+    EXPECT_EQ(after.windows, before.windows);
+    EXPECT_LE(after.privateBytes, before.privateBytes + 512 * 1024);
 }

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# A long day of the real program: 1,000 ticks, animated cleanings and window openings leave
+# its kernel handles and private memory where they were.
+source "$(dirname "$0")/lib.sh"
+seen_before
+reg_set "$SETTINGS" Message OFF
+reg_set "$SETTINGS" BEEP OFF
+reg_set "$SETTINGS" ANI ON
+reg_set "$SETTINGS" Always OFF
+start_zorvane
+
+day() {  # day TICKS CLICKS WINDOWS
+    local i
+    for i in $(seq 1 10); do add_shortcuts 1 t; driver tick x $(( $1 / 10 )) >/dev/null; done
+    for i in $(seq 1 "$2"); do
+        add_shortcuts 2 c
+        driver callback 513 >/dev/null
+        driver callback 514 >/dev/null
+        wait_for 5 no_shortcuts || fail "click $i did not clean"
+        sleep 2  # the animation
+    done
+    for i in $(seq 1 "$3"); do
+        menu_command v
+        driver wait-box 'Zorvane  - ﾊﾞｰｼﾞｮﾝ情報 -' 8000 >/dev/null || fail "About $i did not open"
+        xdotool key Escape
+        driver wait-gone 'Zorvane  - ﾊﾞｰｼﾞｮﾝ情報 -' 5000 || fail "About $i did not close"
+        menu_command h
+        driver wait-box 'Zorvane  - ヘルプ画面 -' 8000 >/dev/null || fail "Help $i did not open"
+        xdotool key Return
+        driver wait-gone 'Zorvane  - ヘルプ画面 -' 5000 || fail "Help $i did not close"
+    done
+}
+day 20 2 1  # warm up
+read -r handles0 bytes0 <<<"$(driver process-counts "$MAIN_TITLE")"
+day 1000 20 5
+read -r handles1 bytes1 <<<"$(driver process-counts "$MAIN_TITLE")"
+note "kernel handles $handles0 -> $handles1, private bytes $bytes0 -> $bytes1"
+[ "$handles1" -le $(( handles0 + 2 )) ] || fail "handles grew: $handles0 -> $handles1"
+[ "$bytes1" -le $(( bytes0 + 1048576 )) ] || fail "memory grew: $bytes0 -> $bytes1"
+zorvane_running || fail "the program ended"
+note "ok"
