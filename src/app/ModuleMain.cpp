@@ -50,9 +50,11 @@ FrmMain& MainForm() {
     return form;
 }
 
+void WarnAlreadyRunning() { forms::MsgBox(kAlreadyRunningText, forms::kMsgCritical, kAlreadyRunningTitle); }
+
 void Main() {
     if (PrevInstance()) {
-        forms::MsgBox(kAlreadyRunningText, forms::kMsgCritical, kAlreadyRunningTitle);
+        WarnAlreadyRunning();
         forms::End();
     }
     WinDir = WithTrailingBackslash(GetWindowsDir());

@@ -23,5 +23,8 @@ std::wstring WithTrailingBackslash(std::wstring path);
 // True when an earlier instance holds the instance mutex; the first caller takes it.
 bool PrevInstance();
 
+// The second copy's warning; returns when the user has closed it.
+void WarnAlreadyRunning();
+
 // Reads the first-start marker; when empty, records "END" and answers true.
 bool ClaimFirstStart(HKEY root = HKEY_CURRENT_USER);

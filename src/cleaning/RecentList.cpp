@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <utility>
+
 #include "forms/Handles.h"
 
 namespace {
@@ -12,11 +14,10 @@ bool FolderExists(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool EndsWithIgnoringCase(const std::wstring& text, const std::wstring& tail) {
-    if (tail.size() > text.size()) return false;
-    return CompareStringOrdinal(text.c_str() + (text.size() - tail.size()),
-                                static_cast<int>(tail.size()), tail.c_str(),
-                                static_cast<int>(tail.size()), TRUE) == CSTR_EQUAL;
+bool EndsWithIgnoringCase(const std::wstring& text, const wchar_t* tail, size_t tailSize) {
+    if (tailSize > text.size()) return false;
+    return CompareStringOrdinal(text.c_str() + (text.size() - tailSize), static_cast<int>(tailSize),
+                                tail, static_cast<int>(tailSize), TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace
@@ -29,8 +30,9 @@ bool RecentList::Admits(const std::wstring& name, unsigned long attributes) cons
     unsigned long const refused = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
                                   FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
     if (attributes & refused) return false;
-    std::wstring tail = Pattern.size() > 1 && Pattern[0] == L'*' ? Pattern.substr(1) : Pattern;
-    return EndsWithIgnoringCase(name, tail);
+    // The tail is pointed at, not copied: this runs once per entry of a large folder.
+    size_t skip = Pattern.size() > 1 && Pattern[0] == L'*' ? 1 : 0;
+    return EndsWithIgnoringCase(name, Pattern.c_str() + skip, Pattern.size() - skip);
 }
 
 // A missing or unreadable folder lists nothing.
@@ -40,8 +42,10 @@ void RecentList::Refresh() {
     forms::ScopedFind find(FindFirstFileExW((Path + L"\\" + Pattern).c_str(), FindExInfoBasic,
                                             &data, FindExSearchNameMatch, nullptr, 0));
     if (!find) return;
+    // One string per entry, moved into the listing: allocation is most of our cost per entry.
     do {
-        if (Admits(data.cFileName, data.dwFileAttributes)) names_.emplace_back(data.cFileName);
+        std::wstring name(data.cFileName);
+        if (Admits(name, data.dwFileAttributes)) names_.push_back(std::move(name));
     } while (FindNextFileW(find.get(), &data));
 }
 

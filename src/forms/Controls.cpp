@@ -416,7 +416,10 @@ void Label::Draw(HDC dc) {
     HGDIOBJ old = SelectObject(dc, FontHandle());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ForeColor);
-    DrawTextW(dc, Caption.c_str(), -1, &r, DT_NOPREFIX | DT_WORDBREAK | (Centred ? DT_CENTER : DT_LEFT));
+    // A one-line caption stays on one line: at other densities the font grows by whole pixels and
+    // may outrun its box by a few, which must not push the end onto a hidden second line.
+    UINT lines = Caption.find(L'\n') == std::wstring::npos ? DT_SINGLELINE : DT_WORDBREAK;
+    DrawTextW(dc, Caption.c_str(), -1, &r, DT_NOPREFIX | lines | (Centred ? DT_CENTER : DT_LEFT));
     SelectObject(dc, old);
 }
 

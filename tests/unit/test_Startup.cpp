@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "forms/Platform.h"
 #include "app/ModuleMain.h"
 #include "settings/ModuleReg.h"
 
@@ -32,4 +33,21 @@ TEST(Startup, FirstStartMarkerOnlyTestsEmptiness) {
     }
     RegWriteString(scratch.root(), kSettingsKey, kValueFirstStart, L"");
     EXPECT_TRUE(ClaimFirstStart(scratch.root()));
+}
+
+TEST(Startup, SecondCopyWarnsWithTheCriticalStopIcon) {
+    forms::ScopedPlatformOverride seam;
+    std::wstring text, title;
+    UINT style = 0;
+    seam->MessageBoxW = [&](HWND owner, const wchar_t* t, const wchar_t* c, UINT s) {
+        EXPECT_EQ(owner, nullptr);
+        text = t;
+        title = c;
+        style = s;
+        return IDOK;
+    };
+    WarnAlreadyRunning();
+    EXPECT_EQ(text, L"Zorvaneはすでに起動しています。\r\n強制終了します");
+    EXPECT_EQ(title, L"警告");
+    EXPECT_EQ(style & (MB_ICONMASK | MB_TYPEMASK), static_cast<UINT>(MB_ICONHAND | MB_OK));
 }
