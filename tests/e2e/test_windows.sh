@@ -65,6 +65,15 @@ driver wait-box "$ABOUT" 8000 >/dev/null || fail "About did not open a second ti
 sleep 0.5
 xdotool key Return
 driver wait-gone "$ABOUT" 5000 || fail "Enter did not close About"
+# And the close box in its caption.
+menu_command v
+info="$(driver window-info "$ABOUT" 8000)" || fail "About did not open a third time"
+read -r _ left top right bottom _ <<<"$info"
+sleep 0.5
+xdotool mousemove $(( right - 14 )) $(( top + 11 ))
+sleep 0.2
+xdotool click 1
+driver wait-gone "$ABOUT" 5000 || fail "the close box did not close About"
 
 # Help from the menu: Enter closes it; its version button hands over to About.
 menu_command h
