@@ -59,7 +59,8 @@ void FrmMain::CreateControls() {
         picTrayEvent_MouseDown(Context(), button);
     };
     imgTrayIcon.LoadIcon(IDI_TRAYFULL, kTrayIconSize);
-    for (int k = 0; k < IDI_TRAYANI_COUNT; ++k) imgTrayIconANI[k].LoadIcon(IDI_TRAYANI0 + k, kTrayIconSize);
+    for (int k = 0; k < IDI_TRAYANI_COUNT; ++k)
+        imgTrayIconANI[k].LoadIcon(IDI_TRAYANI0 + k, kTrayIconSize);
     tmrEvery.Tick = [this] { tmrEvery_Timer(Context()); };
 }
 

@@ -21,7 +21,7 @@ extern const wchar_t* const kMainCaption;
 extern const wchar_t* const kTrayTip;
 
 class FrmMain : public forms::Form {
-public:
+  public:
     FrmMain();
 
     // Created on first use, so the reference is never empty.
@@ -41,14 +41,14 @@ public:
     // What the tray handlers are handed.
     TrayContext& Context();
 
-protected:
+  protected:
     Style FormStyle() const override;
     void CreateControls() override;
     void Load() override;
     bool QueryUnload(forms::UnloadMode mode) override;
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
 
-private:
+  private:
     std::unique_ptr<cTrayIcon> tray_;
     std::unique_ptr<TrayContext> context_;
     UINT taskbarCreated_;

@@ -50,7 +50,9 @@ FrmMain& MainForm() {
     return form;
 }
 
-void WarnAlreadyRunning() { forms::MsgBox(kAlreadyRunningText, forms::kMsgCritical, kAlreadyRunningTitle); }
+void WarnAlreadyRunning() {
+    forms::MsgBox(kAlreadyRunningText, forms::kMsgCritical, kAlreadyRunningTitle);
+}
 
 void Main() {
     if (PrevInstance()) {

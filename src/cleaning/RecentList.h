@@ -7,8 +7,8 @@
 // A snapshot of the shortcut files of one folder. It changes only on Refresh: deleting a
 // file does not take its name out.
 class RecentList {
-public:
-    std::wstring Path;                  // the folder listed, without trailing backslash
+  public:
+    std::wstring Path;  // the folder listed, without trailing backslash
     std::wstring Pattern = L"*.lnk";
 
     void Refresh();
@@ -16,7 +16,7 @@ public:
     const std::wstring& List(int i) const { return names_.at(static_cast<size_t>(i)); }
     std::wstring FullPath(int i) const;
 
-private:
+  private:
     bool Admits(const std::wstring& name, unsigned long attributes) const;
     std::vector<std::wstring> names_;
 };

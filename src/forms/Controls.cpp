@@ -52,7 +52,9 @@ HFONT DefaultFont() {
     return static_cast<HFONT>(font.get());
 }
 
-void UseDefaultFont(HWND wnd) { SendMessageW(wnd, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultFont()), FALSE); }
+void UseDefaultFont(HWND wnd) {
+    SendMessageW(wnd, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultFont()), FALSE);
+}
 
 void MakeHolder(HWND box, bool sunken) {
     if (!box) return;
@@ -87,7 +89,8 @@ void Control::CreateChild(const wchar_t* cls, const std::wstring& text, DWORD st
                             GetModuleHandleW(nullptr), nullptr);
     if (!hwnd_) return;
     SetPropW(hwnd_, kControlProp, this);
-    SetWindowSubclass(hwnd_, &Control::ChildProc, kChildSubclass, reinterpret_cast<DWORD_PTR>(this));
+    SetWindowSubclass(hwnd_, &Control::ChildProc, kChildSubclass,
+                      reinterpret_cast<DWORD_PTR>(this));
     // Once per container: the same id and procedure replace rather than stack.
     SetWindowSubclass(parent, &Control::ContainerProc, kContainerSubclass, 0);
     SetFont(DefaultFont());
@@ -104,7 +107,8 @@ void Control::SetFont(HFONT font) {
 bool Control::Reflect(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
 bool Control::Filter(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
 
-LRESULT CALLBACK Control::ChildProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
+LRESULT CALLBACK Control::ChildProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                    DWORD_PTR ref) {
     auto* self = reinterpret_cast<Control*>(ref);
     if (msg == WM_NCDESTROY) {
         RemoveWindowSubclass(h, &Control::ChildProc, kChildSubclass);
@@ -122,7 +126,8 @@ LRESULT CALLBACK Control::ChildProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT
     return DefSubclassProc(h, msg, wp, lp);
 }
 
-LRESULT CALLBACK Control::ContainerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+LRESULT CALLBACK Control::ContainerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                        DWORD_PTR) {
     HWND child = nullptr;
     switch (msg) {
         case WM_COMMAND:
@@ -162,8 +167,9 @@ void TextBox::Create(HWND parent, int id, int x, int y, int width, int height,
     text_ = GetSysColor(COLOR_WINDOWTEXT);
     back_ = GetSysColor(COLOR_WINDOW);
     brush_.reset(CreateSolidBrush(back_));
-    CreateChild(L"EDIT", text, WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL | (centred ? ES_CENTER : ES_LEFT),
-                0, parent, id, x, y, width, height);
+    CreateChild(L"EDIT", text,
+                WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL | (centred ? ES_CENTER : ES_LEFT), 0,
+                parent, id, x, y, width, height);
 }
 
 std::wstring TextBox::Text() const {
@@ -460,7 +466,8 @@ Surface::~Surface() {
 
 void Surface::Attach(HWND wnd) {
     wnd_ = wnd;
-    if (wnd) SetWindowSubclass(wnd, &Surface::Proc, kSurfaceSubclass, reinterpret_cast<DWORD_PTR>(this));
+    if (wnd)
+        SetWindowSubclass(wnd, &Surface::Proc, kSurfaceSubclass, reinterpret_cast<DWORD_PTR>(this));
 }
 
 void Surface::Picture(HBITMAP bitmap, int width, int height) {
@@ -499,9 +506,9 @@ LRESULT CALLBACK Surface::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
         case WM_MOUSEMOVE:
             if (self->MouseMove) {
                 POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-                bool overItem = std::any_of(self->items_.begin(), self->items_.end(), [&](Graphic* g) {
-                    return g->TakesMouse() && PtInRect(&g->bounds, pt);
-                });
+                bool overItem = std::any_of(
+                    self->items_.begin(), self->items_.end(),
+                    [&](Graphic* g) { return g->TakesMouse() && PtInRect(&g->bounds, pt); });
                 try {
                     if (!overItem) self->MouseMove();
                 } catch (...) {

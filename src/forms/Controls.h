@@ -31,7 +31,7 @@ void MakeHolder(HWND box, bool sunken);
 
 // Base of the windowed controls: the container reflects its notifications back to the object.
 class Control {
-public:
+  public:
     Control() = default;
     virtual ~Control();
     Control(const Control&) = delete;
@@ -40,7 +40,7 @@ public:
     void Move(int x, int y, int width, int height);  // device pixels in the container
     void SetFont(HFONT font);
 
-protected:
+  protected:
     // Creates the child window (device pixels) and hooks both it and its container.
     void CreateChild(const wchar_t* cls, const std::wstring& text, DWORD style, DWORD exStyle,
                      HWND parent, int id, int x, int y, int width, int height);
@@ -49,7 +49,7 @@ protected:
     // A message to the control itself, before its own window procedure; true when handled.
     virtual bool Filter(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 
-private:
+  private:
     static LRESULT CALLBACK ChildProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     static LRESULT CALLBACK ContainerProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     HWND hwnd_ = nullptr;
@@ -57,7 +57,7 @@ private:
 
 // A one-line edit box used as a link: read-only, with a tag, a pointer, colours and an underline.
 class TextBox : public Control {
-public:
+  public:
     void Create(HWND parent, int id, int x, int y, int width, int height, const std::wstring& text,
                 bool centred = false);
     std::wstring Text() const;
@@ -74,11 +74,11 @@ public:
     std::function<void()> GotFocus;
     std::function<void()> MouseMove;
 
-protected:
+  protected:
     bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
     bool Filter(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
-private:
+  private:
     ScopedCursor cursor_;
     ScopedGdiObject plain_, underlined_, brush_;
     COLORREF text_ = 0, back_ = 0;
@@ -87,22 +87,22 @@ private:
 };
 
 class CommandButton : public Control {
-public:
-    void Create(HWND parent, int id, int x, int y, int width, int height, const std::wstring& caption,
-                bool isDefault = false);
+  public:
+    void Create(HWND parent, int id, int x, int y, int width, int height,
+                const std::wstring& caption, bool isDefault = false);
     int Id() const { return id_; }
     std::function<void()> Click;
 
-protected:
+  protected:
     bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
-private:
+  private:
     int id_ = 0;
 };
 
 // A vertical scroll bar with the usual value semantics: Max is the largest reachable Value.
 class VScrollBar : public Control {
-public:
+  public:
     void Create(HWND parent, int id, int x, int y, int width, int height);
     void Range(int min, int max);
     int Min() const { return min_; }
@@ -119,27 +119,27 @@ public:
     // What a scroll request of the given kind (SB_LINEDOWN, ...) does; for tests as for the user.
     void Request(int code, int trackPos = 0);
 
-protected:
+  protected:
     bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
-private:
+  private:
     void Apply();
     int min_ = 0, max_ = 32767, large_ = 1, value_ = 0;
 };
 
 // Tool tips of one window.
 class ToolTips {
-public:
+  public:
     void Create(HWND owner);
     void Add(HWND tool, const std::wstring& text);
 
-private:
+  private:
     HWND tips_ = nullptr;  // owned by its window: destroyed with it
 };
 
 // Windowless items, drawn by their Surface in the order added (later ones on top).
 class Graphic {
-public:
+  public:
     virtual ~Graphic() = default;
     virtual void Draw(HDC dc) = 0;
     // Whether the item takes mouse events (and so hides the container's surface under it).
@@ -148,10 +148,10 @@ public:
 };
 
 class Label : public Graphic {
-public:
+  public:
     // x, y, size in device pixels; width/height 0 sizes the label to its text.
-    void Create(int x, int y, int width, int height, const std::wstring& caption, HFONT font = nullptr,
-                bool centred = false);
+    void Create(int x, int y, int width, int height, const std::wstring& caption,
+                HFONT font = nullptr, bool centred = false);
     void Draw(HDC dc) override;
     std::wstring Caption;
     COLORREF ForeColor = GetSysColor(COLOR_BTNTEXT);
@@ -160,23 +160,23 @@ public:
     bool Centred = false;
     HFONT FontHandle() const;
 
-private:
+  private:
     HFONT font_ = nullptr;  // not owned
 };
 
 class Line : public Graphic {
-public:
+  public:
     void Create(int x1, int y1, int x2, int y2, COLORREF color);
     void Draw(HDC dc) override;
     bool TakesMouse() const override { return false; }
 
-private:
+  private:
     POINT from_{}, to_{};
     COLORREF color_ = 0;
 };
 
 class IconView : public Graphic {
-public:
+  public:
     void Create(int x, int y, int size, int resourceId);
     void Draw(HDC dc) override;
     Image image;
@@ -184,7 +184,7 @@ public:
 
 // Paints a container's windowless items and, optionally, a picture under them.
 class Surface {
-public:
+  public:
     Surface() = default;
     ~Surface();
     Surface(const Surface&) = delete;
@@ -196,7 +196,7 @@ public:
     // The pointer moves over the bare surface, not over an item that takes the mouse.
     std::function<void()> MouseMove;
 
-private:
+  private:
     static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     void Paint();
     HWND wnd_ = nullptr;
@@ -208,7 +208,7 @@ private:
 // Focus as the runtime gives it: a form itself takes the keyboard focus only when none of its
 // controls can; activation brings back the control that had it.
 class FocusKeeper {
-public:
+  public:
     // From the form's WM_ACTIVATE; true when the focus was placed here.
     bool OnActivate(HWND form, WPARAM wp);
     // From WM_SETFOCUS of the form itself: true when the form keeps it (no control can take it).
@@ -216,7 +216,7 @@ public:
     // From WM_KILLFOCUS of the form itself: true when the form itself had held it.
     bool OnFormBlur();
 
-private:
+  private:
     HWND saved_ = nullptr;
     bool own_ = false;
 };

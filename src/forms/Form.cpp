@@ -82,7 +82,8 @@ void Form::LoadForm() {
                                    CW_USEDEFAULT, r.right - r.left, r.bottom - r.top, nullptr,
                                    nullptr, GetModuleHandleW(nullptr), this);
     if (!created) return;
-    if (s.iconSmall) SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(s.iconSmall));
+    if (s.iconSmall)
+        SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(s.iconSmall));
     if (s.iconBig) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(s.iconBig));
     CreateControls();
     // Timers defined enabled run from creation, as the form's definition says.

@@ -16,7 +16,7 @@ class Timer;
 enum class UnloadMode { FormControlMenu = 0, Code = 1, AppWindows = 2 };
 
 class Form {
-public:
+  public:
     Form();
     virtual ~Form();
     Form(const Form&) = delete;
@@ -41,7 +41,7 @@ public:
     // Dialog-style keyboard handling (Tab, Enter, Esc) for forms that want it.
     static bool PreTranslate(MSG& msg);
 
-protected:
+  protected:
     struct Style {
         std::wstring caption;
         DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
@@ -72,7 +72,7 @@ protected:
     static int Dpi();
     static int Scale(int pixelsAt96);
 
-private:
+  private:
     friend class Timer;
     static LRESULT CALLBACK WndProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT Dispatch(UINT msg, WPARAM wp, LPARAM lp);

@@ -9,7 +9,7 @@ namespace forms {
 
 template <typename T, typename Traits>
 class UniqueHandle {
-public:
+  public:
     UniqueHandle() = default;
     explicit UniqueHandle(T h) : h_(h) {}
     ~UniqueHandle() { reset(); }
@@ -36,7 +36,7 @@ public:
     }
     T release() { return std::exchange(h_, Traits::invalid()); }
 
-private:
+  private:
     T h_ = Traits::invalid();
 };
 

@@ -8,7 +8,7 @@
 namespace forms {
 
 class Image {
-public:
+  public:
     Image() = default;
     // Loads icon resource id at the given size (pixels).
     void LoadIcon(int resourceId, int size);
@@ -16,7 +16,7 @@ public:
     void Adopt(HICON icon) { icon_.reset(icon); }
     HICON Picture() const { return icon_.get(); }
 
-private:
+  private:
     ScopedIcon icon_;
 };
 

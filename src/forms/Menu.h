@@ -15,7 +15,7 @@ class Form;
 
 // Owns a popup menu tree; submenus go with it.
 class Menu {
-public:
+  public:
     Menu();
     HMENU Handle() const { return root_.get(); }
     HMENU AddSubmenu(HMENU parent, const std::wstring& caption);
@@ -25,14 +25,14 @@ public:
     bool Checked(UINT id) const;
     std::wstring Caption(UINT id) const;
 
-private:
+  private:
     ScopedMenu root_;
     UINT nextId_ = 100;
 };
 
 // Items of one submenu addressed by their design-time index.
 class MenuArray {
-public:
+  public:
     MenuArray(Menu& menu, Form& form, HMENU parent) : menu_(menu), form_(form), parent_(parent) {}
     MenuArray(const MenuArray&) = delete;
     MenuArray& operator=(const MenuArray&) = delete;
@@ -44,7 +44,7 @@ public:
 
     std::function<void(int index)> Click;
 
-private:
+  private:
     Menu& menu_;
     Form& form_;
     HMENU parent_;

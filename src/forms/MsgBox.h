@@ -8,8 +8,8 @@
 namespace forms {
 
 // Styles as the program uses them.
-UINT const kMsgPlain = 0;             // OK, no icon
-UINT const kMsgCritical = MB_ICONHAND;         // 16
+UINT const kMsgPlain = 0;                         // OK, no icon
+UINT const kMsgCritical = MB_ICONHAND;            // 16
 UINT const kMsgExclamation = MB_ICONEXCLAMATION;  // 48
 
 int MsgBox(const std::wstring& prompt, UINT style, const std::wstring& title, HWND owner = nullptr);

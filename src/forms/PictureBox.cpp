@@ -25,7 +25,8 @@ int ButtonOf(UINT msg, WPARAM wp) {
         case WM_MBUTTONDBLCLK:
             return 4;
         default:
-            return (wp & MK_LBUTTON ? 1 : 0) | (wp & MK_RBUTTON ? 2 : 0) | (wp & MK_MBUTTON ? 4 : 0);
+            return (wp & MK_LBUTTON ? 1 : 0) | (wp & MK_RBUTTON ? 2 : 0) |
+                   (wp & MK_MBUTTON ? 4 : 0);
     }
 }
 

@@ -10,7 +10,7 @@ namespace forms {
 class Form;
 
 class PictureBox {
-public:
+  public:
     PictureBox() = default;
     ~PictureBox();
     PictureBox(const PictureBox&) = delete;
@@ -31,7 +31,7 @@ public:
     MouseHandler MouseDown;
     MouseHandler MouseUp;
 
-private:
+  private:
     static LRESULT CALLBACK WndProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
 

@@ -13,7 +13,8 @@ struct Platform {
     std::function<BOOL(DWORD action, NOTIFYICONDATAA* data)> Shell_NotifyIconA;
     std::function<BOOL(HWND)> SetForegroundWindow;
     std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)> SendMessageA;
-    std::function<int(HWND owner, const wchar_t* text, const wchar_t* title, UINT style)> MessageBoxW;
+    std::function<int(HWND owner, const wchar_t* text, const wchar_t* title, UINT style)>
+        MessageBoxW;
     std::function<BOOL(UINT)> MessageBeep;
     std::function<void(DWORD)> Sleep;
     std::function<HINSTANCE(HWND, const wchar_t* verb, const wchar_t* file, const wchar_t* params,
@@ -30,14 +31,14 @@ Platform& platform();
 
 // Restores the table on scope exit, so a test can replace entries freely.
 class ScopedPlatformOverride {
-public:
+  public:
     ScopedPlatformOverride() : saved_(platform()) {}
     ~ScopedPlatformOverride() { platform() = saved_; }
     ScopedPlatformOverride(const ScopedPlatformOverride&) = delete;
     ScopedPlatformOverride& operator=(const ScopedPlatformOverride&) = delete;
     Platform* operator->() { return &platform(); }
 
-private:
+  private:
     Platform saved_;
 };
 

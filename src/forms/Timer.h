@@ -10,7 +10,7 @@ namespace forms {
 class Form;
 
 class Timer {
-public:
+  public:
     Timer(Form& owner, UINT_PTR id, UINT intervalMs, bool enabled);
     ~Timer();
     Timer(const Timer&) = delete;
@@ -25,7 +25,7 @@ public:
     // Starts the system timer for an enabled timer once its form has a window.
     void Attach();
 
-private:
+  private:
     friend class Form;
     void Fire();
     void Sync();

@@ -19,7 +19,8 @@ bool SameIgnoringCase(const std::wstring& a, const std::wstring& b) {
 bool RegValueExists(HKEY root, const wchar_t* subKey, const wchar_t* valueName) {
     HKEY key = nullptr;
     if (RegOpenKeyExW(root, subKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
-    bool exists = RegQueryValueExW(key, valueName, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    bool exists =
+        RegQueryValueExW(key, valueName, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
     RegCloseKey(key);
     return exists;
 }
@@ -58,7 +59,9 @@ OptionsMenu::OptionsMenu(forms::Form& owner)
     mnuMessageONOFF.Click = [this](int index) {
         OptionClick({&mnuMessageONOFF, 1000, kValueMessage}, index);
     };
-    mnuBEEPONOFF.Click = [this](int index) { OptionClick({&mnuBEEPONOFF, 2000, kValueBeep}, index); };
+    mnuBEEPONOFF.Click = [this](int index) {
+        OptionClick({&mnuBEEPONOFF, 2000, kValueBeep}, index);
+    };
     mnuANIONOFF.Click = [this](int index) { OptionClick({&mnuANIONOFF, 3000, kValueAni}, index); };
     mnuAlwaysONOFF.Click = [this](int index) {
         OptionClick({&mnuAlwaysONOFF, 4000, kValueAlways}, index);
@@ -130,7 +133,8 @@ void OptionsMenu::WindowsClick(int index) {
     }
     bool registered = Registered(appDir);
     ShowRegistered(registered);
-    if (registered != (index == 0)) forms::MsgBox(kRunNotSaved, forms::kMsgExclamation, kErrorTitle);
+    if (registered != (index == 0))
+        forms::MsgBox(kRunNotSaved, forms::kMsgExclamation, kErrorTitle);
 }
 
 void OptionsMenu::MarkOption(const Group& group, bool defaultOn) {

@@ -13,7 +13,7 @@ class Form;
 }
 
 class OptionsMenu {
-public:
+  public:
     explicit OptionsMenu(forms::Form& owner);
     OptionsMenu(const OptionsMenu&) = delete;
     OptionsMenu& operator=(const OptionsMenu&) = delete;
@@ -34,10 +34,10 @@ public:
     // The folder of the running program with a trailing backslash.
     std::function<std::wstring()> ProgramFolder;
 
-private:
+  private:
     forms::Menu menu_;  // first: the items below are built into it
 
-public:
+  public:
     forms::Menu& menu() { return menu_; }
     HMENU mnuWindows, mnuMessage, mnuBEEP, mnuANI, mnuAlways;
     forms::MenuArray mnuWindowsONOFF, mnuMessageONOFF, mnuBEEPONOFF, mnuANIONOFF, mnuAlwaysONOFF;
@@ -49,7 +49,7 @@ public:
     bool Register(const std::wstring& appDir);
     void Unregister();
 
-private:
+  private:
     struct Group {
         forms::MenuArray* items;
         int first;

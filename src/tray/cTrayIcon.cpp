@@ -11,9 +11,9 @@ namespace {
 
 // The first, ANSI form of the record: understood by every version of the shell.
 UINT const kRecordSize = 88;
-UINT const kCallbackMessage = WM_MOUSEMOVE;  // 512
+UINT const kCallbackMessage = WM_MOUSEMOVE;                // 512
 UINT const kShowFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;  // 7
-size_t const kTipBytes = 64;  // 63 bytes of text and the NUL
+size_t const kTipBytes = 64;                               // 63 bytes of text and the NUL
 
 static_assert(NOTIFYICONDATAA_V1_SIZE == kRecordSize);
 

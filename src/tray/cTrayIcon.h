@@ -12,7 +12,7 @@
 #include "forms/PictureBox.h"
 
 class cTrayIcon {
-public:
+  public:
     cTrayIcon();
 
     std::int32_t Index() const { return Index_; }
@@ -36,7 +36,7 @@ public:
     // Upper bound of the slot arrays.
     std::int32_t UpperBound() const { return static_cast<std::int32_t>(Pictures.size()) - 1; }
 
-private:
+  private:
     void UpdateIcon();
     void EnsureSlot();
     static void Prepare(forms::PictureBox* box);

@@ -21,8 +21,8 @@ wchar_t const kMailErrorTitle[] = L"Zorvane -ｴﾗｰﾒｯｾｰｼﾞ-";
 int Tw(int twips) { return forms::PxFromTwips(twips); }
 
 HICON LoadIconSized(int id, int size) {
-    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON,
-                                         size, size, LR_DEFAULTCOLOR));
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id),
+                                         IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
 }
 
 }  // namespace
@@ -101,10 +101,9 @@ void frmAbout::CreateControls() {
     Image1.Create(Tw(240), Tw(600), Tw(480), IDI_ZORVANE);
     Line1[1].Create(Tw(-30), Tw(1725), Tw(5534), Tw(1725), RGB(128, 128, 128));
     Line1[0].Create(Tw(-15), Tw(1740), Tw(5534), Tw(1740), RGB(255, 255, 255));
-    for (auto* g : std::initializer_list<forms::Graphic*>{&lblTitle[0], &lblTitle[1], &lblTitle[2],
-                                                          &lblMakeDay, &lblInfo[0], &lblInfo[1],
-                                                          &lblInfo[2], &lblInfo[3], &lblVersion,
-                                                          &Image1, &Line1[1], &Line1[0]})
+    for (auto* g : std::initializer_list<forms::Graphic*>{
+             &lblTitle[0], &lblTitle[1], &lblTitle[2], &lblMakeDay, &lblInfo[0], &lblInfo[1],
+             &lblInfo[2], &lblInfo[3], &lblVersion, &Image1, &Line1[1], &Line1[0]})
         surface_.Add(*g);
     // Over the bare surface only; a label or the icon keeps the underline as it is.
     surface_.MouseMove = [this] { txtEmail.Underline(false); };

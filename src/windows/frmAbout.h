@@ -12,7 +12,7 @@
 extern const wchar_t* const kAboutCaption;
 
 class frmAbout : public forms::Form {
-public:
+  public:
     frmAbout();
 
     forms::PictureBox picFormNavi;  // its top-left corner is where the client area ends
@@ -28,7 +28,7 @@ public:
     // The mail link's click.
     void txtEmail_Click();
 
-protected:
+  protected:
     Style FormStyle() const override;
     void CreateControls() override;
     void Load() override;
@@ -39,7 +39,7 @@ protected:
     int CancelButtonId() const override;
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
 
-private:
+  private:
     forms::Surface surface_;
     forms::ToolTips tips_;
     forms::FocusKeeper focus_;

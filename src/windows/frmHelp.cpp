@@ -38,8 +38,8 @@ int const kLineStep = 12;
 int Px(int pixelsAt96) { return forms::PxFrom96(pixelsAt96); }
 
 HICON LoadIconSized(int id, int size) {
-    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON,
-                                         size, size, LR_DEFAULTCOLOR));
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id),
+                                         IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
 }
 
 int ClientHeight(HWND wnd) {
@@ -112,8 +112,8 @@ void frmHelp::CreateControls() {
     picHelp.Create(picHelpBack.hWnd(), 0, 0, Px(kPageWidth), Px(kPageHeight));
     picHelp.BorderStyle(0);
     forms::MakeHolder(picHelp.hWnd(), false);
-    page_.reset(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_HELPPAGE), IMAGE_BITMAP, 0,
-                           0, LR_DEFAULTCOLOR));
+    page_.reset(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_HELPPAGE), IMAGE_BITMAP,
+                           0, 0, LR_DEFAULTCOLOR));
     pageSurface_.Attach(picHelp.hWnd());
     pageSurface_.Picture(static_cast<HBITMAP>(page_.get()), Px(kPageWidth), Px(kPageHeight));
     Image1.Create(Px(24), Px(3), Px(32), IDI_ZORVANE);
@@ -251,7 +251,8 @@ std::vector<std::unique_ptr<frmHelp>>& HelpWindows() {
 
 void ShowHelp(bool modal, const std::wstring& appDir) {
     auto& all = HelpWindows();
-    std::erase_if(all, [](const std::unique_ptr<frmHelp>& f) { return !f->Loaded() && !f->Busy(); });
+    std::erase_if(all,
+                  [](const std::unique_ptr<frmHelp>& f) { return !f->Loaded() && !f->Busy(); });
     for (auto& f : all) {
         if (f->Loaded()) {
             ShowWindow(f->hWnd(), SW_SHOWNORMAL);

@@ -16,7 +16,7 @@ extern const wchar_t* const kReadmeErrorTitle;
 extern const wchar_t* const kReadmeMissingText;
 
 class frmHelp : public forms::Form {
-public:
+  public:
     // appDir: the program folder with a trailing backslash. showAbout: what the version
     // button opens once this window has closed.
     frmHelp(std::wstring appDir, std::function<void()> showAbout);
@@ -34,7 +34,7 @@ public:
     // True while a handler of this window runs that may outlive the window itself.
     bool Busy() const { return busy_; }
 
-protected:
+  protected:
     Style FormStyle() const override;
     void CreateControls() override;
     void Load() override;
@@ -44,13 +44,13 @@ protected:
     int DefaultButtonId() const override;
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
 
-private:
+  private:
     void Scroll();
     void Readme(const wchar_t* name);
     void Link(forms::TextBox& box);
     void Version();
-    void MakeLink(forms::TextBox& box, int id, int y, const std::wstring& text, const std::wstring& tag,
-                  const wchar_t* tip);
+    void MakeLink(forms::TextBox& box, int id, int y, const std::wstring& text,
+                  const std::wstring& tag, const wchar_t* tip);
     void MakeButton(forms::PictureBox& holder, forms::CommandButton& button, int id, int x,
                     const wchar_t* caption);
 

@@ -35,12 +35,13 @@ std::wstring ShellAnswerText(int answer) {
 // The wide call, so that a program folder outside the ANSI code page still opens.
 std::wstring OpenDocument(const std::wstring& document, HWND owner, const std::wstring& verb,
                           const std::wstring& directory) {
-    if (!owner || !IsWindow(owner)) throw std::runtime_error("OpenDocument: the owner has no window");
+    if (!owner || !IsWindow(owner))
+        throw std::runtime_error("OpenDocument: the owner has no window");
     auto& shell = forms::platform().ShellExecuteW;
     if (!shell) throw std::runtime_error("OpenDocument: no shell");
     std::wstring useVerb = verb.empty() ? L"open" : verb;
     std::wstring useDir = directory.empty() ? forms::AppPath() : directory;
-    HINSTANCE h = shell(owner, useVerb.c_str(), document.c_str(), nullptr, useDir.c_str(),
-                        SW_SHOWMAXIMIZED);
+    HINSTANCE h =
+        shell(owner, useVerb.c_str(), document.c_str(), nullptr, useDir.c_str(), SW_SHOWMAXIMIZED);
     return ShellAnswerText(static_cast<int>(reinterpret_cast<INT_PTR>(h)));
 }

@@ -80,8 +80,8 @@ int RecordTray(DWORD ms) {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"Shell_TrayWnd";
     RegisterClassW(&wc);
-    HWND h = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"Shell_TrayWnd", L"", WS_POPUP, 0, 0,
-                             1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+    HWND h = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"Shell_TrayWnd", L"", WS_POPUP, 0,
+                             0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
     SetWindowPos(h, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     Print(FindWindowW(L"Shell_TrayWnd", nullptr) == h ? L"recording" : L"not first");
     DWORD start = GetTickCount();
@@ -101,8 +101,9 @@ HWND IconWindow(const std::wstring& title) {
 }
 
 int Usage() {
-    Print(L"usage: driver wait-box|close-box|no-window|wait-exists|wait-gone|window-info TITLE [ms]\n"
-          L"       driver close|count-windows TITLE");
+    Print(
+        L"usage: driver wait-box|close-box|no-window|wait-exists|wait-gone|window-info TITLE [ms]\n"
+        L"       driver close|count-windows TITLE");
     return 2;
 }
 
@@ -123,8 +124,10 @@ int wmain(int argc, wchar_t** argv) {
         if (cmd == L"close-box") {
             HWND ok = GetDlgItem(box, IDOK);
             if (!ok) ok = GetDlgItem(box, IDCANCEL);
-            if (ok) PostMessageW(ok, BM_CLICK, 0, 0);
-            else PostMessageW(box, WM_CLOSE, 0, 0);
+            if (ok)
+                PostMessageW(ok, BM_CLICK, 0, 0);
+            else
+                PostMessageW(box, WM_CLOSE, 0, 0);
             DWORD start = GetTickCount();
             while (IsWindow(box) && GetTickCount() - start < 5000) Sleep(50);
         }
@@ -146,7 +149,8 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (cmd == L"icon-window") {
         wchar_t line[32];
-        swprintf(line, 32, L"%08x", static_cast<unsigned>(reinterpret_cast<UINT_PTR>(IconWindow(title))));
+        swprintf(line, 32, L"%08x",
+                 static_cast<unsigned>(reinterpret_cast<UINT_PTR>(IconWindow(title))));
         Print(line);
         return 0;
     }
@@ -176,8 +180,11 @@ int wmain(int argc, wchar_t** argv) {
         fg.cbSize = sizeof fg;
         GetGUIThreadInfo(0, &fg);
         wchar_t line[300];
-        swprintf(line, 300, L"main %p flags %lx active %p focus %p menuowner %p | fg-thread active %p focus %p fgwnd %p",
-                 main, gi.flags, gi.hwndActive, gi.hwndFocus, gi.hwndMenuOwner, fg.hwndActive, fg.hwndFocus, GetForegroundWindow());
+        swprintf(line, 300,
+                 L"main %p flags %lx active %p focus %p menuowner %p | fg-thread active %p focus "
+                 L"%p fgwnd %p",
+                 main, gi.flags, gi.hwndActive, gi.hwndFocus, gi.hwndMenuOwner, fg.hwndActive,
+                 fg.hwndFocus, GetForegroundWindow());
         Print(line);
         return 0;
     }

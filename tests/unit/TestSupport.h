@@ -9,22 +9,22 @@ namespace test {
 
 // A fresh key under HKEY_CURRENT_USER\Software\ZorvaneTest, deleted with everything under it.
 class ScratchKey {
-public:
+  public:
     ScratchKey();
     ~ScratchKey();
     ScratchKey(const ScratchKey&) = delete;
     ScratchKey& operator=(const ScratchKey&) = delete;
-    HKEY root() const { return key_; }  // an open handle usable as a root
+    HKEY root() const { return key_; }                  // an open handle usable as a root
     const std::wstring& path() const { return path_; }  // relative to HKEY_CURRENT_USER
 
-private:
+  private:
     std::wstring path_;
     HKEY key_ = nullptr;
 };
 
 // A fresh folder under %TEMP%, removed with its contents.
 class ScratchFolder {
-public:
+  public:
     ScratchFolder();
     ~ScratchFolder();
     ScratchFolder(const ScratchFolder&) = delete;
@@ -36,7 +36,7 @@ public:
                       DWORD attributes = FILE_ATTRIBUTE_NORMAL) const;
     std::wstring Folder(const std::wstring& name) const;
 
-private:
+  private:
     std::wstring path_;
 };
 

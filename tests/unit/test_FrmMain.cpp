@@ -19,7 +19,7 @@ struct Request {
 
 // The real main window, with the notification area recorded and its settings in scratch keys.
 class MainWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         seam->Shell_NotifyIconA = [this](DWORD action, NOTIFYICONDATAA* d) {
             requests.push_back({action, d->hIcon, std::string(d->szTip, strnlen(d->szTip, 64))});
@@ -61,9 +61,10 @@ TEST_F(MainWindowTest, LoadShowsTheIconThenItsTipAndHides) {
         EXPECT_EQ(requests[0].tip, "") << "the first request carries no tip";
         EXPECT_EQ(requests[0].icon, expected);
         EXPECT_EQ(requests[1].action, static_cast<DWORD>(NIM_MODIFY));
-        EXPECT_EQ(requests[1].tip, "Zorvane - \x8d\xb6\xb8\xd8\xaf\xb8\x82\xc5\x8d\xc5\x8b\xdf\x8e"
-                                   "\x67\x82\xc1\x82\xbd\xcc\xa7\xb2\xd9\x8d\xed\x8f\x9c\x81\x41"
-                                   "\x89\x45\xb8\xd8\xaf\xb8\x82\xc5\xd2\xc6\xad\xb0\x95\x5c\x8e\xa6")
+        EXPECT_EQ(requests[1].tip,
+                  "Zorvane - \x8d\xb6\xb8\xd8\xaf\xb8\x82\xc5\x8d\xc5\x8b\xdf\x8e"
+                  "\x67\x82\xc1\x82\xbd\xcc\xa7\xb2\xd9\x8d\xed\x8f\x9c\x81\x41"
+                  "\x89\x45\xb8\xd8\xaf\xb8\x82\xc5\xd2\xc6\xad\xb0\x95\x5c\x8e\xa6")
             << "the tip in code page 932";
         EXPECT_FALSE(IsWindowVisible(main.hWnd()));
         EXPECT_EQ(main.ReadyFlag, forms::kTrue);

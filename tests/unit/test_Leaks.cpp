@@ -14,7 +14,7 @@ namespace {
 // The real main window driven for a long day: ticks, cleaning clicks with animation, menus.
 // Pauses, sounds, boxes and the menu itself answer at once; everything else is real.
 class LeakTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         seam->Sleep = [](DWORD) {};
         seam->MessageBeep = [](UINT) { return TRUE; };
@@ -31,7 +31,8 @@ protected:
     }
     void TearDown() override {
         const wchar_t* names[] = {kValueAni, kValueBeep, kValueMessage, kValueAlways};
-        for (int i = 0; i < 4; ++i) RegWriteString(HKEY_CURRENT_USER, kSettingsKey, names[i], saved[i]);
+        for (int i = 0; i < 4; ++i)
+            RegWriteString(HKEY_CURRENT_USER, kSettingsKey, names[i], saved[i]);
         frm.crsTrayIcon().AllHide();
         DestroyWindow(frm.hWnd());
         MSG msg;

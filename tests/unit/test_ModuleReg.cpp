@@ -116,8 +116,12 @@ TEST(ModuleReg, RefusedWriteAnswersFalse) {
 TEST(ModuleReg, OptionIsOnOnlyForExactlyON) {
     // The live settings key: saved and restored around the test.
     std::wstring saved = RegReadString(HKEY_CURRENT_USER, kSettingsKey, kValueBeep);
-    for (auto [text, on] : {std::pair{L"ON", true}, {L"on", false}, {L"On", false},
-                            {L"OFF", false}, {L"", false}, {L"ON ", false}}) {
+    for (auto [text, on] : {std::pair{L"ON", true},
+                            {L"on", false},
+                            {L"On", false},
+                            {L"OFF", false},
+                            {L"", false},
+                            {L"ON ", false}}) {
         RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueBeep, text);
         EXPECT_EQ(OptionOn(kValueBeep), on);
     }

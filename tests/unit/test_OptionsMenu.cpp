@@ -27,13 +27,14 @@ std::wstring const kAppDir = L"C:\\Program Files\\Zorvane\\";
 std::wstring const kQuoted = L"\"C:\\Program Files\\Zorvane\\Zorvane.EXE\"";
 
 class MenuTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         menu.userRoot = user.root();
         menu.machineRoot = machine.root();
         menu.ProgramFolder = [] { return kAppDir; };
         seam->MessageBoxW = [this](HWND, const wchar_t* text, const wchar_t* title, UINT style) {
-            boxes.push_back(std::wstring(title) + L"|" + text + L"|" + std::to_wstring(style & 0xFF));
+            boxes.push_back(std::wstring(title) + L"|" + text + L"|" +
+                            std::to_wstring(style & 0xFF));
             return IDOK;
         };
     }
@@ -47,7 +48,8 @@ protected:
     std::wstring UserRun() { return RegReadString(user.root(), kUserRunKey, kValueRun); }
     // The marks of one group as "10", "01", "00" or "11".
     static std::string Marks(const forms::MenuArray& group, int first) {
-        return std::string(group.Checked(first) ? "1" : "0") + (group.Checked(first + 1) ? "1" : "0");
+        return std::string(group.Checked(first) ? "1" : "0") +
+               (group.Checked(first + 1) ? "1" : "0");
     }
 
     forms::ScopedPlatformOverride seam;
@@ -68,10 +70,10 @@ TEST_F(MenuTest, MenuTreeAsDesigned) {
         GetMenuStringW(menu.Handle(), i, text, 64, MF_BYPOSITION);
         top.push_back(text);
     }
-    EXPECT_EQ(top, (std::vector<std::wstring>{L"Windows起動時(&W)", L"メッセージ(&M)", L"ビープ音(&B)",
-                                              L"アニメーション(&A)", L"常に削除(&D)", L"",
-                                              L"バージョン情報(&V)", L"ヘルプ表示(&H)", L"",
-                                              L"終了(&X)"}));
+    EXPECT_EQ(top, (std::vector<std::wstring>{L"Windows起動時(&W)", L"メッセージ(&M)",
+                                              L"ビープ音(&B)", L"アニメーション(&A)",
+                                              L"常に削除(&D)", L"", L"バージョン情報(&V)",
+                                              L"ヘルプ表示(&H)", L"", L"終了(&X)"}));
     EXPECT_EQ(m.Caption(menu.mnuWindowsONOFF.CommandId(0)), L"常駐する");
     EXPECT_EQ(m.Caption(menu.mnuWindowsONOFF.CommandId(1)), L"常駐しない");
     EXPECT_EQ(m.Caption(menu.mnuBEEPONOFF.CommandId(2000)), L"鳴らす");
@@ -108,7 +110,7 @@ TEST_F(MenuTest, StoredTextsMarkTheirGroups) {
     } const cases[] = {
         {L"ON", "10", "10", L"ON", L"ON"},
         {L"OFF", "01", "01", L"OFF", L"OFF"},
-        {L"on", "01", "01", L"on", L"on"},      // any other text: the designed marks stay
+        {L"on", "01", "01", L"on", L"on"},  // any other text: the designed marks stay
         {L"maybe", "01", "01", L"maybe", L"maybe"},
     };
     for (const Case& c : cases) {

@@ -15,10 +15,10 @@ namespace {
 // The click and tick handlers with the program's icons, a real recent folder and the live
 // settings key; the notification area, sleeps, beeps, boxes and the menu are recorded.
 class ClickTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        parent = CreateWindowExW(0, L"STATIC", L"click test", WS_OVERLAPPED, 0, 0, 50, 50,
-                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        parent = CreateWindowExW(0, L"STATIC", L"click test", WS_OVERLAPPED, 0, 0, 50, 50, nullptr,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
         box.Create(parent, 0, 0, 16, 16);
         events.Create(parent, 0, 0, 16, 16);
         full.LoadIcon(IDI_TRAYFULL, 16);
@@ -32,7 +32,8 @@ protected:
         seam->Shell_NotifyIconA = [this](DWORD action, NOTIFYICONDATAA* d) {
             if (action != NIM_DELETE) {
                 log.push_back("icon:" + Name(d->hIcon));
-                shortcutsAtFirstIcon = shortcutsAtFirstIcon < 0 ? Shortcuts() : shortcutsAtFirstIcon;
+                shortcutsAtFirstIcon =
+                    shortcutsAtFirstIcon < 0 ? Shortcuts() : shortcutsAtFirstIcon;
             }
             return TRUE;
         };
@@ -42,7 +43,8 @@ protected:
             return TRUE;
         };
         seam->MessageBoxW = [this](HWND, const wchar_t* text, const wchar_t* title, UINT style) {
-            boxes.push_back(std::wstring(title) + L"|" + text + L"|" + std::to_wstring(style & 0xFF));
+            boxes.push_back(std::wstring(title) + L"|" + text + L"|" +
+                            std::to_wstring(style & 0xFF));
             log.push_back("box");
             return IDOK;
         };
@@ -57,7 +59,8 @@ protected:
     }
     void TearDown() override {
         const wchar_t* names[] = {kValueAni, kValueBeep, kValueMessage, kValueAlways};
-        for (int i = 0; i < 4; ++i) RegWriteString(HKEY_CURRENT_USER, kSettingsKey, names[i], saved[i]);
+        for (int i = 0; i < 4; ++i)
+            RegWriteString(HKEY_CURRENT_USER, kSettingsKey, names[i], saved[i]);
         DestroyWindow(parent);
     }
     void Options(const wchar_t* ani, const wchar_t* beep, const wchar_t* message,
@@ -188,8 +191,12 @@ TEST_F(ClickTest, RightClickOpensTheMenuOnlyWhenReadyAndOtherButtonsDoNothing) {
 TEST_F(ClickTest, CallbackTravelsFromTheIconBoxToTheEventBox) {
     dir.File(L"a.lnk");
     Options(L"OFF", L"OFF", L"OFF");
-    seam->SendMessageA = [](HWND h, UINT m, WPARAM w, LPARAM l) { return ::SendMessageA(h, m, w, l); };
-    events.MouseDown = [this](int button, int, float, float) { picTrayEvent_MouseDown(frm, button); };
+    seam->SendMessageA = [](HWND h, UINT m, WPARAM w, LPARAM l) {
+        return ::SendMessageA(h, m, w, l);
+    };
+    events.MouseDown = [this](int button, int, float, float) {
+        picTrayEvent_MouseDown(frm, button);
+    };
     box.MouseMove = [this](int, int, float x, float y) {
         picTrayIcon_MouseMove(frm, box.hWnd(), x, y);
     };

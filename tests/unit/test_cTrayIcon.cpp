@@ -18,7 +18,7 @@ struct Request {
 
 // A hidden parent window with picture boxes, and a recorder of the notification-area requests.
 class TrayTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         parent = CreateWindowExW(0, L"STATIC", L"tray test", WS_OVERLAPPED, 0, 0, 50, 50, nullptr,
                                  nullptr, GetModuleHandleW(nullptr), nullptr);

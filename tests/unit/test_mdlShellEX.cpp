@@ -20,7 +20,7 @@ struct ShellCall {
 };
 
 class OpenDocumentTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         owner = CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
                                 nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -55,8 +55,18 @@ TEST_F(OpenDocumentTest, ShellAnswersMapToTheirTexts) {
         {11, L"不正な形式の実行ファイルです。"},
         {27, L"関連付けが不完全です。"},
         {31, L"関連付けが指定されていません。"},
-        {1, other},  {4, other},  {6, other},  {10, other}, {12, other}, {26, other},
-        {28, other}, {29, other}, {30, other}, {32, other}, {-1, other}, {-2147483647 - 1, other},
+        {1, other},
+        {4, other},
+        {6, other},
+        {10, other},
+        {12, other},
+        {26, other},
+        {28, other},
+        {29, other},
+        {30, other},
+        {32, other},
+        {-1, other},
+        {-2147483647 - 1, other},
     };
     for (const Row& row : rows) {
         answer = row.answer;
@@ -96,7 +106,8 @@ TEST(OpenDocumentRealShell, MissingDocumentIsFileNotFound) {
     test::ScratchFolder dir;
     HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
                                  nullptr, GetModuleHandleW(nullptr), nullptr);
-    EXPECT_EQ(OpenDocument(dir / L"nothing-here.txt", owner, L"", L""), L"ファイルが見つかりません。");
+    EXPECT_EQ(OpenDocument(dir / L"nothing-here.txt", owner, L"", L""),
+              L"ファイルが見つかりません。");
     DestroyWindow(owner);
 }
 
@@ -118,7 +129,8 @@ TEST(FileExistsTest, AnswersForFilesFoldersAndBadPaths) {
     };
     for (const Row& row : rows) {
         SetLastError(ERROR_INVALID_FUNCTION);
-        EXPECT_EQ(FileExists(row.path), row.expected) << "path " << testing::PrintToString(row.path);
+        EXPECT_EQ(FileExists(row.path), row.expected)
+            << "path " << testing::PrintToString(row.path);
         EXPECT_EQ(GetLastError(), 0u) << "path " << testing::PrintToString(row.path);
     }
 }

@@ -64,7 +64,7 @@ void Pump(DWORD ms) {
 
 // Records message boxes, shell calls and zoom animations; no taskbar unless a test adds one.
 class WindowsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         seam->FindWindowA = [this](const char* cls, const char*) {
             return std::string(cls) == "Shell_TrayWnd" ? tray : nullptr;
@@ -180,7 +180,8 @@ TEST_F(WindowsTest, AboutMailLinkOpensTheTagAndReportsFailuresUnderTheirTitles) 
         UINT icon;
     } const rows[] = {
         {42, false, L"", L"", 0},
-        {31, false, L"関連付けが指定されていません。", L"Zorvane  - ｴﾗｰﾒｯｾｰｼﾞ -", MB_ICONEXCLAMATION},
+        {31, false, L"関連付けが指定されていません。", L"Zorvane  - ｴﾗｰﾒｯｾｰｼﾞ -",
+         MB_ICONEXCLAMATION},
         {0, true, L"メールプログラムを開けませんでした", L"Zorvane -ｴﾗｰﾒｯｾｰｼﾞ-", MB_ICONHAND},
     };
     frmAbout about;
@@ -244,7 +245,7 @@ TEST_F(WindowsTest, AboutKeepsTheFocusOnOkAndClosesOnEnterAndEscape) {
 // --- Help window -------------------------------------------------------------------------------
 
 class HelpTest : public WindowsTest {
-protected:
+  protected:
     void SetUp() override {
         WindowsTest::SetUp();
         help = std::make_unique<frmHelp>(dir.path() + L"\\", [this] {
