@@ -21,12 +21,53 @@ int ScreenDpi() {
     return dpi > 0 ? dpi : 96;
 }
 
-void InitCommonControlsOnce() {
-    static bool done = false;
-    if (done) return;
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&icc);
-    done = true;
+// The common controls are loaded on first use, not imported: only the About and Help windows
+// need them, and loading them at every start would cost the resident program memory and
+// start-up time. The manifest still selects version 6 for the library loaded here.
+struct CommonControls {
+    decltype(&::InitCommonControlsEx) init = nullptr;
+    decltype(&::SetWindowSubclass) setSubclass = nullptr;
+    decltype(&::RemoveWindowSubclass) removeSubclass = nullptr;
+    decltype(&::DefSubclassProc) defSubclassProc = nullptr;
+};
+
+template <typename F>
+F Resolve(HMODULE module, const char* name, WORD ordinal) {
+    FARPROC p = GetProcAddress(module, name);
+    // Before version 6 the subclass functions are exported by ordinal only.
+    if (!p && ordinal) p = GetProcAddress(module, MAKEINTRESOURCEA(ordinal));
+    return reinterpret_cast<F>(reinterpret_cast<void*>(p));
+}
+
+const CommonControls& Comctl() {
+    static CommonControls const c = [] {
+        CommonControls r;
+        HMODULE m = LoadLibraryW(L"comctl32.dll");
+        if (!m) return r;
+        r.init = Resolve<decltype(r.init)>(m, "InitCommonControlsEx", 0);
+        r.setSubclass = Resolve<decltype(r.setSubclass)>(m, "SetWindowSubclass", 410);
+        r.removeSubclass = Resolve<decltype(r.removeSubclass)>(m, "RemoveWindowSubclass", 412);
+        r.defSubclassProc = Resolve<decltype(r.defSubclassProc)>(m, "DefSubclassProc", 413);
+        if (r.init) {
+            INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+            r.init(&icc);
+        }
+        return r;
+    }();
+    return c;
+}
+
+void InitCommonControlsOnce() { Comctl(); }
+
+BOOL SetWindowSubclassLate(HWND h, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR data) {
+    return Comctl().setSubclass ? Comctl().setSubclass(h, proc, id, data) : FALSE;
+}
+BOOL RemoveWindowSubclassLate(HWND h, SUBCLASSPROC proc, UINT_PTR id) {
+    return Comctl().removeSubclass ? Comctl().removeSubclass(h, proc, id) : FALSE;
+}
+LRESULT DefSubclassProcLate(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    return Comctl().defSubclassProc ? Comctl().defSubclassProc(h, msg, wp, lp)
+                                    : DefWindowProcW(h, msg, wp, lp);
 }
 
 }  // namespace
@@ -75,7 +116,7 @@ void MakeHolder(HWND box, bool sunken) {
 
 Control::~Control() {
     if (hwnd_ && IsWindow(hwnd_)) {
-        RemoveWindowSubclass(hwnd_, &Control::ChildProc, kChildSubclass);
+        RemoveWindowSubclassLate(hwnd_, &Control::ChildProc, kChildSubclass);
         RemovePropW(hwnd_, kControlProp);
         DestroyWindow(hwnd_);
     }
@@ -89,10 +130,10 @@ void Control::CreateChild(const wchar_t* cls, const std::wstring& text, DWORD st
                             GetModuleHandleW(nullptr), nullptr);
     if (!hwnd_) return;
     SetPropW(hwnd_, kControlProp, this);
-    SetWindowSubclass(hwnd_, &Control::ChildProc, kChildSubclass,
+    SetWindowSubclassLate(hwnd_, &Control::ChildProc, kChildSubclass,
                       reinterpret_cast<DWORD_PTR>(this));
     // Once per container: the same id and procedure replace rather than stack.
-    SetWindowSubclass(parent, &Control::ContainerProc, kContainerSubclass, 0);
+    SetWindowSubclassLate(parent, &Control::ContainerProc, kContainerSubclass, 0);
     SetFont(DefaultFont());
 }
 
@@ -111,10 +152,10 @@ LRESULT CALLBACK Control::ChildProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT
                                     DWORD_PTR ref) {
     auto* self = reinterpret_cast<Control*>(ref);
     if (msg == WM_NCDESTROY) {
-        RemoveWindowSubclass(h, &Control::ChildProc, kChildSubclass);
+        RemoveWindowSubclassLate(h, &Control::ChildProc, kChildSubclass);
         RemovePropW(h, kControlProp);
         self->hwnd_ = nullptr;
-        return DefSubclassProc(h, msg, wp, lp);
+        return DefSubclassProcLate(h, msg, wp, lp);
     }
     LRESULT result = 0;
     try {
@@ -123,7 +164,7 @@ LRESULT CALLBACK Control::ChildProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT
         OutputDebugStringA("unhandled exception in a control");
         return 0;
     }
-    return DefSubclassProc(h, msg, wp, lp);
+    return DefSubclassProcLate(h, msg, wp, lp);
 }
 
 LRESULT CALLBACK Control::ContainerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
@@ -140,7 +181,7 @@ LRESULT CALLBACK Control::ContainerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, 
             child = reinterpret_cast<HWND>(lp);
             break;
         case WM_NCDESTROY:
-            RemoveWindowSubclass(h, &Control::ContainerProc, kContainerSubclass);
+            RemoveWindowSubclassLate(h, &Control::ContainerProc, kContainerSubclass);
             break;
         default:
             break;
@@ -157,7 +198,7 @@ LRESULT CALLBACK Control::ContainerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, 
             }
         }
     }
-    return DefSubclassProc(h, msg, wp, lp);
+    return DefSubclassProcLate(h, msg, wp, lp);
 }
 
 // --- TextBox ---------------------------------------------------------------------------------
@@ -230,7 +271,7 @@ bool TextBox::Filter(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
             if (MouseMove) MouseMove();
             return false;
         case WM_SETFOCUS:
-            result = DefSubclassProc(hWnd(), msg, wp, lp);
+            result = DefSubclassProcLate(hWnd(), msg, wp, lp);
             if (GotFocus) GotFocus();
             return true;
         case WM_LBUTTONDOWN:
@@ -239,7 +280,7 @@ bool TextBox::Filter(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         case WM_LBUTTONUP: {
             // The edit box ends its selection and releases the mouse first.
             HWND self = hWnd();
-            result = DefSubclassProc(self, msg, wp, lp);
+            result = DefSubclassProcLate(self, msg, wp, lp);
             bool click = pressed_;
             pressed_ = false;
             POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
@@ -461,13 +502,13 @@ void IconView::Draw(HDC dc) {
 // --- Surface ---------------------------------------------------------------------------------
 
 Surface::~Surface() {
-    if (wnd_ && IsWindow(wnd_)) RemoveWindowSubclass(wnd_, &Surface::Proc, kSurfaceSubclass);
+    if (wnd_ && IsWindow(wnd_)) RemoveWindowSubclassLate(wnd_, &Surface::Proc, kSurfaceSubclass);
 }
 
 void Surface::Attach(HWND wnd) {
     wnd_ = wnd;
     if (wnd)
-        SetWindowSubclass(wnd, &Surface::Proc, kSurfaceSubclass, reinterpret_cast<DWORD_PTR>(this));
+        SetWindowSubclassLate(wnd, &Surface::Proc, kSurfaceSubclass, reinterpret_cast<DWORD_PTR>(this));
 }
 
 void Surface::Picture(HBITMAP bitmap, int width, int height) {
@@ -517,13 +558,13 @@ LRESULT CALLBACK Surface::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
             }
             break;
         case WM_NCDESTROY:
-            RemoveWindowSubclass(h, &Surface::Proc, kSurfaceSubclass);
+            RemoveWindowSubclassLate(h, &Surface::Proc, kSurfaceSubclass);
             self->wnd_ = nullptr;
             break;
         default:
             break;
     }
-    return DefSubclassProc(h, msg, wp, lp);
+    return DefSubclassProcLate(h, msg, wp, lp);
 }
 
 // --- FocusKeeper -----------------------------------------------------------------------------
