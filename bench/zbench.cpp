@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Probe.h"
 #include "cleaning/RecentList.h"
 
 namespace {
@@ -217,17 +218,7 @@ LRESULT CALLBACK TrayProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(h, msg, wp, lp);
 }
 
-bool OpenTray() {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = TrayProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"Shell_TrayWnd";
-    RegisterClassW(&wc);
-    HWND h = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"Shell_TrayWnd", L"", WS_POPUP, 0,
-                             0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
-    SetWindowPos(h, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    return h && FindWindowW(L"Shell_TrayWnd", nullptr) == h;
-}
+bool OpenTray() { return probe::CreateStandInTaskbar(TrayProc) != nullptr; }
 
 // Handles what other processes send us (the tray requests) for ms, or until done() holds.
 void Pump(

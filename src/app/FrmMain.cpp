@@ -95,7 +95,7 @@ void FrmMain::mnuExit_Click() {
     forms::End();
 }
 
-LRESULT FrmMain::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
+LRESULT FrmMain::OnMessage(UINT msg, WPARAM, LPARAM, bool& handled) {
     if (msg == taskbarCreated_ && taskbarCreated_ != 0) {
         crsTrayIcon().Readd();
         handled = true;
@@ -105,7 +105,5 @@ LRESULT FrmMain::OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
         // The window closed by the system or by a close request: the program ends with it.
         PostQuitMessage(0);
     }
-    (void)wp;
-    (void)lp;
     return 0;
 }

@@ -25,21 +25,22 @@ void LeftClick(TrayContext& frm) {
     if (count == 0) return;
     PurgeRecent(frm.fileMain, count);
     int remaining = RescanRecent(frm.fileMain);
-    if (OptionOn(kValueAni)) {
+    {
         // The animation holds the thread on purpose; ReadyFlag keeps the menu and the exit
-        // command out meanwhile, and comes back even if a refresh fails.
-        frm.ReadyFlag = forms::kFalse;
+        // command out until the last frame is up, and comes back even if a refresh fails.
         struct Ready {
             forms::Flag& flag;
             ~Ready() { flag = forms::kTrue; }
         } ready{frm.ReadyFlag};
-        for (int k = 0; k < kAnimationFrames; ++k) {
-            ShowIcon(frm, frm.imgTrayIconANI[k]);
-            forms::platform().Sleep(kFramePauseMs);
+        if (OptionOn(kValueAni)) {
+            frm.ReadyFlag = forms::kFalse;
+            for (int k = 0; k < kAnimationFrames; ++k) {
+                ShowIcon(frm, frm.imgTrayIconANI[k]);
+                forms::platform().Sleep(kFramePauseMs);
+            }
         }
+        ShowIcon(frm, IconFor(frm, remaining));
     }
-    ShowIcon(frm, IconFor(frm, remaining));
-    frm.ReadyFlag = forms::kTrue;
     if (OptionOn(kValueBeep)) forms::Beep();
     if (OptionOn(kValueMessage)) {
         if (remaining == 0) {

@@ -14,13 +14,6 @@ UINT_PTR const kContainerSubclass = 0x5A02;
 UINT_PTR const kSurfaceSubclass = 0x5A03;
 wchar_t const kControlProp[] = L"ZorvaneControl";
 
-int ScreenDpi() {
-    HDC dc = GetDC(nullptr);
-    int dpi = GetDeviceCaps(dc, LOGPIXELSY);
-    ReleaseDC(nullptr, dc);
-    return dpi > 0 ? dpi : 96;
-}
-
 // The common controls are loaded on first use, not imported: only the About and Help windows
 // need them, and loading them at every start would cost the resident program memory and
 // start-up time. The manifest still selects version 6 for the library loaded here.
@@ -71,9 +64,6 @@ LRESULT DefSubclassProcLate(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 }  // namespace
-
-int PxFrom96(int pixelsAt96) { return MulDiv(pixelsAt96, ScreenDpi(), 96); }
-int PxFromTwips(int twips) { return MulDiv(twips, ScreenDpi(), 1440); }
 
 ScopedGdiObject MakeFont(const wchar_t* face, int points, bool bold, bool italic, bool underline,
                          BYTE charset) {
@@ -131,7 +121,7 @@ void Control::CreateChild(const wchar_t* cls, const std::wstring& text, DWORD st
     if (!hwnd_) return;
     SetPropW(hwnd_, kControlProp, this);
     SetWindowSubclassLate(hwnd_, &Control::ChildProc, kChildSubclass,
-                      reinterpret_cast<DWORD_PTR>(this));
+                          reinterpret_cast<DWORD_PTR>(this));
     // Once per container: the same id and procedure replace rather than stack.
     SetWindowSubclassLate(parent, &Control::ContainerProc, kContainerSubclass, 0);
     SetFont(DefaultFont());
@@ -508,7 +498,8 @@ Surface::~Surface() {
 void Surface::Attach(HWND wnd) {
     wnd_ = wnd;
     if (wnd)
-        SetWindowSubclassLate(wnd, &Surface::Proc, kSurfaceSubclass, reinterpret_cast<DWORD_PTR>(this));
+        SetWindowSubclassLate(wnd, &Surface::Proc, kSurfaceSubclass,
+                              reinterpret_cast<DWORD_PTR>(this));
 }
 
 void Surface::Picture(HBITMAP bitmap, int width, int height) {

@@ -10,12 +10,9 @@
 
 #include "forms/Handles.h"
 #include "forms/Image.h"
+#include "forms/Scale.h"
 
 namespace forms {
-
-// Lengths of a layout to device pixels at the screen's real density.
-int PxFrom96(int pixelsAt96);
-int PxFromTwips(int twips);
 
 // A font by face name and points at the screen's density.
 ScopedGdiObject MakeFont(const wchar_t* face, int points, bool bold = false, bool italic = false,

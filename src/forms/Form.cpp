@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "forms/Platform.h"
+#include "forms/Scale.h"
 #include "forms/Timer.h"
 
 namespace forms {
@@ -61,22 +62,14 @@ Form::~Form() {
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
-int Form::Dpi() {
-    HDC dc = GetDC(nullptr);
-    int dpi = GetDeviceCaps(dc, LOGPIXELSY);
-    ReleaseDC(nullptr, dc);
-    return dpi > 0 ? dpi : 96;
-}
-
-int Form::Scale(int pixelsAt96) { return MulDiv(pixelsAt96, Dpi(), 96); }
-
 void Form::LoadForm() {
     if (hwnd_) return;
     RegisterFormClass(&Form::WndProc);
     Style s = FormStyle();
-    RECT r{0, 0, Scale(s.clientWidth), Scale(s.clientHeight)};
+    RECT r{0, 0, PxFrom96(s.clientWidth), PxFrom96(s.clientHeight)};
     AdjustWindowRectEx(&r, s.style, FALSE, s.exStyle);
     closing_ = false;
+    dialogKeys_ = s.dialogKeys;
     // this arrives in WM_NCCREATE through lpCreateParams; the thunk keeps it in GWLP_USERDATA.
     HWND created = CreateWindowExW(s.exStyle, kFormClass, s.caption.c_str(), s.style, CW_USEDEFAULT,
                                    CW_USEDEFAULT, r.right - r.left, r.bottom - r.top, nullptr,
@@ -168,7 +161,7 @@ bool IsButton(HWND h) {
 
 bool Form::PreTranslate(MSG& msg) {
     for (Form* f : Forms()) {
-        if (!f->hwnd_ || !f->FormStyle().dialogKeys) continue;
+        if (!f->hwnd_ || !f->dialogKeys_) continue;
         if (msg.hwnd != f->hwnd_ && !IsChild(f->hwnd_, msg.hwnd)) continue;
         if (msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE)) {
             HWND target = nullptr;

@@ -68,10 +68,6 @@ class Form {
     // Everything not handled by the runtime; set handled to keep DefWindowProc out.
     virtual LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled);
 
-    // Dots per inch of the screen, and a 96-dpi length scaled to it.
-    static int Dpi();
-    static int Scale(int pixelsAt96);
-
   private:
     friend class Timer;
     static LRESULT CALLBACK WndProc(HWND, UINT, WPARAM, LPARAM);
@@ -81,6 +77,7 @@ class Form {
     HWND hwnd_ = nullptr;
     bool modal_ = false;
     bool closing_ = false;
+    bool dialogKeys_ = false;  // from the style at creation; read for every message
     std::map<UINT, std::function<void()>> commands_;
     std::vector<Timer*> timers_;
 };

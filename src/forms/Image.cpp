@@ -2,10 +2,16 @@
 
 namespace forms {
 
-void Image::LoadIcon(int resourceId, int size) {
-    icon_.reset(
-        static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resourceId),
-                                      IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
+HICON LoadIconResource(int resourceId, int size) {
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resourceId),
+                                         IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
 }
+
+HCURSOR LoadCursorResource(int resourceId) {
+    return static_cast<HCURSOR>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resourceId),
+                                           IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
+}
+
+void Image::LoadIcon(int resourceId, int size) { icon_.reset(LoadIconResource(resourceId, size)); }
 
 }  // namespace forms

@@ -7,6 +7,11 @@
 
 namespace forms {
 
+// A picture of the program's own resources, a new one at each call: the caller owns it (the
+// shared copies LoadIcon and LoadCursor hand out must not be destroyed, these must).
+HICON LoadIconResource(int resourceId, int size);
+HCURSOR LoadCursorResource(int resourceId);
+
 class Image {
   public:
     Image() = default;

@@ -22,11 +22,10 @@ class Timer {
 
     std::function<void()> Tick;
 
-    // Starts the system timer for an enabled timer once its form has a window.
-    void Attach();
-
   private:
     friend class Form;
+    // Starts the system timer for an enabled timer once its form has a window.
+    void Attach();
     void Fire();
     void Sync();
 

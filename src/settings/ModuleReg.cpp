@@ -57,6 +57,16 @@ bool RegWriteString(HKEY root, const std::wstring& subKey, const std::wstring& v
                           static_cast<DWORD>(data.size() + 1)) == ERROR_SUCCESS;
 }
 
+bool RegValueExists(HKEY root, const std::wstring& subKey, const std::wstring& valueName) {
+    forms::ScopedRegKey key;
+    if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_QUERY_VALUE, key.receive()) != ERROR_SUCCESS) {
+        key.release();
+        return false;
+    }
+    return RegQueryValueExW(key.get(), valueName.c_str(), nullptr, nullptr, nullptr, nullptr) ==
+           ERROR_SUCCESS;
+}
+
 bool OptionOn(const std::wstring& valueName) {
     return RegReadString(HKEY_CURRENT_USER, kSettingsKey, valueName) == kOn;
 }

@@ -30,5 +30,8 @@ std::wstring RegReadString(HKEY root, const std::wstring& subKey, const std::wst
 bool RegWriteString(HKEY root, const std::wstring& subKey, const std::wstring& valueName,
                     const std::wstring& text);
 
+// Whether the value exists at all, whatever it holds.
+bool RegValueExists(HKEY root, const std::wstring& subKey, const std::wstring& valueName);
+
 // An option is on only when its value is exactly "ON".
 bool OptionOn(const std::wstring& valueName);

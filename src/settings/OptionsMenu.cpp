@@ -16,15 +16,6 @@ bool SameIgnoringCase(const std::wstring& a, const std::wstring& b) {
                           static_cast<int>(b.size())) == CSTR_EQUAL;
 }
 
-bool RegValueExists(HKEY root, const wchar_t* subKey, const wchar_t* valueName) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root, subKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
-    bool exists =
-        RegQueryValueExW(key, valueName, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-    RegCloseKey(key);
-    return exists;
-}
-
 }  // namespace
 
 OptionsMenu::OptionsMenu(forms::Form& owner)
@@ -56,16 +47,9 @@ OptionsMenu::OptionsMenu(forms::Form& owner)
     mnuExit = menu_.AddItem(menu_.Handle(), L"終了(&X)");
 
     mnuWindowsONOFF.Click = [this](int index) { WindowsClick(index); };
-    mnuMessageONOFF.Click = [this](int index) {
-        OptionClick({&mnuMessageONOFF, 1000, kValueMessage}, index);
-    };
-    mnuBEEPONOFF.Click = [this](int index) {
-        OptionClick({&mnuBEEPONOFF, 2000, kValueBeep}, index);
-    };
-    mnuANIONOFF.Click = [this](int index) { OptionClick({&mnuANIONOFF, 3000, kValueAni}, index); };
-    mnuAlwaysONOFF.Click = [this](int index) {
-        OptionClick({&mnuAlwaysONOFF, 4000, kValueAlways}, index);
-    };
+    for (const Group& group : options_) {
+        group.items->Click = [this, &group](int index) { OptionClick(group, index); };
+    }
     owner.OnCommand(mnuVersion, [this] {
         if (OnVersion) OnVersion();
     });
@@ -137,7 +121,8 @@ void OptionsMenu::WindowsClick(int index) {
         forms::MsgBox(kRunNotSaved, forms::kMsgExclamation, kErrorTitle);
 }
 
-void OptionsMenu::MarkOption(const Group& group, bool defaultOn) {
+void OptionsMenu::MarkOption(const Group& group) {
+    bool const defaultOn = group.defaultOn;
     std::wstring value = RegReadString(userRoot, kSettingsKey, group.valueName);
     bool on;
     if (value.empty()) {
@@ -156,10 +141,7 @@ void OptionsMenu::MarkOption(const Group& group, bool defaultOn) {
 
 void OptionsMenu::MarkAtLoad(const std::wstring& appDir) {
     if (RegReadString(userRoot, kSettingsKey, kValueMessage).empty()) Register(appDir);
-    MarkOption({&mnuMessageONOFF, 1000, kValueMessage}, true);
-    MarkOption({&mnuBEEPONOFF, 2000, kValueBeep}, true);
-    MarkOption({&mnuANIONOFF, 3000, kValueAni}, true);
-    MarkOption({&mnuAlwaysONOFF, 4000, kValueAlways}, false);
+    for (const Group& group : options_) MarkOption(group);
     if (Registered(appDir)) {
         ShowRegistered(true);
     } else {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "forms/Menu.h"
+#include "settings/ModuleReg.h"
 
 namespace forms {
 class Form;
@@ -50,13 +51,21 @@ class OptionsMenu {
     void Unregister();
 
   private:
+    // An ON/OFF option: its items, the index of its first (on) item, its value, its default.
     struct Group {
         forms::MenuArray* items;
         int first;
         const wchar_t* valueName;
+        bool defaultOn;
     };
     void OptionClick(const Group& group, int index);
     void WindowsClick(int index);
-    void MarkOption(const Group& group, bool defaultOn);
+    void MarkOption(const Group& group);
     void ShowRegistered(bool on);
+
+    // In the order the load-time marking reads them.
+    Group const options_[4] = {{&mnuMessageONOFF, 1000, kValueMessage, true},
+                               {&mnuBEEPONOFF, 2000, kValueBeep, true},
+                               {&mnuANIONOFF, 3000, kValueAni, true},
+                               {&mnuAlwaysONOFF, 4000, kValueAlways, false}};
 };

@@ -20,17 +20,12 @@ wchar_t const kMailErrorTitle[] = L"Zorvane -ｴﾗｰﾒｯｾｰｼﾞ-";
 
 int Tw(int twips) { return forms::PxFromTwips(twips); }
 
-HICON LoadIconSized(int id, int size) {
-    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id),
-                                         IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
-}
-
 }  // namespace
 
 frmAbout::frmAbout()
     : tmrEmail(*this, kEmailTimer, 100, true),
-      iconBig_(LoadIconSized(IDI_ZORVANE, 32)),
-      iconSmall_(LoadIconSized(IDI_ZORVANE, 16)) {}
+      iconBig_(forms::LoadIconResource(IDI_ZORVANE, 32)),
+      iconSmall_(forms::LoadIconResource(IDI_ZORVANE, 16)) {}
 
 forms::Form::Style frmAbout::FormStyle() const {
     Style s;
@@ -112,7 +107,6 @@ void frmAbout::CreateControls() {
         // While a message box of ours is up the window is disabled; the focus stays in the box.
         if (IsWindowEnabled(hWnd())) SetFocus(cmdOK.hWnd());
     };
-    tmrEmail.Attach();  // enabled from the start
 }
 
 // Fits the client area to end at picFormNavi's top-left, whatever the frame's thickness,
@@ -129,7 +123,7 @@ void frmAbout::Load() {
     int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
     SetWindowPos(me, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-    txtEmail.MousePointer(LoadCursorW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDC_HAND_LINK)));
+    txtEmail.MousePointer(forms::LoadCursorResource(IDC_HAND_LINK));
     AniRectOpen(me);
 }
 

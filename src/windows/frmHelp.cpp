@@ -37,11 +37,6 @@ int const kLineStep = 12;
 
 int Px(int pixelsAt96) { return forms::PxFrom96(pixelsAt96); }
 
-HICON LoadIconSized(int id, int size) {
-    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id),
-                                         IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
-}
-
 int ClientHeight(HWND wnd) {
     RECT r{};
     GetClientRect(wnd, &r);
@@ -54,8 +49,8 @@ frmHelp::frmHelp(std::wstring appDir, std::function<void()> showAbout)
     : tmrHelp(*this, kHelpTimer, 500, true),
       appDir_(std::move(appDir)),
       showAbout_(std::move(showAbout)),
-      iconBig_(LoadIconSized(IDI_TRAYFULL, 32)),
-      iconSmall_(LoadIconSized(IDI_TRAYFULL, 16)) {}
+      iconBig_(forms::LoadIconResource(IDI_TRAYFULL, 32)),
+      iconSmall_(forms::LoadIconResource(IDI_TRAYFULL, 16)) {}
 
 forms::Form::Style frmHelp::FormStyle() const {
     Style s;
@@ -155,7 +150,6 @@ void frmHelp::CreateControls() {
         // Disabled while a window of ours is modal over it; the focus is left there.
         if (IsWindowEnabled(hWnd())) SetFocus(cmdOK.hWnd());
     };
-    tmrHelp.Attach();  // running from the start
 }
 
 void frmHelp::Load() {
@@ -173,11 +167,9 @@ void frmHelp::Load() {
     vscHelp.Value(0);
     vscHelp.LargeChange(viewport);
     SetWindowPos(picHelp.hWnd(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    HINSTANCE self = GetModuleHandleW(nullptr);
-    txtEmail.MousePointer(LoadCursorW(self, MAKEINTRESOURCEW(IDC_HAND_LINK)));
-    // A cursor from the resources is shared, so each box gets its own copy to own.
-    txtHP.MousePointer(static_cast<HCURSOR>(
-        LoadImageW(self, MAKEINTRESOURCEW(IDC_HAND_LINK), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE)));
+    // Each box owns a cursor of its own.
+    txtEmail.MousePointer(forms::LoadCursorResource(IDC_HAND_LINK));
+    txtHP.MousePointer(forms::LoadCursorResource(IDC_HAND_LINK));
     AniRectOpen(me);
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Probe.h"
+
 namespace {
 
 std::string Utf8(const std::wstring& w) {
@@ -75,15 +77,9 @@ LRESULT CALLBACK RecorderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 int RecordTray(DWORD ms) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = RecorderProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"Shell_TrayWnd";
-    RegisterClassW(&wc);
-    HWND h = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"Shell_TrayWnd", L"", WS_POPUP, 0,
-                             0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
-    SetWindowPos(h, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    Print(FindWindowW(L"Shell_TrayWnd", nullptr) == h ? L"recording" : L"not first");
+    HWND h = probe::CreateStandInTaskbar(RecorderProc);
+    Print(h ? L"recording" : L"not first");
+    if (!h) return 1;
     DWORD start = GetTickCount();
     MSG msg;
     while (GetTickCount() - start < ms) {
@@ -221,23 +217,8 @@ int wmain(int argc, wchar_t** argv) {
         DWORD pid = 0;
         GetWindowThreadProcessId(main, &pid);
         if (!pid) return 1;
-        using Query = LONG(NTAPI*)(ULONG, PVOID, ULONG, PULONG);
-        auto query = reinterpret_cast<Query>(reinterpret_cast<void*>(
-            GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
-        std::vector<char> buffer(1 << 22);
-        ULONG needed = 0;
-        if (query(16, buffer.data(), static_cast<ULONG>(buffer.size()), &needed) != 0) return 1;
-        struct Entry {
-            ULONG pid;
-            UCHAR type, flags;
-            USHORT handle;
-            PVOID object;
-            ACCESS_MASK access;
-        };
-        ULONG n = *reinterpret_cast<ULONG*>(buffer.data());
-        auto* e = reinterpret_cast<Entry*>(buffer.data() + sizeof(ULONG_PTR));
-        int handles = 0;
-        for (ULONG i = 0; i < n; ++i) handles += e[i].pid == pid;
+        int handles = probe::KernelHandles(pid);
+        if (handles < 0) return 1;
         HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
         PROCESS_MEMORY_COUNTERS pmc{};
         pmc.cb = sizeof pmc;

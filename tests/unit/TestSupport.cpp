@@ -97,18 +97,11 @@ void RemoveTree(const std::wstring& path) {
 
 #include <vector>
 
+#include "Probe.h"
+
 namespace test {
 
 namespace {
-
-struct SystemHandleEntry {
-    ULONG pid;
-    UCHAR type;
-    UCHAR flags;
-    USHORT handle;
-    PVOID object;
-    ACCESS_MASK access;
-};
 
 #pragma pack(push, 1)
 struct GdiHandleEntry {
@@ -136,27 +129,9 @@ BOOL CALLBACK CountWindow(HWND h, LPARAM lp) {
 
 }  // namespace
 
-int KernelHandles(DWORD pid) {
-    using Query = NTSTATUS(NTAPI*)(ULONG, PVOID, ULONG, PULONG);
-    auto query = reinterpret_cast<Query>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
-    std::vector<char> buffer(1 << 20);
-    ULONG needed = 0;
-    while (query(16 /* SystemHandleInformation */, buffer.data(), static_cast<ULONG>(buffer.size()),
-                 &needed) != 0) {
-        if (buffer.size() > (64u << 20)) return -1;
-        buffer.resize(buffer.size() * 2);
-    }
-    ULONG n = *reinterpret_cast<ULONG*>(buffer.data());
-    auto* entries = reinterpret_cast<SystemHandleEntry*>(buffer.data() + sizeof(ULONG_PTR));
-    int mine = 0;
-    for (ULONG i = 0; i < n; ++i) mine += entries[i].pid == pid;
-    return mine;
-}
-
 ResourceCounts CountResources() {
     ResourceCounts c;
-    c.kernelHandles = KernelHandles(GetCurrentProcessId());
+    c.kernelHandles = probe::KernelHandles(GetCurrentProcessId());
     // PEB::GdiSharedHandleTable, at 0x94 in a 32-bit process.
     using QueryProcess = NTSTATUS(NTAPI*)(HANDLE, ULONG, PVOID, ULONG, PULONG);
     auto queryProcess = reinterpret_cast<QueryProcess>(reinterpret_cast<void*>(

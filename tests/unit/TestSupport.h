@@ -57,7 +57,6 @@ struct ResourceCounts {
     int windows = 0;
     size_t privateBytes = 0;
 };
-int KernelHandles(DWORD pid);
 ResourceCounts CountResources();
 
 }  // namespace test

@@ -79,7 +79,7 @@ TEST_F(LeakTest, ALongDayLeavesTheCountsWhereTheyStarted) {
     test::ResourceCounts after = test::CountResources();
     Report("before", before);
     Report("after", after);
-    EXPECT_EQ(test::KernelHandles(GetCurrentProcessId()) >= 0, true);
+    EXPECT_GE(after.kernelHandles, 0) << "the handle table could not be read";
     EXPECT_LE(after.kernelHandles, before.kernelHandles + 2);
     EXPECT_LE(after.gdiObjects, before.gdiObjects + 2);
     EXPECT_EQ(after.windows, before.windows);
