@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "cleaning/CheckedDelete.h"
 #include "forms/Handles.h"
 
 namespace {
@@ -35,12 +36,16 @@ bool RecentList::Admits(const std::wstring& name, unsigned long attributes) cons
     return EndsWithIgnoringCase(name, Pattern.c_str() + skip, Pattern.size() - skip);
 }
 
-// A missing or unreadable folder lists nothing.
+// A missing or unreadable folder lists nothing. Listed in the long-path form, as the
+// deletion opens it: a folder nested past 260 characters is read the same.
 void RecentList::Refresh() {
     names_.clear();
     WIN32_FIND_DATAW data;
-    forms::ScopedFind find(FindFirstFileExW((Path + L"\\" + Pattern).c_str(), FindExInfoBasic,
-                                            &data, FindExSearchNameMatch, nullptr, 0));
+    std::wstring folder = LongPath(Path);
+    if (folder.empty()) return;
+    if (folder.back() != L'\\') folder += L'\\';
+    forms::ScopedFind find(FindFirstFileExW((folder + Pattern).c_str(), FindExInfoBasic, &data,
+                                            FindExSearchNameMatch, nullptr, 0));
     if (!find) return;
     // One string per entry, moved into the listing: allocation is most of our cost per entry.
     do {
@@ -63,12 +68,25 @@ std::wstring ResolveRecentFolder(const std::wstring& winDir) {
 
 int RescanRecent(RecentList& fileMain) {
     fileMain.Refresh();
+    if (fileMain.ListCount() == 0 && fileMain.Resolve && !FolderExists(fileMain.Path)) {
+        std::wstring again = fileMain.Resolve();
+        if (again != fileMain.Path) {
+            fileMain.Path = std::move(again);
+            fileMain.Refresh();
+        }
+    }
     return fileMain.ListCount();
 }
 
-// A file that cannot be deleted (read-only, in use, already gone) is passed over; the rest
-// of the pass still runs.
-void PurgeRecent(const RecentList& fileMain, int count) {
+// A file that cannot be deleted (read-only, in use, already gone) or that is not really an
+// entry of the folder (a link leading elsewhere, a name that reaches another folder) is passed
+// over; the rest of the pass still runs.
+int PurgeRecent(const RecentList& fileMain, int count) {
     int n = count < fileMain.ListCount() ? count : fileMain.ListCount();
-    for (int i = 0; i < n; ++i) DeleteFileW(fileMain.FullPath(i).c_str());
+    if (n <= 0) return 0;
+    CheckedFolder folder(fileMain.Path);
+    int deleted = 0;
+    for (int i = 0; i < n; ++i)
+        deleted += folder.Delete(fileMain.List(i)) == DeleteOutcome::Deleted;
+    return deleted;
 }

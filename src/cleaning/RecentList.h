@@ -1,6 +1,7 @@
 // The recent listing: the shortcut files of the recent folder, counted and deleted.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@ class RecentList {
   public:
     std::wstring Path;  // the folder listed, without trailing backslash
     std::wstring Pattern = L"*.lnk";
+    // Where the folder is looked for again when it is missing at a rescan (it may have been
+    // recreated, or the other layout's folder may have appeared). Unset: Path stays.
+    std::function<std::wstring()> Resolve;
 
     void Refresh();
     int ListCount() const { return static_cast<int>(names_.size()); }
@@ -27,8 +31,9 @@ std::wstring ResolveRecentFolder(const std::wstring& winDir);
 // Re-reads the recent folder; returns the number of shortcuts listed.
 int RescanRecent(RecentList& fileMain);
 
-// Deletes the files at positions 0..count-1 of the listing as it stood after the last rescan.
-void PurgeRecent(const RecentList& fileMain, int count);
+// Deletes the files at positions 0..count-1 of the listing as it stood after the last rescan,
+// each through the checked deletion; returns how many were deleted.
+int PurgeRecent(const RecentList& fileMain, int count);
 
 // The icon rule: shortcuts present show the full icon, none the clean icon (frame 19).
 inline bool ShowsFullIcon(int count) { return count != 0; }

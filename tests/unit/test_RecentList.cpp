@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "cleaning/CheckedDelete.h"
 #include "cleaning/RecentList.h"
 
 namespace {
@@ -29,8 +30,8 @@ struct Fixture {
             dir.File(name, "shortcut");
             shortcuts.push_back(name);
         }
-        for (const wchar_t* name : {L"site.url", L"notes.txt", L"a.lnkx", L"lnk", L"a.lnk.txt",
-                                    L"alnk"}) {
+        for (const wchar_t* name :
+             {L"site.url", L"notes.txt", L"a.lnkx", L"lnk", L"a.lnk.txt", L"alnk"}) {
             dir.File(name, "keep me");
             survivors.push_back(name);
         }
@@ -77,7 +78,7 @@ TEST(RecentList, UndeletableFileIsCountedAndThePassGoesOn) {
     int count = RescanRecent(list);
     EXPECT_EQ(count, 4);
     DeleteFileW((dir / L"4-gone.lnk").c_str());  // removed by someone else after the rescan
-    dir.File(L"5-new.lnk");                     // added after the rescan: left for next time
+    dir.File(L"5-new.lnk");                      // added after the rescan: left for next time
     PurgeRecent(list, count);
     EXPECT_FALSE(test::Exists(dir / L"1.lnk"));
     EXPECT_TRUE(test::Exists(dir / L"2-readonly.lnk"));
@@ -108,4 +109,135 @@ TEST(RecentList, RecentFolderIsUnderWindowsDirWhenPresentElseTheShellFolder) {
     EXPECT_EQ(ResolveRecentFolder(win.path() + L"\\"), std::wstring(shell));
     win.Folder(L"recent");
     EXPECT_EQ(ResolveRecentFolder(win.path() + L"\\"), win.path() + L"\\recent");
+}
+
+namespace {
+
+// The long-path form of a file: the folder made absolute, the name as it is ("con.lnk" made
+// absolute would become the console).
+std::wstring LongFile(const std::wstring& path) {
+    size_t slash = path.rfind(L'\\');
+    return LongPath(path.substr(0, slash)) + path.substr(slash);
+}
+
+// Files the usual path cannot make: reserved device names and paths past 260 characters.
+void MakeLong(const std::wstring& path, const char* content = "x") {
+    HANDLE h = CreateFileW(LongFile(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << testing::PrintToString(path);
+    DWORD written = 0;
+    WriteFile(h, content, static_cast<DWORD>(strlen(content)), &written, nullptr);
+    CloseHandle(h);
+}
+
+bool ExistsLong(const std::wstring& path) {
+    return GetFileAttributesW(LongFile(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+}  // namespace
+
+TEST(CheckedDelete, NamesNoWindowsFolderCanHoldAreRefused) {
+    for (const wchar_t* name : {L"", L".", L"..", L"a\\b.lnk", L"x\\..\\..\\desk.lnk", L"a/b.lnk",
+                                L"a.lnk:stream", L"C:x.lnk", L"a.lnk.", L"a.lnk ", L"a?.lnk",
+                                L"a*.lnk", L"a|b.lnk", L"a<b>.lnk", L"a\"b.lnk", L"a\tb.lnk"}) {
+        EXPECT_TRUE(IsForeignName(name)) << testing::PrintToString(std::wstring(name));
+    }
+    for (const wchar_t* name : {L"a.lnk", L"con.lnk", L"..a.lnk", L".lnk", L"最近 使った.lnk",
+                                L"\uD55C\uAE00 \U0001F9F9.lnk", L"a b.lnk"}) {
+        EXPECT_FALSE(IsForeignName(name)) << testing::PrintToString(std::wstring(name));
+    }
+}
+
+TEST(CheckedDelete, ReservedNamesAndLongPathsAreTheFilesTheyAre) {
+    test::ScratchFolder dir;
+    // Nested until the shortcuts' full paths pass 300 characters.
+    std::wstring deep = dir.path();
+    while (deep.size() < 260) {
+        deep += L"\\" + std::wstring(40, L'd');
+        ASSERT_TRUE(CreateDirectoryW(LongPath(deep).c_str(), nullptr));
+    }
+    std::wstring const names[] = {L"con.lnk", L"nul.lnk", L"aux.lnk", L"com1.lnk",
+                                  std::wstring(60, L'n') + L".lnk"};
+    for (const std::wstring& name : names) {
+        MakeLong(dir / name);
+        MakeLong(deep + L"\\" + name);
+    }
+    MakeLong(deep + L"\\keep.txt", "keep me");
+    ASSERT_GE((deep + L"\\" + names[4]).size(), 300u);
+    for (const std::wstring& folder : {dir.path(), deep}) {
+        SCOPED_TRACE(folder.size());
+        RecentList list;
+        list.Path = folder;
+        int count = RescanRecent(list);
+        EXPECT_EQ(count, 5);
+        EXPECT_EQ(PurgeRecent(list, count), 5);
+        for (const std::wstring& name : names) EXPECT_FALSE(ExistsLong(folder + L"\\" + name));
+        EXPECT_EQ(RescanRecent(list), 0);
+    }
+    EXPECT_TRUE(ExistsLong(deep + L"\\keep.txt"));
+    test::RemoveTree(LongPath(dir.path()));
+}
+
+TEST(CheckedDelete, OnlyPlainEntriesOfTheFolderItselfAreDeleted) {
+    test::ScratchFolder dir, other;
+    dir.File(L"a.lnk");
+    dir.File(L"readonly.lnk", "x", FILE_ATTRIBUTE_READONLY);
+    dir.Folder(L"empty.lnk");
+    std::wstring target = other.File(L"budget.lnk2", "keep me");
+    wchar_t alias[MAX_PATH] = {};
+    GetShortPathNameW(target.c_str(), alias, MAX_PATH);
+    std::wstring aliasName = std::wstring(alias).substr(std::wstring(alias).rfind(L'\\') + 1);
+    dir.File(L"budget.lnk2", "keep me too");
+
+    // Whatever form the folder is given in, its final path is the same.
+    for (const std::wstring& form : {dir.path(), dir.path() + L"\\", LongPath(dir.path())}) {
+        EXPECT_TRUE(CheckedFolder(form).Valid()) << testing::PrintToString(form);
+    }
+    CheckedFolder folder(dir.path() + L"\\");
+    EXPECT_EQ(folder.Delete(L"a.lnk"), DeleteOutcome::Deleted);
+    EXPECT_FALSE(test::Exists(dir / L"a.lnk"));
+    EXPECT_EQ(folder.Delete(L"a.lnk"), DeleteOutcome::Failed) << "already gone";
+    EXPECT_EQ(folder.Delete(L"readonly.lnk"), DeleteOutcome::Failed);
+    EXPECT_TRUE(test::Exists(dir / L"readonly.lnk"));
+    EXPECT_EQ(folder.Delete(L"empty.lnk"), DeleteOutcome::Refused) << "a folder";
+    EXPECT_TRUE(test::Exists(dir / L"empty.lnk"));
+    // An 8.3 name reaches a long name other than the one asked for: kept.
+    if (aliasName != L"budget.lnk2") {
+        EXPECT_EQ(folder.Delete(aliasName), DeleteOutcome::Refused)
+            << testing::PrintToString(aliasName);
+        EXPECT_EQ(test::ReadAll(dir / L"budget.lnk2"), "keep me too");
+    }
+    EXPECT_EQ(
+        folder.Delete(L"..\\" + std::wstring(other.path().substr(other.path().rfind(L'\\') + 1)) +
+                      L"\\budget.lnk2"),
+        DeleteOutcome::Refused);
+    EXPECT_EQ(test::ReadAll(target), "keep me");
+
+    CheckedFolder missing(dir / L"missing");
+    EXPECT_FALSE(missing.Valid());
+    EXPECT_EQ(missing.Delete(L"a.lnk"), DeleteOutcome::Refused);
+    CheckedFolder file(dir / L"budget.lnk2");
+    EXPECT_FALSE(file.Valid()) << "a file is no folder";
+    SetFileAttributesW((dir / L"readonly.lnk").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST(RecentList, MissingFolderIsLookedForAgainAtTheNextRescan) {
+    test::ScratchFolder dir;
+    RecentList list;
+    list.Path = dir / L"legacy";
+    int resolved = 0;
+    std::wstring found = dir / L"legacy";
+    list.Resolve = [&] {
+        ++resolved;
+        return found;
+    };
+    EXPECT_EQ(RescanRecent(list), 0);
+    EXPECT_EQ(resolved, 1) << "missing: asked again";
+    found = dir.Folder(L"per-user");
+    dir.File(L"per-user\\doc.lnk");
+    EXPECT_EQ(RescanRecent(list), 1);
+    EXPECT_EQ(list.Path, found);
+    EXPECT_EQ(PurgeRecent(list, 1), 1);
+    EXPECT_EQ(RescanRecent(list), 0);
+    EXPECT_EQ(resolved, 2) << "present: not asked again";
 }

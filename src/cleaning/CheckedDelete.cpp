@@ -1,0 +1,148 @@
+#include "cleaning/CheckedDelete.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "forms/Handles.h"
+
+// No device names (con, nul, aux, com1), no trimming of trailing dots or blanks, no
+// 260-character limit. Relative paths are made absolute first, as the platform would.
+std::wstring LongPath(const std::wstring& path) {
+    if (path.rfind(L"\\\\?\\", 0) == 0 || path.rfind(L"\\\\.\\", 0) == 0) return path;
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n =
+            GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (n == 0) return {};
+        if (n < full.size()) {
+            full.resize(n);
+            break;
+        }
+        full.resize(n);
+    }
+    if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+namespace {
+
+// Where an open entry really is: links, junctions, 8.3 names and the like resolved. Both the
+// folder and its entries go through here, so that the two are compared in the same form.
+std::wstring FinalPath(HANDLE h) {
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        DWORD n = GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                            FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (n == 0) return {};
+        if (n < buffer.size()) return std::wstring(buffer.data(), n);
+        if (n > 32768) return {};
+        buffer.resize(n + 1);
+    }
+}
+
+// The same place in the kernel's own form. Wine answers GetFinalPathNameByHandleW only up to
+// 260 characters; past that, folder and entry are both compared in this form instead.
+std::wstring KernelPath(HANDLE h) {
+    struct Name {
+        USHORT length, maximum;
+        wchar_t* buffer;
+    };
+    using Query = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+    static auto const query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryObject")));
+    if (!query) return {};
+    std::vector<wchar_t> buffer(4 * 1024 + 16);
+    ULONG needed = 0;
+    ULONG bytes = static_cast<ULONG>(buffer.size() * sizeof(wchar_t));
+    if (query(h, 1 /* ObjectNameInformation */, buffer.data(), bytes, &needed) < 0 &&
+        (needed <= bytes || needed > 65536 + sizeof(Name) ||
+         (buffer.resize(needed / sizeof(wchar_t) + 1),
+          query(h, 1, buffer.data(), static_cast<ULONG>(buffer.size() * sizeof(wchar_t)), &needed) <
+              0)))
+        return {};
+    auto* name = reinterpret_cast<Name*>(buffer.data());
+    if (!name->buffer) return {};
+    return std::wstring(name->buffer, name->length / sizeof(wchar_t));
+}
+
+bool SameIgnoringCase(const wchar_t* a, size_t aSize, const wchar_t* b, size_t bSize) {
+    return aSize == bSize && CompareStringOrdinal(a, static_cast<int>(aSize), b,
+                                                  static_cast<int>(bSize), TRUE) == CSTR_EQUAL;
+}
+
+}  // namespace
+
+bool IsForeignName(const std::wstring& name) {
+    if (name.empty() || name == L"." || name == L"..") return true;
+    if (name.back() == L'.' || name.back() == L' ') return true;
+    for (wchar_t c : name) {
+        // \ / and : would name another place (or an NTFS stream); the rest no Windows name holds.
+        if (c < 0x20 || c == L'\\' || c == L'/' || c == L':' || c == L'*' || c == L'?' ||
+            c == L'"' || c == L'<' || c == L'>' || c == L'|')
+            return true;
+    }
+    return false;
+}
+
+CheckedFolder::CheckedFolder(const std::wstring& folder) : folder_(folder) {
+    while (folder_.size() > 1 && folder_.back() == L'\\' &&
+           !(folder_.size() == 3 && folder_[1] == L':'))
+        folder_.pop_back();
+    std::wstring longForm = LongPath(folder_);
+    if (longForm.empty()) return;
+    prefixed_ = longForm.back() == L'\\' ? longForm : longForm + L'\\';
+    // Opened as what it resolves to: a recent folder that is itself a link is cleaned where it
+    // leads, and its entries' final paths lead there too.
+    forms::ScopedFile dir(CreateFileW(prefixed_.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!dir) return;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(dir.get(), &info) ||
+        !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return;
+    final_ = FinalPath(dir.get());
+    kernel_ = KernelPath(dir.get());
+    for (std::wstring* path : {&final_, &kernel_})
+        while (!path->empty() && path->back() == L'\\') path->pop_back();
+}
+
+std::wstring CheckedFolder::EntryPath(const std::wstring& name) const { return prefixed_ + name; }
+
+DeleteOutcome CheckedFolder::Delete(const std::wstring& name) const {
+    if (!Valid() || IsForeignName(name)) return DeleteOutcome::Refused;
+    // The entry itself, never what a link points to; sharing everything, so that nothing is
+    // refused only because another program looks at it.
+    forms::ScopedFile entry(
+        CreateFileW(EntryPath(name).c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!entry) return DeleteOutcome::Failed;
+    FILE_BASIC_INFO basic{};
+    if (!GetFileInformationByHandleEx(entry.get(), FileBasicInfo, &basic, sizeof basic) ||
+        (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        GetFileType(entry.get()) != FILE_TYPE_DISK)
+        return DeleteOutcome::Refused;
+    // By its final path, the entry must be this very name directly in this very folder: a link
+    // resolved to elsewhere, or a name that reaches another entry, is kept.
+    std::wstring final = final_.empty() ? std::wstring() : FinalPath(entry.get());
+    const std::wstring* folder = &final_;
+    if (final.empty()) {
+        final = KernelPath(entry.get());
+        folder = &kernel_;
+    }
+    size_t slash = final.find_last_of(L'\\');
+    if (folder->empty() || slash == std::wstring::npos ||
+        !SameIgnoringCase(final.c_str(), slash, folder->c_str(), folder->size()) ||
+        !SameIgnoringCase(final.c_str() + slash + 1, final.size() - slash - 1, name.c_str(),
+                          name.size()))
+        return DeleteOutcome::Refused;
+    // Through the same handle: nothing can be swapped in between the check and the deletion.
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    if (!SetFileInformationByHandle(entry.get(), FileDispositionInfo, &disposition,
+                                    sizeof disposition))
+        return DeleteOutcome::Failed;
+    return DeleteOutcome::Deleted;
+}

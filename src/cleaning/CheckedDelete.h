@@ -1,0 +1,44 @@
+// The one checked path every file deletion of the program goes through.
+#pragma once
+
+#include <string>
+
+// What became of one name.
+enum class DeleteOutcome {
+    Deleted,  // the entry is gone
+    Refused,  // not a plain entry of this folder (odd name, elsewhere by its final path): kept
+    Failed,   // an entry of this folder that could not be deleted (locked, read-only, gone)
+};
+
+// A folder whose entries may be deleted. Its own final path is resolved once, at construction,
+// so that a pass over thousands of names pays for it once.
+class CheckedFolder {
+  public:
+    explicit CheckedFolder(const std::wstring& folder);
+
+    // Whether the folder exists and its final path is known; if not, every Delete refuses.
+    bool Valid() const { return !final_.empty() || !kernel_.empty(); }
+    const std::wstring& Path() const { return folder_; }
+
+    // Deletes the entry `name` of this folder only when it is, by its final path, an entry
+    // directly in this folder: opened as itself (a link is never followed), checked and
+    // deleted through the same handle. Folders are refused; so are names no Windows folder can
+    // list (holding \ / or :, ending in a dot or a blank, "." and "..").
+    DeleteOutcome Delete(const std::wstring& name) const;
+
+    // The long-path form of a name of this folder (\\?\ prefix), as Delete opens it.
+    std::wstring EntryPath(const std::wstring& name) const;
+
+  private:
+    std::wstring folder_;    // as given, without trailing backslash
+    std::wstring prefixed_;  // \\?\ form of the folder, with trailing backslash
+    std::wstring final_;     // the folder's final path, without trailing backslash
+    std::wstring kernel_;    // the same in the kernel's form, for entries past 260 characters
+};
+
+// The \\?\ form of a path (made absolute first): device names such as "con.lnk" and paths
+// past 260 characters are then handled as the files they are.
+std::wstring LongPath(const std::wstring& path);
+
+// True for names that a Windows folder cannot hold: they are refused before anything is opened.
+bool IsForeignName(const std::wstring& name);
