@@ -1,5 +1,7 @@
 #include "forms/Platform.h"
 
+#include <shlobj.h>
+
 namespace forms {
 
 namespace {
@@ -9,6 +11,10 @@ Platform RealPlatform() {
     p.Shell_NotifyIconA = [](DWORD action, NOTIFYICONDATAA* data) {
         return ::Shell_NotifyIconA(action, data);
     };
+    p.Shell_NotifyIconW = [](DWORD action, NOTIFYICONDATAW* data) {
+        return ::Shell_NotifyIconW(action, data);
+    };
+    p.CreateMutexW = [](const wchar_t* name) { return ::CreateMutexW(nullptr, FALSE, name); };
     p.SetForegroundWindow = [](HWND wnd) { return ::SetForegroundWindow(wnd); };
     p.SendMessageA = [](HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         return ::SendMessageA(wnd, msg, wp, lp);
@@ -31,6 +37,10 @@ Platform RealPlatform() {
     };
     p.TrackPopupMenuEx = [](HMENU menu, UINT flags, int x, int y, HWND owner) {
         return ::TrackPopupMenuEx(menu, flags, x, y, owner, nullptr);
+    };
+    p.ExitProcess = [](UINT code) { ::ExitProcess(code); };
+    p.SHChangeNotify = [](LONG event, UINT flags, const void* item1, const void* item2) {
+        ::SHChangeNotify(event, flags, item1, item2);
     };
     return p;
 }

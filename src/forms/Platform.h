@@ -11,6 +11,9 @@ namespace forms {
 
 struct Platform {
     std::function<BOOL(DWORD action, NOTIFYICONDATAA* data)> Shell_NotifyIconA;
+    std::function<BOOL(DWORD action, NOTIFYICONDATAW* data)> Shell_NotifyIconW;
+    // Leaves its error for GetLastError, as the real call does.
+    std::function<HANDLE(const wchar_t* name)> CreateMutexW;
     std::function<BOOL(HWND)> SetForegroundWindow;
     std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)> SendMessageA;
     std::function<int(HWND owner, const wchar_t* text, const wchar_t* title, UINT style)>
@@ -24,6 +27,11 @@ struct Platform {
     std::function<HWND(HWND parent, HWND after, const char* cls, const char* name)> FindWindowExA;
     std::function<BOOL(HWND, int kind, const RECT* from, const RECT* to)> DrawAnimatedRects;
     std::function<BOOL(HMENU, UINT flags, int x, int y, HWND owner)> TrackPopupMenuEx;
+    // Ends the process; the real one does not return.
+    std::function<void(UINT code)> ExitProcess;
+    // Tells the shell that something it shows changed.
+    std::function<void(LONG event, UINT flags, const void* item1, const void* item2)>
+        SHChangeNotify;
 };
 
 // The live table; it starts out pointing at the real Win32 functions.

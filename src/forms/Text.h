@@ -5,7 +5,24 @@
 
 namespace forms {
 
+// The code page of every conversion below: the system's ANSI code page unless set. Windows may
+// run with UTF-8 (65001) as its ANSI code page; Wine cannot, so tests set it here.
+unsigned CodePage();
+void SetCodePage(unsigned codePage);  // 0: the system's again
+
 std::string ToAnsi(const std::wstring& text);
 std::wstring FromAnsi(const std::string& bytes);
+
+// Sets the code page for a scope, for tests.
+class ScopedCodePage {
+  public:
+    explicit ScopedCodePage(unsigned codePage);
+    ~ScopedCodePage();
+    ScopedCodePage(const ScopedCodePage&) = delete;
+    ScopedCodePage& operator=(const ScopedCodePage&) = delete;
+
+  private:
+    unsigned saved_;
+};
 
 }  // namespace forms

@@ -20,41 +20,99 @@ const wchar_t* const kOn = L"ON";
 const wchar_t* const kOff = L"OFF";
 
 namespace {
+
 DWORD const kBufferSize = 1024;
+
+DWORD const kMaxValueBytes = 1 << 20;
+
+// What a name or text becomes through the 8-bit interface: characters the code page lacks
+// turn into its replacement, as they always did.
+std::wstring Narrowed(const std::wstring& text) { return forms::FromAnsi(forms::ToAnsi(text)); }
+
+bool IsText(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
+
+// The value's raw data and type; false when missing or unreadable.
+bool QueryRaw(HKEY key, const std::wstring& valueName, DWORD& type, std::string& data) {
+    for (;;) {
+        DWORD size = 0;
+        if (RegQueryValueExW(key, valueName.c_str(), nullptr, &type, nullptr, &size) !=
+                ERROR_SUCCESS ||
+            size > kMaxValueBytes)
+            return false;
+        data.assign(size, '\0');
+        LONG r = RegQueryValueExW(key, valueName.c_str(), nullptr, &type,
+                                  reinterpret_cast<BYTE*>(data.data()), &size);
+        if (r == ERROR_MORE_DATA) continue;  // grew in between
+        if (r != ERROR_SUCCESS) return false;
+        data.resize(size);
+        return true;
+    }
 }
 
-// The ANSI calls are deliberate: stored values are bytes in the system code page, with the
-// 1024-byte limit that users' existing settings were written under.
+}  // namespace
+
+// Stored values are text in the ANSI code page with the 1024-byte limit that users' settings
+// were written under. The registry holds Unicode underneath; the wide calls with the
+// conversion done here give the same values as the 8-bit calls in the system's code page, and
+// stay correct in whatever code page the text unit is set to (UTF-8 included).
 std::wstring RegReadString(HKEY root, const std::wstring& subKey, const std::wstring& valueName) {
-    std::wstring result;
     forms::ScopedRegKey key;
-    if (RegOpenKeyA(root, forms::ToAnsi(subKey).c_str(), key.receive()) != ERROR_SUCCESS) {
+    if (RegOpenKeyExW(root, Narrowed(subKey).c_str(), 0, KEY_QUERY_VALUE, key.receive()) !=
+        ERROR_SUCCESS) {
         key.release();  // a failed open leaves no handle of ours to close
-        return result;
+        return L"";
     }
-    char buffer[kBufferSize] = {};
     DWORD type = 0;
-    DWORD size = kBufferSize;
-    if (RegQueryValueExA(key.get(), forms::ToAnsi(valueName).c_str(), nullptr, &type,
-                         reinterpret_cast<BYTE*>(buffer), &size) == ERROR_SUCCESS) {
-        // Any type is read as its bytes up to the first NUL.
-        size_t n = strnlen(buffer, size < kBufferSize ? size : kBufferSize);
-        result = forms::FromAnsi(std::string(buffer, n));
-    }
-    return result;
+    std::string raw;
+    if (!QueryRaw(key.get(), Narrowed(valueName), type, raw)) return L"";
+    // Text arrives in the code page, other types as their bytes; either must fit the buffer.
+    std::string bytes =
+        IsText(type) ? forms::ToAnsi(std::wstring(reinterpret_cast<const wchar_t*>(raw.data()),
+                                                  raw.size() / sizeof(wchar_t)))
+                     : raw;
+    if (bytes.size() > kBufferSize) return L"";
+    // Any type is read as its bytes up to the first NUL.
+    return forms::FromAnsi(std::string(bytes.c_str(), strnlen(bytes.c_str(), bytes.size())));
 }
 
 bool RegWriteString(HKEY root, const std::wstring& subKey, const std::wstring& valueName,
                     const std::wstring& text) {
     forms::ScopedRegKey key;
-    if (RegCreateKeyA(root, forms::ToAnsi(subKey).c_str(), key.receive()) != ERROR_SUCCESS) {
+    if (RegCreateKeyExW(root, Narrowed(subKey).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                        key.receive(), nullptr) != ERROR_SUCCESS) {
         key.release();
         return false;
     }
-    std::string data = forms::ToAnsi(text);
-    return RegSetValueExA(key.get(), forms::ToAnsi(valueName).c_str(), 0, REG_SZ,
+    std::wstring data = Narrowed(text);
+    return RegSetValueExW(key.get(), Narrowed(valueName).c_str(), 0, REG_SZ,
                           reinterpret_cast<const BYTE*>(data.c_str()),
-                          static_cast<DWORD>(data.size() + 1)) == ERROR_SUCCESS;
+                          static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+std::wstring RegReadUnicode(HKEY root, const std::wstring& subKey, const std::wstring& valueName) {
+    forms::ScopedRegKey key;
+    if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_QUERY_VALUE, key.receive()) != ERROR_SUCCESS) {
+        key.release();
+        return L"";
+    }
+    DWORD type = 0;
+    std::string raw;
+    if (!QueryRaw(key.get(), valueName, type, raw) || !IsText(type)) return L"";
+    std::wstring text(reinterpret_cast<const wchar_t*>(raw.data()), raw.size() / sizeof(wchar_t));
+    return text.substr(0, text.find(L'\0'));
+}
+
+bool RegWriteUnicode(HKEY root, const std::wstring& subKey, const std::wstring& valueName,
+                     const std::wstring& text) {
+    forms::ScopedRegKey key;
+    if (RegCreateKeyExW(root, subKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, key.receive(),
+                        nullptr) != ERROR_SUCCESS) {
+        key.release();
+        return false;
+    }
+    return RegSetValueExW(key.get(), valueName.c_str(), 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(text.c_str()),
+                          static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
 bool RegValueExists(HKEY root, const std::wstring& subKey, const std::wstring& valueName) {

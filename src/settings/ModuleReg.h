@@ -30,6 +30,12 @@ std::wstring RegReadString(HKEY root, const std::wstring& subKey, const std::wst
 bool RegWriteString(HKEY root, const std::wstring& subKey, const std::wstring& valueName,
                     const std::wstring& text);
 
+// The same for a value only the system reads, as Unicode (the Run value): exact for any text,
+// with no code page in between and no 1024-byte limit.
+std::wstring RegReadUnicode(HKEY root, const std::wstring& subKey, const std::wstring& valueName);
+bool RegWriteUnicode(HKEY root, const std::wstring& subKey, const std::wstring& valueName,
+                     const std::wstring& text);
+
 // Whether the value exists at all, whatever it holds.
 bool RegValueExists(HKEY root, const std::wstring& subKey, const std::wstring& valueName);
 

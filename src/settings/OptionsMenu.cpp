@@ -77,25 +77,27 @@ bool OptionsMenu::Registered(const std::wstring& appDir) const {
     std::wstring quoted = RunCommand(appDir);
     std::wstring plain = appDir + kProgramFile;
     for (auto [root, key] : {std::pair{machineRoot, kRunKey}, std::pair{userRoot, kUserRunKey}}) {
-        std::wstring stored = RegReadString(root, key, kValueRun);
+        std::wstring stored = RegReadUnicode(root, key, kValueRun);
         if (SameIgnoringCase(stored, quoted) || SameIgnoringCase(stored, plain)) return true;
     }
     return false;
 }
 
 // The machine-wide key is the one the program always used; a user who may not write there
-// (every standard user) gets the per-user Run key instead.
+// (every standard user) gets the per-user Run key instead. Only the system reads the command,
+// as Unicode: it is written exactly, so that a folder outside the code page ("C:\\Café\\")
+// never becomes a look-alike one.
 bool OptionsMenu::Register(const std::wstring& appDir) {
     std::wstring command = RunCommand(appDir);
-    if (RegWriteString(machineRoot, kRunKey, kValueRun, command)) return true;
-    return RegWriteString(userRoot, kUserRunKey, kValueRun, command);
+    if (RegWriteUnicode(machineRoot, kRunKey, kValueRun, command)) return true;
+    return RegWriteUnicode(userRoot, kUserRunKey, kValueRun, command);
 }
 
 // No value is ever deleted: unregistering stores the empty string.
 void OptionsMenu::Unregister() {
-    RegWriteString(machineRoot, kRunKey, kValueRun, L"");
+    RegWriteUnicode(machineRoot, kRunKey, kValueRun, L"");
     if (RegValueExists(userRoot, kUserRunKey, kValueRun)) {
-        RegWriteString(userRoot, kUserRunKey, kValueRun, L"");
+        RegWriteUnicode(userRoot, kUserRunKey, kValueRun, L"");
     }
 }
 

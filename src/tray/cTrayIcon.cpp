@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <type_traits>
 
 #include "forms/Platform.h"
 #include "forms/Text.h"
@@ -14,6 +15,7 @@ UINT const kRecordSize = 88;
 UINT const kCallbackMessage = WM_MOUSEMOVE;                // 512
 UINT const kShowFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;  // 7
 size_t const kTipBytes = 64;                               // 63 bytes of text and the NUL
+size_t const kWideTipChars = 128;                          // the wide record: 127 and the NUL
 
 static_assert(NOTIFYICONDATAA_V1_SIZE == kRecordSize);
 
@@ -100,15 +102,43 @@ void cTrayIcon::UpdateIcon() {
     nid.uCallbackMessage = kCallbackMessage;
     nid.hIcon = image->Picture();
     std::string tip = forms::ToAnsi(Tips.at(slot) + L'\0');
-    if (tip.size() > kTipBytes) throw std::out_of_range("tray tip longer than 63 bytes");
-    std::memcpy(nid.szTip, tip.data(), tip.size());
+    if (tip.size() <= kTipBytes) {
+        std::memcpy(nid.szTip, tip.data(), tip.size());
+        Send(slot, nid);
+        return;
+    }
+    // Where the code page takes more bytes (UTF-8 takes 100 for the program's tip), the wide
+    // record holds it; in the Japanese code page the request stays the ANSI record.
+    const std::wstring& wide = Tips.at(slot);
+    if (wide.size() >= kWideTipChars)
+        throw std::out_of_range("tray tip longer than 127 characters");
+    NOTIFYICONDATAW w{};
+    w.cbSize = sizeof w;
+    w.hWnd = nid.hWnd;
+    w.uID = nid.uID;
+    w.uFlags = nid.uFlags;
+    w.uCallbackMessage = nid.uCallbackMessage;
+    w.hIcon = nid.hIcon;
+    std::memcpy(w.szTip, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+    Send(slot, w);
+}
+
+template <typename Record>
+void cTrayIcon::Send(size_t slot, Record& record) {
+    auto request = [&record](DWORD action) {
+        if constexpr (std::is_same_v<Record, NOTIFYICONDATAW>) {
+            return forms::platform().Shell_NotifyIconW(action, &record);
+        } else {
+            return forms::platform().Shell_NotifyIconA(action, &record);
+        }
+    };
     if (Shown.at(slot) != forms::kTrue) {
         Shown.at(slot) = forms::kTrue;
-        forms::platform().Shell_NotifyIconA(NIM_ADD, &nid);
-    } else if (!forms::platform().Shell_NotifyIconA(NIM_MODIFY, &nid)) {
+        request(NIM_ADD);
+    } else if (!request(NIM_MODIFY)) {
         // The icon is gone (a taskbar that was not ready at log-on, or one that restarted):
         // add it again rather than stay invisible.
-        forms::platform().Shell_NotifyIconA(NIM_ADD, &nid);
+        request(NIM_ADD);
     }
 }
 
@@ -144,9 +174,12 @@ void cTrayIcon::MouseMove(HWND hwnd, float X, float /*Y*/) {
             break;
         }
     }
+    // Rounds half to even, as the conversion always did.
+    long message = std::lrint(X);
+    // Any program on the desktop can post the callback with any number: only mouse messages
+    // are replayed, so that a forged WM_CLOSE or WM_NCDESTROY cannot take the event box down.
+    if (message < WM_MOUSEFIRST || message > WM_MOUSELAST) return;
     HWND eventBox = EventPictureBox ? EventPictureBox->hWnd() : nullptr;
     forms::platform().SetForegroundWindow(eventBox ? GetAncestor(eventBox, GA_ROOT) : nullptr);
-    // Rounds half to even, as the conversion always did.
-    auto message = static_cast<UINT>(std::lrint(X));
-    forms::platform().SendMessageA(eventBox, message, 0, 0);
+    forms::platform().SendMessageA(eventBox, static_cast<UINT>(message), 0, 0);
 }

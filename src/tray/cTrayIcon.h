@@ -38,6 +38,9 @@ class cTrayIcon {
 
   private:
     void UpdateIcon();
+    // Adds or modifies the slot's icon with an ANSI or a wide record.
+    template <typename Record>
+    void Send(size_t slot, Record& record);
     void EnsureSlot();
     static void Prepare(forms::PictureBox* box);
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "forms/Text.h"
 #include "settings/ModuleReg.h"
 
 namespace {
@@ -68,24 +69,60 @@ TEST(ModuleReg, EmptyTextLeavesAnExistingEmptyValue) {
 TEST(ModuleReg, TextsRoundTripUpTo1023AnsiBytes) {
     struct Case {
         const char* what;
+        unsigned codePage;
         std::wstring text;
         bool readsBack;
     };
-    // A full-width character takes two bytes in code page 932, a half-width katakana one.
+    // A full-width character takes two bytes in code page 932, a half-width katakana one; in
+    // UTF-8 both take three.
     Case const cases[] = {
-        {"1023 ASCII bytes", std::wstring(1023, L'a'), true},
-        {"1024 ASCII bytes", std::wstring(1024, L'a'), false},
-        {"511 full-width + 1 byte", std::wstring(511, L'削') + L"x", true},
-        {"512 full-width", std::wstring(512, L'削'), false},
-        {"1023 half-width katakana", std::wstring(1023, L'ｸ'), true},
-        {"Japanese mix", L"常駐する ｸﾘｯｸ [最近使ったﾌｧｲﾙ]", true},
+        {"1023 ASCII bytes", 932, std::wstring(1023, L'a'), true},
+        {"1024 ASCII bytes", 932, std::wstring(1024, L'a'), false},
+        {"511 full-width + 1 byte", 932, std::wstring(511, L'削') + L"x", true},
+        {"512 full-width", 932, std::wstring(512, L'削'), false},
+        {"1023 half-width katakana", 932, std::wstring(1023, L'ｸ'), true},
+        {"Japanese mix", 932, L"常駐する ｸﾘｯｸ [最近使ったﾌｧｲﾙ]", true},
+        {"UTF-8: 1023 ASCII bytes", 65001, std::wstring(1023, L'a'), true},
+        {"UTF-8: 1024 ASCII bytes", 65001, std::wstring(1024, L'a'), false},
+        {"UTF-8: 341 full-width", 65001, std::wstring(341, L'削'), true},
+        {"UTF-8: 342 full-width", 65001, std::wstring(342, L'削'), false},
+        {"UTF-8: 341 half-width katakana", 65001, std::wstring(341, L'ｸ'), true},
+        {"UTF-8: outside 932", 65001, L"Caf\u00e9 \uD55C\uAE00 \U0001F9F9 ｸﾘｯｸ", true},
     };
     test::ScratchKey scratch;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        forms::ScopedCodePage cp(c.codePage);
         EXPECT_TRUE(RegWriteString(scratch.root(), L"K", L"V", c.text));
         EXPECT_EQ(RegReadString(scratch.root(), L"K", L"V"), c.readsBack ? c.text : L"");
     }
+}
+
+TEST(ModuleReg, CodePageDecidesWhatTheEightBitInterfaceKeeps) {
+    test::ScratchKey scratch;
+    std::wstring const outside = L"C:\\Caf\u00e9\\\uD55C\uAE00\\";
+    {
+        forms::ScopedCodePage cp(932);  // é and Hangul are not in it: they come back changed
+        RegWriteString(scratch.root(), L"K", L"V", outside);
+        EXPECT_NE(RegReadString(scratch.root(), L"K", L"V"), outside);
+    }
+    forms::ScopedCodePage cp(65001);
+    RegWriteString(scratch.root(), L"K\\\u00e9", L"\uD55C", outside);
+    EXPECT_EQ(RegReadString(scratch.root(), L"K\\\u00e9", L"\uD55C"), outside);
+}
+
+TEST(ModuleReg, UnicodeValuesAreExactWhateverTheCodePage) {
+    test::ScratchKey scratch;
+    std::wstring const texts[] = {L"\"C:\\Caf\u00e9\\Zorvane.EXE\"", L"\uD55C\uAE00", L"\U0001F9F9",
+                                  std::wstring(3000, L'削'), L""};
+    for (unsigned codePage : {932u, 65001u}) {
+        forms::ScopedCodePage cp(codePage);
+        for (const std::wstring& text : texts) {
+            EXPECT_TRUE(RegWriteUnicode(scratch.root(), L"Run", L"Zorvane", text));
+            EXPECT_EQ(RegReadUnicode(scratch.root(), L"Run", L"Zorvane"), text);
+        }
+    }
+    EXPECT_EQ(RegReadUnicode(scratch.root(), L"Run", L"Missing"), L"");
 }
 
 TEST(ModuleReg, OtherTypesReadAsTheirBytesUpToTheFirstNul) {

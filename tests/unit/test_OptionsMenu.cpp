@@ -231,3 +231,27 @@ TEST_F(MenuTest, RegistrationThatCannotBeStoredIsShownAsSuch) {
     EXPECT_EQ(boxes, std::vector<std::wstring>{
                          L"Zorvane  - ｴﾗｰﾒｯｾｰｼﾞ -|Windows起動時の設定を保存できませんでした。|48"});
 }
+
+TEST_F(MenuTest, RunCommandOutsideTheCodePageIsStoredExactlyAndRecognised) {
+    for (const std::wstring dir :
+         {L"C:\\Café\\", L"C:\\\uD55C\uAE00\\", L"C:\\Tools \U0001F9F9\\"}) {
+        SCOPED_TRACE(testing::PrintToString(dir));
+        test::ScratchKey m, u;
+        menu.machineRoot = m.root();
+        menu.userRoot = u.root();
+        menu.ProgramFolder = [&dir] { return dir; };
+        menu.MarkAtLoad(dir);  // first start: registers
+        std::wstring command = L"\"" + dir + L"Zorvane.EXE\"";
+        EXPECT_EQ(RegReadUnicode(m.root(), kRunKey, kValueRun), command);
+        EXPECT_EQ(Marks(menu.mnuWindowsONOFF, 0), "10");
+        // The next start finds it as its own and leaves it.
+        menu.mnuWindowsONOFF.Checked(0, false);
+        menu.MarkAtLoad(dir);
+        EXPECT_EQ(Marks(menu.mnuWindowsONOFF, 0), "10");
+        EXPECT_EQ(RegReadUnicode(m.root(), kRunKey, kValueRun), command);
+        menu.mnuWindowsONOFF.Click(1);
+        menu.mnuWindowsONOFF.Click(0);
+        EXPECT_EQ(RegReadUnicode(m.root(), kRunKey, kValueRun), command);
+        EXPECT_TRUE(boxes.empty()) << "no false \"could not save\"";
+    }
+}

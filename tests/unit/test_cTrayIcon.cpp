@@ -13,6 +13,8 @@ namespace {
 struct Request {
     DWORD action;
     NOTIFYICONDATAA data;
+    std::wstring wideTip;  // set for a wide record
+    bool wide = false;
     std::string tip() const { return std::string(data.szTip, strnlen(data.szTip, 64)); }
 };
 
@@ -29,8 +31,19 @@ class TrayTest : public ::testing::Test {
         image.Adopt(LoadIconW(nullptr, IDI_APPLICATION));
         other.Adopt(LoadIconW(nullptr, IDI_WARNING));
         seam->Shell_NotifyIconA = [this](DWORD action, NOTIFYICONDATAA* data) {
-            requests.push_back({action, *data});
+            requests.push_back({action, *data, L"", false});
             return modifyFails && action == NIM_MODIFY ? FALSE : TRUE;
+        };
+        seam->Shell_NotifyIconW = [this](DWORD action, NOTIFYICONDATAW* w) {
+            NOTIFYICONDATAA a{};
+            a.cbSize = w->cbSize;
+            a.hWnd = w->hWnd;
+            a.uID = w->uID;
+            a.uFlags = w->uFlags;
+            a.uCallbackMessage = w->uCallbackMessage;
+            a.hIcon = w->hIcon;
+            requests.push_back({action, a, w->szTip, true});
+            return TRUE;
         };
         seam->SendMessageA = [this](HWND h, UINT msg, WPARAM, LPARAM) {
             sent.push_back({h, msg});
@@ -131,30 +144,36 @@ TEST_F(TrayTest, PictureRefreshesOnlyWhileShownAndTipWaitsForTheNextRefresh) {
     EXPECT_EQ(requests[2].tip(), "later");
 }
 
-TEST_F(TrayTest, TipHolds63AnsiBytes) {
+TEST_F(TrayTest, TipGoesInTheAnsiRecordWhenItFitsAndInTheWideOneOtherwise) {
+    std::wstring const program = L"Zorvane - 左ｸﾘｯｸで最近使ったﾌｧｲﾙ削除、右ｸﾘｯｸでﾒﾆｭｰ表示";
+    enum Record { kAnsi, kWide, kTooLong };
     struct Case {
         const char* what;
+        unsigned codePage;
         std::wstring tip;
-        bool fits;
+        Record record;
     } const cases[] = {
-        {"63 ASCII", std::wstring(63, L'a'), true},
-        {"64 ASCII", std::wstring(64, L'a'), false},
-        {"31 full-width + 1 half-width katakana", std::wstring(31, L'削') + L"ｸ", true},
-        {"32 full-width", std::wstring(32, L'削'), false},
-        {"63 half-width katakana", std::wstring(63, L'ｸ'), true},
-        {"the program's tip", L"Zorvane - 左ｸﾘｯｸで最近使ったﾌｧｲﾙ削除、右ｸﾘｯｸでﾒﾆｭｰ表示", true},
+        {"63 ASCII", 932, std::wstring(63, L'a'), kAnsi},
+        {"31 full-width + 1 half-width katakana", 932, std::wstring(31, L'削') + L"ｸ", kAnsi},
+        {"63 half-width katakana", 932, std::wstring(63, L'ｸ'), kAnsi},
+        {"the program's tip", 932, program, kAnsi},
+        {"64 ASCII", 932, std::wstring(64, L'a'), kWide},
+        {"32 full-width", 932, std::wstring(32, L'削'), kWide},
+        {"127 characters", 932, std::wstring(127, L'削'), kWide},
+        {"128 characters", 932, std::wstring(128, L'a'), kTooLong},
+        {"UTF-8: 63 ASCII", 65001, std::wstring(63, L'a'), kAnsi},
+        {"UTF-8: the program's tip takes 100 bytes", 65001, program, kWide},
+        {"UTF-8: 21 full-width", 65001, std::wstring(21, L'削'), kAnsi},
+        {"UTF-8: 128 characters", 65001, std::wstring(128, L'a'), kTooLong},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        forms::ScopedCodePage cp(c.codePage);
         cTrayIcon tray;
         Ready(tray);
         tray.Tip(c.tip);
         requests.clear();
-        if (c.fits) {
-            tray.Visible(true);
-            ASSERT_EQ(requests.size(), 1u);
-            EXPECT_EQ(requests[0].tip(), forms::ToAnsi(c.tip));
-        } else {
+        if (c.record == kTooLong) {
             EXPECT_THROW(tray.Visible(true), std::out_of_range);
             EXPECT_TRUE(requests.empty());
             // Shown is unchanged: a shorter tip then adds, not modifies.
@@ -162,6 +181,26 @@ TEST_F(TrayTest, TipHolds63AnsiBytes) {
             tray.Visible(true);
             ASSERT_EQ(requests.size(), 1u);
             EXPECT_EQ(requests[0].action, static_cast<DWORD>(NIM_ADD));
+            continue;
+        }
+        tray.Visible(true);
+        tray.Visible(true);
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(requests[0].action, static_cast<DWORD>(NIM_ADD));
+        EXPECT_EQ(requests[1].action, static_cast<DWORD>(NIM_MODIFY));
+        for (const Request& r : requests) {
+            EXPECT_EQ(r.wide, c.record == kWide);
+            EXPECT_EQ(r.data.hWnd, box0.hWnd());
+            EXPECT_EQ(r.data.uFlags, 7u);
+            EXPECT_EQ(r.data.uCallbackMessage, 512u);
+            EXPECT_EQ(r.data.hIcon, image.Picture());
+            if (c.record == kWide) {
+                EXPECT_EQ(r.data.cbSize, sizeof(NOTIFYICONDATAW));
+                EXPECT_EQ(r.wideTip, c.tip);
+            } else {
+                EXPECT_EQ(r.data.cbSize, 88u);
+                EXPECT_EQ(r.tip(), forms::ToAnsi(c.tip));
+            }
         }
     }
 }
@@ -237,6 +276,20 @@ TEST_F(TrayTest, MouseMoveReplaysTheMessageToTheEventBox) {
         EXPECT_EQ(sent[0].second, c.message);
         EXPECT_EQ(foreground, std::vector<HWND>{parent});
     }
+}
+
+TEST_F(TrayTest, ForgedCallbacksThatAreNoMouseMessagesAreIgnored) {
+    cTrayIcon tray;
+    Ready(tray);
+    // WM_CLOSE, WM_NCDESTROY and WM_DESTROY posted to the icon's window by another program.
+    for (float x : {16.0f, 130.0f, 2.0f, 0.0f, 511.0f, 527.0f, -1.0f, 70000.0f}) {
+        tray.MouseMove(box0.hWnd(), x, 0.0f);
+    }
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(foreground.empty());
+    for (float x : {512.0f, 513.0f, 517.0f, 521.0f}) tray.MouseMove(box0.hWnd(), x, 0.0f);
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent.back().second, 521u);
 }
 
 TEST_F(TrayTest, LostIconIsAddedAgain) {
