@@ -1,10 +1,14 @@
 #include "app/ModuleMain.h"
 
+#include <objbase.h>
+
 #include <cstring>
 
 #include "app/FrmMain.h"
 #include "forms/App.h"
+#include "forms/Guard.h"
 #include "forms/MsgBox.h"
+#include "forms/Platform.h"
 #include "forms/Text.h"
 #include "settings/ModuleReg.h"
 #include "windows/frmHelp.h"
@@ -35,8 +39,17 @@ std::wstring WithTrailingBackslash(std::wstring path) {
 bool PrevInstance() {
     static HANDLE mutex = nullptr;
     if (mutex) return false;
-    mutex = CreateMutexW(nullptr, FALSE, kInstanceMutexName);
-    return mutex && GetLastError() == ERROR_ALREADY_EXISTS;
+    HANDLE created = forms::platform().CreateMutexW(kInstanceMutexName);
+    DWORD error = GetLastError();
+    // Refused: a copy running elevated holds it. Counted as running, not as none: failing open
+    // would put a second icon beside the first.
+    if (!created) return error == ERROR_ACCESS_DENIED;
+    if (error == ERROR_ALREADY_EXISTS) {
+        CloseHandle(created);
+        return true;
+    }
+    mutex = created;
+    return false;
 }
 
 bool ClaimFirstStart(HKEY root) {
@@ -59,11 +72,18 @@ void Main() {
         WarnAlreadyRunning();
         forms::End();
     }
-    WinDir = WithTrailingBackslash(GetWindowsDir());
+    // The shell calls of the About and Help windows want an apartment on this thread.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     FrmMain& frm = MainForm();
-    // Resolved before the load, which already rescans.
-    frm.fileMain.Path = ResolveRecentFolder(WinDir);
-    frm.LoadForm();
-    // After the load, so the icon is already in place when the Help window appears.
-    if (ClaimFirstStart()) ShowHelp(false, AppDir);
+    // An exception at the start ends the program, but never with its icon left behind.
+    forms::OnFatal([&frm] { frm.crsTrayIcon().AllHide(); });
+    forms::GuardedStart([&frm] {
+        WinDir = WithTrailingBackslash(GetWindowsDir());
+        // Resolved before the load, which already rescans; again whenever it has gone missing.
+        frm.fileMain.Path = ResolveRecentFolder(WinDir);
+        frm.fileMain.Resolve = [] { return ResolveRecentFolder(WinDir); };
+        frm.LoadForm();
+        // After the load, so the icon is already in place when the Help window appears.
+        if (ClaimFirstStart()) ShowHelp(false, AppDir);
+    });
 }

@@ -4,6 +4,8 @@
 
 namespace forms {
 
+const wchar_t kErrorTitle[] = L"Zorvane  - ｴﾗｰﾒｯｾｰｼﾞ -";
+
 int MsgBox(const std::wstring& prompt, UINT style, const std::wstring& title, HWND owner) {
     // Owned by no window, a box of the hidden main window would stay behind the foreground
     // application; MB_SETFOREGROUND brings it up where the user just clicked.

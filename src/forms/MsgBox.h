@@ -12,6 +12,9 @@ UINT const kMsgPlain = 0;                         // OK, no icon
 UINT const kMsgCritical = MB_ICONHAND;            // 16
 UINT const kMsgExclamation = MB_ICONEXCLAMATION;  // 48
 
+// The title of the program's error messages, written once.
+extern const wchar_t kErrorTitle[];
+
 int MsgBox(const std::wstring& prompt, UINT style, const std::wstring& title, HWND owner = nullptr);
 void Beep();
 

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "TestSupport.h"
+#include "forms/Guard.h"
 #include "forms/Platform.h"
 #include "app/ModuleMain.h"
 #include "settings/ModuleReg.h"
@@ -50,4 +55,59 @@ TEST(Startup, SecondCopyWarnsWithTheCriticalStopIcon) {
     EXPECT_EQ(text, L"Zorvaneはすでに起動しています。\r\n強制終了します");
     EXPECT_EQ(title, L"警告");
     EXPECT_EQ(style & (MB_ICONMASK | MB_TYPEMASK), static_cast<UINT>(MB_ICONHAND | MB_OK));
+}
+
+TEST(Startup, RefusedInstanceMutexMeansAnEarlierCopyRuns) {
+    forms::ScopedPlatformOverride seam;
+    HANDLE spare = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    struct Case {
+        const char* what;
+        HANDLE returned;
+        DWORD error;
+        bool running;
+    } const cases[] = {
+        // The first copy runs elevated, this one does not: the open is refused.
+        {"refused", nullptr, ERROR_ACCESS_DENIED, true},
+        {"already exists", spare, ERROR_ALREADY_EXISTS, true},
+        {"created", CreateEventW(nullptr, FALSE, FALSE, nullptr), ERROR_SUCCESS, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        seam->CreateMutexW = [&c](const wchar_t* name) {
+            EXPECT_STREQ(name, L"Local\\Zorvane.Instance");
+            SetLastError(c.error);
+            return c.returned;
+        };
+        EXPECT_EQ(PrevInstance(), c.running);
+    }
+    // Once this copy holds it, the answer stays.
+    seam->CreateMutexW = [](const wchar_t*) -> HANDLE {
+        ADD_FAILURE() << "asked again";
+        return nullptr;
+    };
+    EXPECT_FALSE(PrevInstance());
+}
+
+TEST(Startup, AnExceptionAtTheStartRemovesTheIconAndEndsWithAMessage) {
+    forms::ScopedPlatformOverride seam;
+    std::vector<std::string> steps;
+    seam->MessageBoxW = [&](HWND, const wchar_t* text, const wchar_t* title, UINT style) {
+        EXPECT_STREQ(text, L"予期しないエラーが発生したため終了します。");
+        EXPECT_STREQ(title, L"Zorvane  - ｴﾗｰﾒｯｾｰｼﾞ -");
+        EXPECT_EQ(style & (MB_ICONMASK | MB_TYPEMASK), static_cast<UINT>(MB_ICONHAND | MB_OK));
+        steps.push_back("box");
+        return IDOK;
+    };
+    seam->ExitProcess = [&](UINT code) { steps.push_back("exit " + std::to_string(code)); };
+    forms::OnFatal([&] { steps.push_back("icon removed"); });
+    forms::GuardedStart([&] { steps.push_back("started"); });
+    EXPECT_EQ(steps, std::vector<std::string>{"started"});
+    steps.clear();
+    forms::GuardedStart([] { throw std::out_of_range("tray tip longer than 63 bytes"); });
+    EXPECT_EQ(steps, (std::vector<std::string>{"icon removed", "box", "exit 1"}));
+    steps.clear();
+    EXPECT_FALSE(forms::Guarded([] { throw 42; })) << "a handler's exception is caught";
+    EXPECT_TRUE(forms::Guarded([] {}));
+    EXPECT_TRUE(steps.empty()) << "and the program goes on";
+    forms::OnFatal(nullptr);
 }

@@ -147,6 +147,15 @@ TEST(FileExistsTest, FileLockedByAnotherHandleIsNotReadableAndProbeClosesItsHand
         CloseHandle(lock);
     }
     EXPECT_TRUE(FileExists(path));
+    {
+        // Open in an editor that lets others read and write: it still exists.
+        HANDLE editor =
+            CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(editor, INVALID_HANDLE_VALUE);
+        EXPECT_TRUE(FileExists(path));
+        CloseHandle(editor);
+    }
     // The probe's handle is gone: an exclusive open succeeds right after it.
     HANDLE exclusive = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                    OPEN_EXISTING, 0, nullptr);
