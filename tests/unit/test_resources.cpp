@@ -50,12 +50,16 @@ std::vector<GroupEntry> Group(int id, LPCWSTR type) {
     return {dir->entries, dir->entries + dir->count};
 }
 
-// The single image of a one-image icon group, as raw RT_ICON bytes.
-std::vector<BYTE> IconImage(int groupId) {
-    auto group = Group(groupId, RT_GROUP_ICON);
-    if (group.size() != 1) return {};
-    auto raw = Raw(MAKEINTRESOURCEW(group[0].id), RT_ICON);
-    return {raw.begin(), raw.end()};
+int EntrySize(const GroupEntry& e) { return e.width ? e.width : 256; }
+
+// The raw RT_ICON bytes of an icon group's image of that size; empty if none.
+std::vector<BYTE> IconImage(int groupId, int size) {
+    for (const auto& e : Group(groupId, RT_GROUP_ICON)) {
+        if (EntrySize(e) != size) continue;
+        auto raw = Raw(MAKEINTRESOURCEW(e.id), RT_ICON);
+        return {raw.begin(), raw.end()};
+    }
+    return {};
 }
 
 std::string FrameName(int id) {
@@ -74,45 +78,113 @@ SIZE BitmapSize(HBITMAP bmp) {
     return {info.bmWidth, info.bmHeight};
 }
 
-}  // namespace
-
-TEST(ProgramIcon, HasSixteenColourImagesAt32And16) {
-    auto group = Group(IDI_ZORVANE, RT_GROUP_ICON);
-    ASSERT_EQ(group.size(), 2u);
-    std::vector<int> sizes;
-    for (const auto& e : group) {
-        sizes.push_back(e.width);
+// (size, bits per pixel) of each image in a group, in resource order.
+std::vector<std::pair<int, int>> Layout(int groupId) {
+    std::vector<std::pair<int, int>> out;
+    for (const auto& e : Group(groupId, RT_GROUP_ICON)) {
         EXPECT_EQ(e.height, e.width);
-        EXPECT_EQ(e.bitCount, 4);
-        EXPECT_EQ(e.colors, 16);
+        out.emplace_back(EntrySize(e), e.bitCount);
     }
-    EXPECT_EQ(sizes, (std::vector<int>{32, 16}));
+    return out;
+}
 
-    for (int size : {32, 16}) {
-        auto icon = static_cast<HICON>(LoadImageW(
-            GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_ZORVANE), IMAGE_ICON, size, size, 0));
-        ASSERT_NE(icon, nullptr) << size;
-        ICONINFO info{};
-        ASSERT_TRUE(GetIconInfo(icon, &info));
-        EXPECT_EQ(BitmapSize(info.hbmColor).cx, size);
+// The larger images are PNG inside the icon: 8-bit RGBA of the entry's size.
+void ExpectRgbaPng(const std::vector<BYTE>& image, int size) {
+    static const BYTE kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    ASSERT_GE(image.size(), 33u);
+    EXPECT_EQ(std::memcmp(image.data(), kSignature, 8), 0);
+    EXPECT_EQ(std::memcmp(image.data() + 12, "IHDR", 4), 0);
+    auto be32 = [&](size_t at) {
+        return image[at] << 24 | image[at + 1] << 16 | image[at + 2] << 8 | image[at + 3];
+    };
+    EXPECT_EQ(be32(16), size);
+    EXPECT_EQ(be32(20), size);
+    EXPECT_EQ(image[24], 8);  // bits per channel
+    EXPECT_EQ(image[25], 6);  // colour type: RGBA
+}
+
+struct Loaded {
+    int width = 0;
+    int partlyClear = 0;  // pixels with 0 < alpha < 255: only a drawn image has them
+    int solid = 0;        // alpha 255
+};
+
+// What LoadImageW hands out when asked for that size.
+Loaded LoadAt(int id, int size) {
+    Loaded out;
+    auto icon = static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, 0));
+    if (!icon) return out;
+    ICONINFO info{};
+    if (GetIconInfo(icon, &info)) {
+        out.width = BitmapSize(info.hbmColor).cx;
+        BITMAPINFO bi{};
+        bi.bmiHeader = {
+            sizeof(BITMAPINFOHEADER), out.width, -out.width, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        std::vector<DWORD> px(static_cast<size_t>(out.width) * out.width);
+        HDC dc = GetDC(nullptr);
+        if (out.width && GetDIBits(dc, info.hbmColor, 0, static_cast<UINT>(out.width), px.data(),
+                                   &bi, DIB_RGB_COLORS)) {
+            for (DWORD p : px) {
+                DWORD alpha = p >> 24;
+                out.partlyClear += alpha > 0 && alpha < 255;
+                out.solid += alpha == 255;
+            }
+        }
+        ReleaseDC(nullptr, dc);
         DeleteObject(info.hbmColor);
         DeleteObject(info.hbmMask);
-        DestroyIcon(icon);
+    }
+    DestroyIcon(icon);
+    return out;
+}
+
+// FNV-1a: a fingerprint of the designed 16 px (and 32 px program icon) images.
+unsigned long long Fingerprint(const std::vector<BYTE>& bytes) {
+    unsigned long long h = 0xcbf29ce484222325ull;
+    for (BYTE b : bytes) h = (h ^ b) * 0x100000001b3ull;
+    return h;
+}
+
+}  // namespace
+
+TEST(ProgramIcon, HasEverySizeTheDesignedOnesSixteenColour) {
+    EXPECT_EQ(Layout(IDI_ZORVANE),
+              (std::vector<std::pair<int, int>>{
+                  {32, 4}, {16, 4}, {20, 32}, {24, 32}, {40, 32}, {48, 32}, {256, 32}}));
+    for (const auto& e : Group(IDI_ZORVANE, RT_GROUP_ICON))
+        if (e.bitCount == 4) {
+            EXPECT_EQ(e.colors, 16);
+        }
+    for (int size : {20, 24, 40, 48, 256}) {
+        SCOPED_TRACE(size);
+        ExpectRgbaPng(IconImage(IDI_ZORVANE, size), size);
+    }
+
+    // The designed images, byte for byte as they were before the larger ones came.
+    EXPECT_EQ(Fingerprint(IconImage(IDI_ZORVANE, 32)), 0xd2c7a7f1fd75eeafull);
+    EXPECT_EQ(Fingerprint(IconImage(IDI_ZORVANE, 16)), 0xc16c654b0ae3d23cull);
+
+    for (int size : {16, 20, 24, 32, 40, 48, 256}) {
+        SCOPED_TRACE(size);
+        Loaded icon = LoadAt(IDI_ZORVANE, size);
+        EXPECT_EQ(icon.width, size);
+        // a drawn image was chosen, not a designed one stretched
+        if (size != 16 && size != 32) {
+            EXPECT_GT(icon.partlyClear, 0);
+        }
     }
 }
 
-TEST(TrayIcons, EachIsOne16x16FourBitImageWithAMask) {
+TEST(TrayIcons, EachHoldsTheDesigned16AndDrawn20To32) {
+    const std::vector<std::pair<int, int>> layout{{16, 4}, {20, 32}, {24, 32}, {32, 32}};
     for (int id : TrayIds()) {
         SCOPED_TRACE(FrameName(id));
-        auto group = Group(id, RT_GROUP_ICON);
-        ASSERT_EQ(group.size(), 1u);
-        EXPECT_EQ(group[0].width, 16);
-        EXPECT_EQ(group[0].height, 16);
-        EXPECT_EQ(group[0].bitCount, 4);
+        ASSERT_EQ(Layout(id), layout);
 
         // 40-byte header, 16 colours, 16 rows of 8 bytes, then the AND mask:
         // 16 rows of 4 bytes, with both see-through and solid pixels.
-        auto image = IconImage(id);
+        auto image = IconImage(id, 16);
         ASSERT_EQ(image.size(), 40u + 64 + 128 + 64);
         BITMAPINFOHEADER head;
         std::memcpy(&head, image.data(), sizeof head);
@@ -125,50 +197,89 @@ TEST(TrayIcons, EachIsOne16x16FourBitImageWithAMask) {
         }
         EXPECT_GT(clear, 0);
         EXPECT_LT(clear, 256);
+        for (int size : {20, 24, 32}) {
+            SCOPED_TRACE(size);
+            ExpectRgbaPng(IconImage(id, size), size);
+        }
 
-        auto icon = static_cast<HICON>(
-            LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON, 16, 16, 0));
-        ASSERT_NE(icon, nullptr);
-        ICONINFO info{};
-        ASSERT_TRUE(GetIconInfo(icon, &info));
-        EXPECT_TRUE(info.fIcon);
-        EXPECT_NE(info.hbmMask, nullptr);
-        EXPECT_EQ(BitmapSize(info.hbmColor).cx, 16);
-        DeleteObject(info.hbmColor);
-        DeleteObject(info.hbmMask);
-        DestroyIcon(icon);
+        // Asked for the small-icon size of each scale, the loader takes that image:
+        // at 16 the designed one (mask, no alpha), above it the drawn one.
+        for (int size : {16, 20, 24, 32}) {
+            SCOPED_TRACE(size);
+            Loaded icon = LoadAt(id, size);
+            EXPECT_EQ(icon.width, size);
+            if (size == 16) {
+                EXPECT_EQ(icon.partlyClear, 0);
+            } else {
+                EXPECT_GT(icon.partlyClear, 0);
+                EXPECT_GT(icon.solid, size * size / 4);
+                EXPECT_LT(icon.solid + icon.partlyClear, size * size);
+            }
+        }
     }
 }
 
-// The twinkle reuses pictures; the clean icon must be that same picture, and the
-// states the user tells apart must not be.
-TEST(TrayIcons, FramesRepeatAndDifferWhereTheAnimationNeedsIt) {
-    auto frame = [](int k) { return IconImage(IDI_TRAYANI0 + k); };
-    // compared with == so a failure names the frames instead of dumping bytes
-    for (int k : {14, 16, 18, 19}) EXPECT_TRUE(frame(k) == frame(12)) << "frame " << k << " vs 12";
-    EXPECT_TRUE(frame(17) == frame(13)) << "frame 17 vs 13";
-
-    const std::pair<int, int> differ[] = {
-        {IDI_TRAYANI0 + 0, IDI_TRAYANI0 + 19}, {IDI_TRAYFULL, IDI_TRAYANI0 + 19},
-        {IDI_TRAYFULL, IDI_TRAYANI0 + 0},      {IDI_TRAYANI0 + 12, IDI_TRAYANI0 + 13},
-        {IDI_TRAYANI0 + 4, IDI_TRAYANI0 + 5},  {IDI_TRAYANI0 + 9, IDI_TRAYANI0 + 10},
+// The 16 px frames are the designed ones; the larger sizes were added beside them
+// and must not have changed a byte of them.
+TEST(TrayIcons, The16PixelImagesAreTheDesignedOnes) {
+    const unsigned long long designed[] = {
+        0x020989f68eed1684ull,  // TrayFull
+        0x284b0b8d18a9d84cull, 0xf653b4ed0086ff14ull, 0xf857a687e39ec40cull,
+        0x511652042bc19668ull, 0xf04aac0bb29db6e0ull, 0x197d7c45e4a29140ull,
+        0xada688cefadcc67eull, 0xb3affbb8bb05f95dull, 0xe075dc8ce0b063f0ull,
+        0xe075dc8ce0b063f0ull, 0xe9671b116a235b28ull, 0xda59095482cfca35ull,
+        0xeb9747c6eaaa28a2ull, 0xcd30ca1b1a9ad84cull, 0xeb9747c6eaaa28a2ull,
+        0xda59095482cfca35ull, 0xeb9747c6eaaa28a2ull, 0xcd30ca1b1a9ad84cull,
+        0xeb9747c6eaaa28a2ull, 0xeb9747c6eaaa28a2ull,  // frames 0..19
     };
-    for (auto [a, b] : differ) {
-        auto first = IconImage(a);
-        ASSERT_FALSE(first.empty()) << FrameName(a);
-        EXPECT_TRUE(first != IconImage(b)) << FrameName(a) << " vs " << FrameName(b);
+    auto ids = TrayIds();
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(Fingerprint(IconImage(ids[i], 16)), designed[i]) << FrameName(ids[i]);
+}
+
+// The twinkle reuses pictures; the clean icon must be that same picture, and the
+// states the user tells apart must not be. At every size.
+TEST(TrayIcons, FramesRepeatAndDifferWhereTheAnimationNeedsIt) {
+    for (int size : {16, 20, 24, 32}) {
+        SCOPED_TRACE(size);
+        auto frame = [size](int k) { return IconImage(IDI_TRAYANI0 + k, size); };
+        // compared with == so a failure names the frames instead of dumping bytes
+        for (int k : {14, 16, 18, 19})
+            EXPECT_TRUE(frame(k) == frame(12)) << "frame " << k << " vs 12";
+        EXPECT_TRUE(frame(17) == frame(13)) << "frame 17 vs 13";
+
+        const std::pair<int, int> differ[] = {
+            {IDI_TRAYANI0 + 0, IDI_TRAYANI0 + 19}, {IDI_TRAYFULL, IDI_TRAYANI0 + 19},
+            {IDI_TRAYFULL, IDI_TRAYANI0 + 0},      {IDI_TRAYANI0 + 12, IDI_TRAYANI0 + 13},
+            {IDI_TRAYANI0 + 4, IDI_TRAYANI0 + 5},  {IDI_TRAYANI0 + 9, IDI_TRAYANI0 + 10},
+        };
+        for (auto [a, b] : differ) {
+            auto first = IconImage(a, size);
+            ASSERT_FALSE(first.empty()) << FrameName(a);
+            EXPECT_TRUE(first != IconImage(b, size)) << FrameName(a) << " vs " << FrameName(b);
+        }
+
+        // Each stage of the clearing is its own picture: frames 0..12 hold at least
+        // ten different ones (8 and 9 may rest on the empty folder).
+        std::vector<std::vector<BYTE>> seen;
+        for (int k = 0; k <= 12; ++k) {
+            auto f = frame(k);
+            bool fresh = true;
+            for (const auto& s : seen) fresh = fresh && s != f;
+            if (fresh) seen.push_back(f);
+        }
+        EXPECT_GE(seen.size(), 10u);
     }
 
-    // Each stage of the clearing is its own picture: frames 0..12 hold at least
-    // ten different ones (8 and 9 may rest on the empty folder).
-    std::vector<std::vector<BYTE>> seen;
-    for (int k = 0; k <= 12; ++k) {
-        auto f = frame(k);
-        bool fresh = true;
-        for (const auto& s : seen) fresh = fresh && s != f;
-        if (fresh) seen.push_back(f);
-    }
-    EXPECT_GE(seen.size(), 10u);
+    // Whatever else repeats at 16 repeats at every size, and nothing more does.
+    auto ids = TrayIds();
+    for (size_t i = 0; i < ids.size(); ++i)
+        for (size_t j = i + 1; j < ids.size(); ++j) {
+            bool same16 = IconImage(ids[i], 16) == IconImage(ids[j], 16);
+            for (int size : {20, 24, 32})
+                EXPECT_EQ(IconImage(ids[i], size) == IconImage(ids[j], size), same16)
+                    << FrameName(ids[i]) << " vs " << FrameName(ids[j]) << " at " << size;
+        }
 }
 
 TEST(LinkCursor, Is32x32MonochromeWithTheFingertipHotSpot) {
