@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Build Zorvane's icons, cursor and help-page bitmap from resources/art/.
+"""Build Zorvane's icons, cursor and help-page bitmap from resources/art/:
+pixel grids for the 16-colour images, shapes.txt for the larger 32-bit ones.
 
     gen_images.py                 write the images into resources/
     gen_images.py --check         rebuild in a temp folder, fail if resources/ differs
