@@ -6,7 +6,8 @@ pixel grids for the 16-colour images, shapes.txt for the larger 32-bit ones.
     gen_images.py --check         rebuild in a temp folder, fail if resources/ differs
     gen_images.py --preview DIR   write enlarged PNGs into DIR instead (needs ImageMagick)
 
-Standard library only and deterministic, so --check can run anywhere.
+Standard library only and deterministic, so --check can run anywhere (the PNGs
+within the icons also need the same zlib deflate, see resources/art/README.md).
 """
 import argparse
 import math
