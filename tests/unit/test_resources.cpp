@@ -152,16 +152,17 @@ TEST(ProgramIcon, HasEverySizeTheDesignedOnesSixteenColour) {
     EXPECT_EQ(Layout(IDI_ZORVANE),
               (std::vector<std::pair<int, int>>{
                   {32, 4}, {16, 4}, {20, 32}, {24, 32}, {40, 32}, {48, 32}, {256, 32}}));
-    for (const auto& e : Group(IDI_ZORVANE, RT_GROUP_ICON))
+    for (const auto& e : Group(IDI_ZORVANE, RT_GROUP_ICON)) {
         if (e.bitCount == 4) {
-            EXPECT_EQ(e.colors, 16);
+            EXPECT_EQ(e.colors, 16) << EntrySize(e);
         }
+    }
     for (int size : {20, 24, 40, 48, 256}) {
         SCOPED_TRACE(size);
         ExpectRgbaPng(IconImage(IDI_ZORVANE, size), size);
     }
 
-    // The designed images, byte for byte as they were before the larger ones came.
+    // The designed images: the drawn ones are added beside them, never over them.
     EXPECT_EQ(Fingerprint(IconImage(IDI_ZORVANE, 32)), 0xd2c7a7f1fd75eeafull);
     EXPECT_EQ(Fingerprint(IconImage(IDI_ZORVANE, 16)), 0xc16c654b0ae3d23cull);
 
