@@ -1,0 +1,247 @@
+#include "cleaning/JumpLists.h"
+
+#include <objbase.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "cleaning/CheckedDelete.h"
+#include "forms/Handles.h"
+#include "forms/Platform.h"
+
+namespace {
+
+// What the DestList header of one list file says.
+enum class JumpListState {
+    NoPins,   // a known format, no pinned item: may go
+    Pinned,   // at least one pinned item: kept whole
+    Unknown,  // not a compound file, no or short DestList, unknown version, a link: kept
+    Locked,   // another program holds it so that it cannot be read: kept, and a failure
+};
+
+wchar_t const kExtension[] = L".automaticDestinations-ms";
+size_t const kExtensionSize = sizeof kExtension / sizeof kExtension[0] - 1;
+
+// The DestList header: format version, number of entries, number of pinned entries, then
+// fields this program does not need; 32 bytes in all.
+ULONG const kHeaderSize = 32;
+
+// As the public descriptions give them: 1 for Windows 7 and 8, 3 and then 4 for Windows 10 and
+// 11. No released system is said to write 2: like any other version, it is unknown here.
+bool KnownVersion(unsigned long version) { return version == 1 || version == 3 || version == 4; }
+
+unsigned long ReadLe32(const unsigned char* p) {
+    return static_cast<unsigned long>(p[0]) | static_cast<unsigned long>(p[1]) << 8 |
+           static_cast<unsigned long>(p[2]) << 16 | static_cast<unsigned long>(p[3]) << 24;
+}
+
+template <typename T>
+class ComPtr {
+  public:
+    ComPtr() = default;
+    ~ComPtr() {
+        if (p_) p_->Release();
+    }
+    ComPtr(const ComPtr&) = delete;
+    ComPtr& operator=(const ComPtr&) = delete;
+    T* operator->() const { return p_; }
+    T** receive() { return &p_; }
+    void** receiveVoid() { return reinterpret_cast<void**>(&p_); }
+
+  private:
+    T* p_ = nullptr;
+};
+
+bool IsLockFailure(HRESULT hr) {
+    return hr == STG_E_SHAREVIOLATION || hr == STG_E_LOCKVIOLATION || hr == STG_E_ACCESSDENIED ||
+           hr == HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION) ||
+           hr == HRESULT_FROM_WIN32(ERROR_LOCK_VIOLATION) || hr == E_ACCESSDENIED;
+}
+
+// Only plain files the shell would have written: a folder, a link or junction, a device, and
+// a file someone hid or marked as the system's are left alone, whatever their name.
+bool Admits(const WIN32_FIND_DATAW& data) {
+    DWORD const refused = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
+                          FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    if (data.dwFileAttributes & refused) return false;
+    // The name must end in the extension itself, compared here rather than left to a wildcard
+    // that each file system matches in its own way (and through 8.3 names).
+    size_t size = wcslen(data.cFileName);
+    if (size <= kExtensionSize) return false;
+    return CompareStringOrdinal(data.cFileName + (size - kExtensionSize),
+                                static_cast<int>(kExtensionSize), kExtension,
+                                static_cast<int>(kExtensionSize), TRUE) == CSTR_EQUAL;
+}
+
+// Where an open file or folder really is, links resolved.
+std::wstring FinalPath(HANDLE h) {
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        DWORD n = GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                            FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (n == 0) return {};
+        if (n < buffer.size()) return std::wstring(buffer.data(), n);
+        buffer.resize(n + 1);
+    }
+}
+
+std::wstring FolderFinalPath(const std::wstring& folder) {
+    forms::ScopedFile dir(CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!dir) return {};
+    std::wstring final = FinalPath(dir.get());
+    while (!final.empty() && final.back() == L'\\') final.pop_back();
+    return final;
+}
+
+bool SameIgnoringCase(const wchar_t* a, size_t aSize, const wchar_t* b, size_t bSize) {
+    return aSize == bSize && CompareStringOrdinal(a, static_cast<int>(aSize), b,
+                                                  static_cast<int>(bSize), TRUE) == CSTR_EQUAL;
+}
+
+// Read through ole32's compound-file reader, never at offsets of the raw file. Shared for
+// reading, denying writers: the shell cannot rewrite the header while it is read.
+JumpListState InspectJumpList(const std::wstring& path) {
+    ComPtr<IStorage> storage;
+    HRESULT hr = StgOpenStorageEx(path.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE, STGFMT_STORAGE,
+                                  0, nullptr, nullptr, IID_IStorage, storage.receiveVoid());
+    if (FAILED(hr)) return IsLockFailure(hr) ? JumpListState::Locked : JumpListState::Unknown;
+    ComPtr<IStream> stream;
+    if (FAILED(storage->OpenStream(L"DestList", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
+                                   stream.receive())))
+        return JumpListState::Unknown;
+    unsigned char header[kHeaderSize] = {};
+    ULONG read = 0;
+    if (FAILED(stream->Read(header, kHeaderSize, &read)) || read < kHeaderSize)
+        return JumpListState::Unknown;
+    if (!KnownVersion(ReadLe32(header))) return JumpListState::Unknown;
+    // After the version: the number of entries, then the number of pinned entries.
+    return ReadLe32(header + 8) == 0 ? JumpListState::NoPins : JumpListState::Pinned;
+}
+
+// The same test the checked deletion makes, before anything is read: a link shown as a plain
+// file (as Wine shows a Unix one) is never read through. The entry is held for reading, shared
+// for reading only, while the compound file is read by its path: nobody can swap, rename or
+// rewrite it meanwhile.
+JumpListState InspectEntry(const std::wstring& folder, const std::wstring& folderFinal,
+                           const std::wstring& name) {
+    std::wstring path = folder + L"\\" + name;
+    forms::ScopedFile entry(
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!entry) {
+        DWORD error = GetLastError();
+        return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+                       error == ERROR_ACCESS_DENIED
+                   ? JumpListState::Locked
+                   : JumpListState::Unknown;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(entry.get(), &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+        GetFileType(entry.get()) != FILE_TYPE_DISK)
+        return JumpListState::Unknown;
+    std::wstring final = FinalPath(entry.get());
+    size_t slash = final.find_last_of(L'\\');
+    if (folderFinal.empty() || slash == std::wstring::npos ||
+        !SameIgnoringCase(final.c_str(), slash, folderFinal.c_str(), folderFinal.size()) ||
+        !SameIgnoringCase(final.c_str() + slash + 1, final.size() - slash - 1, name.c_str(),
+                          name.size()))
+        return JumpListState::Unknown;
+    return InspectJumpList(path);
+}
+
+}  // namespace
+
+bool JumpLists::Entry::operator==(const Entry& o) const {
+    return name == o.name && written.dwLowDateTime == o.written.dwLowDateTime &&
+           written.dwHighDateTime == o.written.dwHighDateTime && size == o.size;
+}
+
+JumpLists::JumpLists(const std::wstring& recentFolder)
+    : folder_(recentFolder + L"\\AutomaticDestinations") {}
+
+// A missing or unreadable folder lists nothing.
+std::vector<JumpLists::Entry> JumpLists::List() const {
+    std::vector<Entry> entries;
+    WIN32_FIND_DATAW data;
+    forms::ScopedFind find(FindFirstFileExW((folder_ + L"\\*").c_str(), FindExInfoBasic, &data,
+                                            FindExSearchNameMatch, nullptr, 0));
+    if (!find) return entries;
+    do {
+        if (!Admits(data)) continue;
+        entries.push_back({data.cFileName, data.ftLastWriteTime,
+                           static_cast<ULONGLONG>(data.nFileSizeHigh) << 32 | data.nFileSizeLow});
+    } while (FindNextFileW(find.get(), &data));
+    // In name order, so that two listings compare whatever order the folder answers in.
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    return entries;
+}
+
+std::vector<std::wstring> JumpLists::Pending() {
+    std::vector<std::wstring> pending;
+    std::wstring folderFinal = FolderFinalPath(folder_);
+    for (const Entry& entry : List()) {
+        if (InspectEntry(folder_, folderFinal, entry.name) == JumpListState::NoPins)
+            pending.push_back(folder_ + L"\\" + entry.name);
+    }
+    return pending;
+}
+
+// Each file is inspected right before its deletion, not taken from an earlier Pending: a pin
+// added meanwhile keeps it. A file is deleted whole or not at all.
+CleanOutcome JumpLists::Clean() {
+    CleanOutcome outcome;
+    CheckedFolder folder(folder_);
+    std::wstring folderFinal = FolderFinalPath(folder_);
+    if (folder.Valid()) {
+        for (const Entry& entry : List()) {
+            std::wstring path = folder_ + L"\\" + entry.name;
+            switch (InspectEntry(folder_, folderFinal, entry.name)) {
+                case JumpListState::NoPins:
+                    switch (folder.Delete(entry.name)) {
+                        case DeleteOutcome::Deleted:
+                            ++outcome.removed;
+                            break;
+                        case DeleteOutcome::Failed:
+                            outcome.refused.push_back(path);
+                            break;
+                        case DeleteOutcome::Refused:  // a link or another odd entry: not ours
+                            break;
+                    }
+                    break;
+                case JumpListState::Locked:
+                    outcome.refused.push_back(path);
+                    break;
+                case JumpListState::Pinned:
+                case JumpListState::Unknown:
+                    break;
+            }
+        }
+    }
+    // Once per pass: the shell rebuilds the jump-list menus it has open.
+    if (outcome.removed > 0)
+        forms::platform().SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+    seen_ = List();
+    looked_ = true;
+    return outcome;
+}
+
+bool JumpLists::ChangedSinceLastPass() {
+    std::vector<Entry> now = List();
+    bool changed = !looked_ || now != seen_;
+    seen_ = std::move(now);
+    looked_ = true;
+    return changed;
+}
+
+std::wstring ShellRecentFolder() {
+    wchar_t path[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_RECENT, nullptr, SHGFP_TYPE_CURRENT, path)))
+        return {};
+    return path;
+}

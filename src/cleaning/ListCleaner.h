@@ -1,0 +1,34 @@
+// The surface every further recent list shares beside the recent folder: what would go, removing
+// it, and whether the list moved since it was last looked at. The click and the tick iterate over
+// the ones whose option is on.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What one pass removed, and what should have gone and could not.
+struct CleanOutcome {
+    int removed = 0;  // files deleted, registry values and subkeys removed
+    // Should have gone and could not: a locked file, a registry value or key that refused. What
+    // is kept on purpose (a list with pins, an unknown format, a link) is not here.
+    std::vector<std::wstring> refused;
+};
+
+class ListCleaner {
+  public:
+    virtual ~ListCleaner() = default;
+
+    // The settings value that switches this list on ("ON") or off.
+    virtual const wchar_t* ValueName() const = 0;
+
+    // What a Clean would remove now, by name; after a Clean, what remains of it.
+    virtual std::vector<std::wstring> Pending() = 0;
+
+    // Removes what should go; keeps everything else untouched.
+    virtual CleanOutcome Clean() = 0;
+
+    // Whether the list changed since the last Clean or the last call of this, compared by what
+    // is cheap to read (names and write times); the first call answers true. Reading only: a tick
+    // that finds nothing changed writes nothing.
+    virtual bool ChangedSinceLastPass() = 0;
+};
