@@ -66,6 +66,11 @@ std::wstring KernelPath(HANDLE h) {
     return std::wstring(name->buffer, name->length / sizeof(wchar_t));
 }
 
+bool IsFolder(const std::wstring& path) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 bool SameIgnoringCase(const wchar_t* a, size_t aSize, const wchar_t* b, size_t bSize) {
     return aSize == bSize && CompareStringOrdinal(a, static_cast<int>(aSize), b,
                                                   static_cast<int>(bSize), TRUE) == CSTR_EQUAL;
@@ -113,17 +118,17 @@ std::wstring CheckedFolder::EntryPath(const std::wstring& name) const { return p
 DeleteOutcome CheckedFolder::Delete(const std::wstring& name) const {
     if (!Valid() || IsForeignName(name)) return DeleteOutcome::Refused;
     // The entry itself, never what a link points to; sharing everything, so that nothing is
-    // refused only because another program looks at it.
-    forms::ScopedFile entry(
-        CreateFileW(EntryPath(name).c_str(), DELETE | FILE_READ_ATTRIBUTES,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!entry) return DeleteOutcome::Failed;
-    FILE_BASIC_INFO basic{};
-    if (!GetFileInformationByHandleEx(entry.get(), FileBasicInfo, &basic, sizeof basic) ||
-        (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
-        GetFileType(entry.get()) != FILE_TYPE_DISK)
-        return DeleteOutcome::Refused;
+    // refused only because another program looks at it. Without backup semantics the open
+    // refuses a folder by itself (a junction named *.lnk included: passed over).
+    forms::ScopedFile entry(CreateFileW(
+        EntryPath(name).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!entry) {
+        DWORD error = GetLastError();
+        // A folder; anything else that could not be opened is a failure to delete.
+        return error == ERROR_ACCESS_DENIED && IsFolder(EntryPath(name)) ? DeleteOutcome::Refused
+                                                                         : DeleteOutcome::Failed;
+    }
     // By its final path, the entry must be this very name directly in this very folder: a link
     // resolved to elsewhere, or a name that reaches another entry, is kept.
     std::wstring final = final_.empty() ? std::wstring() : FinalPath(entry.get());
