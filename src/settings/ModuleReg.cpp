@@ -13,6 +13,9 @@ const wchar_t* const kValueMessage = L"Message";
 const wchar_t* const kValueBeep = L"BEEP";
 const wchar_t* const kValueAni = L"ANI";
 const wchar_t* const kValueAlways = L"Always";
+const wchar_t* const kValueJumpList = L"JumpList";
+const wchar_t* const kValueHistory = L"History";
+const wchar_t* const kValueSignOut = L"SignOut";
 const wchar_t* const kValueFirstStart = L"INITver108";
 const wchar_t* const kValueRun = L"Zorvane";
 

@@ -16,6 +16,10 @@ extern const wchar_t* const kValueMessage;
 extern const wchar_t* const kValueBeep;
 extern const wchar_t* const kValueAni;
 extern const wchar_t* const kValueAlways;
+// The further lists cleared on request, and the cleaning at sign-out.
+extern const wchar_t* const kValueJumpList;
+extern const wchar_t* const kValueHistory;
+extern const wchar_t* const kValueSignOut;
 extern const wchar_t* const kValueFirstStart;
 extern const wchar_t* const kValueRun;
 

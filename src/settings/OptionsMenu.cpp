@@ -24,11 +24,17 @@ OptionsMenu::OptionsMenu(forms::Form& owner)
       mnuBEEP(menu_.AddSubmenu(menu_.Handle(), L"ビープ音(&B)")),
       mnuANI(menu_.AddSubmenu(menu_.Handle(), L"アニメーション(&A)")),
       mnuAlways(menu_.AddSubmenu(menu_.Handle(), L"常に削除(&D)")),
+      mnuJumpList(SubmenuAfterSeparator(L"ジャンプリスト(&J)")),
+      mnuHistory(menu_.AddSubmenu(menu_.Handle(), L"エクスプローラーの履歴(&E)")),
+      mnuSignOut(menu_.AddSubmenu(menu_.Handle(), L"サインアウト時に削除(&S)")),
       mnuWindowsONOFF(menu_, owner, mnuWindows),
       mnuMessageONOFF(menu_, owner, mnuMessage),
       mnuBEEPONOFF(menu_, owner, mnuBEEP),
       mnuANIONOFF(menu_, owner, mnuANI),
-      mnuAlwaysONOFF(menu_, owner, mnuAlways) {
+      mnuAlwaysONOFF(menu_, owner, mnuAlways),
+      mnuJumpListONOFF(menu_, owner, mnuJumpList),
+      mnuHistoryONOFF(menu_, owner, mnuHistory),
+      mnuSignOutONOFF(menu_, owner, mnuSignOut) {
     // The check marks as designed, before any marking.
     mnuWindowsONOFF.Add(0, L"常駐する", false);
     mnuWindowsONOFF.Add(1, L"常駐しない", true);
@@ -40,6 +46,12 @@ OptionsMenu::OptionsMenu(forms::Form& owner)
     mnuANIONOFF.Add(3001, L"OFF", false);
     mnuAlwaysONOFF.Add(4000, L"ON", false);
     mnuAlwaysONOFF.Add(4001, L"OFF", true);
+    mnuJumpListONOFF.Add(5000, L"削除する", false);
+    mnuJumpListONOFF.Add(5001, L"削除しない", true);
+    mnuHistoryONOFF.Add(6000, L"削除する", false);
+    mnuHistoryONOFF.Add(6001, L"削除しない", true);
+    mnuSignOutONOFF.Add(7000, L"ON", false);
+    mnuSignOutONOFF.Add(7001, L"OFF", true);
     menu_.AddSeparator(menu_.Handle());
     mnuVersion = menu_.AddItem(menu_.Handle(), L"バージョン情報(&V)");
     mnuHelp = menu_.AddItem(menu_.Handle(), L"ヘルプ表示(&H)");
@@ -59,6 +71,11 @@ OptionsMenu::OptionsMenu(forms::Form& owner)
     owner.OnCommand(mnuExit, [this] {
         if (OnExit) OnExit();
     });
+}
+
+HMENU OptionsMenu::SubmenuAfterSeparator(const wchar_t* caption) {
+    menu_.AddSeparator(menu_.Handle());
+    return menu_.AddSubmenu(menu_.Handle(), caption);
 }
 
 void OptionsMenu::OptionClick(const Group& group, int index) {

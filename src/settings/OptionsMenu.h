@@ -40,8 +40,9 @@ class OptionsMenu {
 
   public:
     forms::Menu& menu() { return menu_; }
-    HMENU mnuWindows, mnuMessage, mnuBEEP, mnuANI, mnuAlways;
-    forms::MenuArray mnuWindowsONOFF, mnuMessageONOFF, mnuBEEPONOFF, mnuANIONOFF, mnuAlwaysONOFF;
+    HMENU mnuWindows, mnuMessage, mnuBEEP, mnuANI, mnuAlways, mnuJumpList, mnuHistory, mnuSignOut;
+    forms::MenuArray mnuWindowsONOFF, mnuMessageONOFF, mnuBEEPONOFF, mnuANIONOFF, mnuAlwaysONOFF,
+        mnuJumpListONOFF, mnuHistoryONOFF, mnuSignOutONOFF;
     UINT mnuVersion = 0, mnuHelp = 0, mnuExit = 0;
 
     // Start with Windows. Exposed for the main window and for tests.
@@ -62,10 +63,16 @@ class OptionsMenu {
     void WindowsClick(int index);
     void MarkOption(const Group& group);
     void ShowRegistered(bool on);
+    // A submenu of the root that starts a section of its own: a separator, then the submenu.
+    HMENU SubmenuAfterSeparator(const wchar_t* caption);
 
-    // In the order the load-time marking reads them.
-    Group const options_[4] = {{&mnuMessageONOFF, 1000, kValueMessage, true},
+    // In the order the load-time marking reads them. The further lists are off by default, so
+    // that an upgrade changes nothing until the user chooses.
+    Group const options_[7] = {{&mnuMessageONOFF, 1000, kValueMessage, true},
                                {&mnuBEEPONOFF, 2000, kValueBeep, true},
                                {&mnuANIONOFF, 3000, kValueAni, true},
-                               {&mnuAlwaysONOFF, 4000, kValueAlways, false}};
+                               {&mnuAlwaysONOFF, 4000, kValueAlways, false},
+                               {&mnuJumpListONOFF, 5000, kValueJumpList, false},
+                               {&mnuHistoryONOFF, 6000, kValueHistory, false},
+                               {&mnuSignOutONOFF, 7000, kValueSignOut, false}};
 };

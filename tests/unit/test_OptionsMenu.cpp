@@ -63,28 +63,38 @@ class MenuTest : public ::testing::Test {
 
 TEST_F(MenuTest, MenuTreeAsDesigned) {
     forms::Menu& m = menu.menu();
-    EXPECT_EQ(GetMenuItemCount(menu.Handle()), 10);
+    EXPECT_EQ(GetMenuItemCount(menu.Handle()), 14);
     wchar_t text[64];
     std::vector<std::wstring> top;
     for (int i = 0; i < GetMenuItemCount(menu.Handle()); ++i) {
         GetMenuStringW(menu.Handle(), i, text, 64, MF_BYPOSITION);
         top.push_back(text);
     }
-    EXPECT_EQ(top, (std::vector<std::wstring>{L"Windows起動時(&W)", L"メッセージ(&M)",
-                                              L"ビープ音(&B)", L"アニメーション(&A)",
-                                              L"常に削除(&D)", L"", L"バージョン情報(&V)",
-                                              L"ヘルプ表示(&H)", L"", L"終了(&X)"}));
+    EXPECT_EQ(top, (std::vector<std::wstring>{
+                       L"Windows起動時(&W)", L"メッセージ(&M)", L"ビープ音(&B)",
+                       L"アニメーション(&A)", L"常に削除(&D)", L"", L"ジャンプリスト(&J)",
+                       L"エクスプローラーの履歴(&E)", L"サインアウト時に削除(&S)", L"",
+                       L"バージョン情報(&V)", L"ヘルプ表示(&H)", L"", L"終了(&X)"}));
     EXPECT_EQ(m.Caption(menu.mnuWindowsONOFF.CommandId(0)), L"常駐する");
     EXPECT_EQ(m.Caption(menu.mnuWindowsONOFF.CommandId(1)), L"常駐しない");
     EXPECT_EQ(m.Caption(menu.mnuBEEPONOFF.CommandId(2000)), L"鳴らす");
     EXPECT_EQ(m.Caption(menu.mnuBEEPONOFF.CommandId(2001)), L"鳴らさない");
     EXPECT_EQ(m.Caption(menu.mnuAlwaysONOFF.CommandId(4001)), L"OFF");
+    EXPECT_EQ(m.Caption(menu.mnuJumpListONOFF.CommandId(5000)), L"削除する");
+    EXPECT_EQ(m.Caption(menu.mnuJumpListONOFF.CommandId(5001)), L"削除しない");
+    EXPECT_EQ(m.Caption(menu.mnuHistoryONOFF.CommandId(6000)), L"削除する");
+    EXPECT_EQ(m.Caption(menu.mnuHistoryONOFF.CommandId(6001)), L"削除しない");
+    EXPECT_EQ(m.Caption(menu.mnuSignOutONOFF.CommandId(7000)), L"ON");
+    EXPECT_EQ(m.Caption(menu.mnuSignOutONOFF.CommandId(7001)), L"OFF");
     // Check marks as designed, before any marking.
     EXPECT_EQ(Marks(menu.mnuWindowsONOFF, 0), "01");
     EXPECT_EQ(Marks(menu.mnuMessageONOFF, 1000), "01");
     EXPECT_EQ(Marks(menu.mnuBEEPONOFF, 2000), "01");
     EXPECT_EQ(Marks(menu.mnuANIONOFF, 3000), "10");
     EXPECT_EQ(Marks(menu.mnuAlwaysONOFF, 4000), "01");
+    EXPECT_EQ(Marks(menu.mnuJumpListONOFF, 5000), "01");
+    EXPECT_EQ(Marks(menu.mnuHistoryONOFF, 6000), "01");
+    EXPECT_EQ(Marks(menu.mnuSignOutONOFF, 7000), "01");
 }
 
 TEST_F(MenuTest, FirstStartWritesDefaultsAndRegisters) {
@@ -94,6 +104,8 @@ TEST_F(MenuTest, FirstStartWritesDefaultsAndRegisters) {
     EXPECT_EQ(Setting(kValueBeep), L"ON");
     EXPECT_EQ(Setting(kValueAni), L"ON");
     EXPECT_EQ(Setting(kValueAlways), L"OFF");
+    for (const wchar_t* later : {kValueJumpList, kValueHistory, kValueSignOut})
+        EXPECT_EQ(Setting(later), L"OFF") << "off until the user chooses";
     EXPECT_EQ(Marks(menu.mnuWindowsONOFF, 0), "10");
     EXPECT_EQ(Marks(menu.mnuMessageONOFF, 1000), "10");
     EXPECT_EQ(Marks(menu.mnuBEEPONOFF, 2000), "10");
@@ -123,7 +135,12 @@ TEST_F(MenuTest, StoredTextsMarkTheirGroups) {
         Store(kValueBeep, c.stored);
         Store(kValueAlways, c.stored);
         Store(kValueAni, c.stored);
+        Store(kValueJumpList, c.stored);
+        Store(kValueSignOut, c.stored);
         fresh.MarkAtLoad(kAppDir);
+        EXPECT_EQ(Marks(fresh.mnuJumpListONOFF, 5000), c.alwaysMarks);
+        EXPECT_EQ(Marks(fresh.mnuSignOutONOFF, 7000), c.alwaysMarks);
+        EXPECT_EQ(Setting(kValueJumpList), c.alwaysAfter);
         EXPECT_EQ(Marks(fresh.mnuBEEPONOFF, 2000), c.beepMarks);
         EXPECT_EQ(Marks(fresh.mnuAlwaysONOFF, 4000), c.alwaysMarks);
         EXPECT_EQ(Setting(kValueBeep), c.beepAfter);
@@ -182,7 +199,10 @@ TEST_F(MenuTest, OptionClicksStoreOnAndOff) {
     } const groups[] = {{&menu.mnuMessageONOFF, 1000, kValueMessage},
                         {&menu.mnuBEEPONOFF, 2000, kValueBeep},
                         {&menu.mnuANIONOFF, 3000, kValueAni},
-                        {&menu.mnuAlwaysONOFF, 4000, kValueAlways}};
+                        {&menu.mnuAlwaysONOFF, 4000, kValueAlways},
+                        {&menu.mnuJumpListONOFF, 5000, kValueJumpList},
+                        {&menu.mnuHistoryONOFF, 6000, kValueHistory},
+                        {&menu.mnuSignOutONOFF, 7000, kValueSignOut}};
     for (const Case& g : groups) {
         g.group->Click(g.first + 1);
         EXPECT_EQ(Setting(g.value), L"OFF");
