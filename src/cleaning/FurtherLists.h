@@ -1,0 +1,25 @@
+// The recent lists beside the recent folder that the user switched on: the jump lists and the
+// Explorer history. The click, the tick and the sign-out pass over the ones that are on.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "cleaning/ListCleaner.h"
+
+class FurtherLists {
+  public:
+    // The program's own lists: the shell's jump lists and the current user's Explorer history.
+    FurtherLists();
+    // Given lists, for tests.
+    explicit FurtherLists(std::vector<std::unique_ptr<ListCleaner>> lists);
+
+    // Every list whose option is exactly "ON", cleared; the options are read afresh.
+    CleanOutcome ClearOn();
+    // The same, but only the lists that changed since the last pass: a quiet tick rewrites nothing.
+    CleanOutcome ClearChanged();
+
+  private:
+    CleanOutcome Clear(bool onlyChanged);
+    std::vector<std::unique_ptr<ListCleaner>> lists_;
+};
