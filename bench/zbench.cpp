@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cwctype>
 #include <functional>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -329,9 +332,234 @@ int Memory(const std::wstring& ours, const std::wstring& base, const std::wstrin
     return 0;
 }
 
+// Wall-clock seconds since 1970, the clock of the script's `date`: the relay's log is matched
+// against the script's measurement windows.
+double EpochNow() {
+    FILETIME ft;
+    GetSystemTimeAsFileTime(&ft);
+    ULONGLONG t = (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    return static_cast<double>(t - 116444736000000000ULL) / 1e7;
+}
+
+const char* ActionName(ULONG_PTR action) {
+    switch (action) {
+        case NIM_ADD:
+            return "add";
+        case NIM_MODIFY:
+            return "modify";
+        case NIM_DELETE:
+            return "delete";
+        default:
+            return "other";
+    }
+}
+
+// Who sent a request: the image name of the icon window's process, "+list" for the yardstick
+// that lists the folder (its caption ends so).
+std::string Sender(HWND wnd) {
+    static std::map<HWND, std::string> known;
+    auto it = known.find(wnd);
+    if (it != known.end()) return it->second;
+    HWND root = GetAncestor(wnd, GA_ROOT);
+    if (!root) root = wnd;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(root, &pid);
+    std::string name = "unknown";
+    if (HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid)) {
+        wchar_t path[MAX_PATH];
+        DWORD size = MAX_PATH;
+        if (QueryFullProcessImageNameW(process, 0, path, &size)) {
+            std::wstring full(path, size);
+            std::wstring base = full.substr(full.find_last_of(L"\\/") + 1);
+            name.clear();
+            for (wchar_t c : base) name += static_cast<char>(c < 128 ? towlower(c) : L'?');
+        }
+        CloseHandle(process);
+    }
+    wchar_t title[128] = {};
+    GetWindowTextW(root, title, 128);
+    std::wstring caption = title;
+    if (caption.size() > 5 && caption.compare(caption.size() - 5, 5, L" list") == 0) {
+        name += "+list";
+    }
+    return known[wnd] = name;
+}
+
+// A stand-in taskbar that counts and passes on: every request goes on to the real taskbar,
+// which answers it and draws as ever, and one line per request goes to stdout.
+HWND g_realTray = nullptr;
+
+LRESULT CALLBACK RelayProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg != WM_COPYDATA) return DefWindowProcW(h, msg, wp, lp);
+    auto* cds = reinterpret_cast<COPYDATASTRUCT*>(lp);
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(g_realTray, WM_COPYDATA, wp, lp, SMTO_NORMAL, 5000, &result)) {
+        result = 0;
+    }
+    std::string from = "unknown";
+    if (cds->cbData >= 16) {
+        const auto* data = static_cast<const UINT*>(cds->lpData);
+        from = Sender(reinterpret_cast<HWND>(static_cast<UINT_PTR>(data[0])));
+    }
+    Out("request t=%.3f from=%s action=%s ok=%d", EpochNow(), from.c_str(), ActionName(cds->dwData),
+        result ? 1 : 0);
+    return static_cast<LRESULT>(result);
+}
+
+// Runs until killed: the script starts it before the programs it counts.
+int Relay() {
+    GetDesktopWindow();  // starts the desktop, and with it the real taskbar
+    DWORD start = GetTickCount();
+    while (!(g_realTray = FindWindowW(L"Shell_TrayWnd", nullptr))) {
+        if (GetTickCount() - start > 30000) {
+            Out("warning relay: no taskbar");
+            return 1;
+        }
+        Sleep(100);
+    }
+    if (!probe::CreateStandInTaskbar(RelayProc)) {
+        Out("warning relay: the stand-in taskbar is not the first");
+        return 1;
+    }
+    Out("relay ready t=%.3f", EpochNow());
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    return 0;
+}
+
+struct WindowSearch {
+    DWORD pid;
+    bool found;
+};
+
+BOOL CALLBACK FindProcessWindow(HWND h, LPARAM lp) {
+    auto* search = reinterpret_cast<WindowSearch*>(lp);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(h, &owner);
+    if (owner == search->pid) search->found = true;
+    return !search->found;
+}
+
+bool HasWindow(DWORD pid) {
+    WindowSearch search{pid, false};
+    EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// With always-delete on: shortcuts made one by one at random moments, each timed from just
+// before its creation until it is gone (polled; a poll reads attributes, which no watch on
+// names sees). The moments are independent of the program's timer, so its phase is sampled.
+int Latency(const std::wstring& ours, const std::wstring& recent, int n) {
+    EmptyFolder(recent);
+    Child child;
+    if (!child.Start(ours)) {
+        Out("warning latency: no start");
+        return 1;
+    }
+    DWORD start = GetTickCount();
+    while (!HasWindow(child.pi.dwProcessId) && GetTickCount() - start < 20000) Sleep(50);
+    Sleep(2000);
+    std::mt19937 random(14);
+    std::uniform_real_distribution<double> gap(0.1, 1.5);
+    struct Waiting {
+        std::wstring path;
+        double made;
+    };
+    std::vector<Waiting> waiting;
+    std::vector<double> latencies;
+    int made = 0;
+    double next = Now() + gap(random), deadline = 0;
+    while (made < n || (!waiting.empty() && Now() < deadline)) {
+        if (made < n && Now() >= next) {
+            std::wstring path = recent + L"\\" + Name(L"latency %02d.lnk", made);
+            double at = Now();
+            MakeFile(path);
+            waiting.push_back({path, at});
+            if (++made == n) deadline = Now() + 15;
+            next = Now() + gap(random);
+        }
+        for (size_t i = 0; i < waiting.size();) {
+            if (GetFileAttributesW(waiting[i].path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+                latencies.push_back(Now() - waiting[i].made);
+                waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
+        }
+        Sleep(2);
+    }
+    EmptyFolder(recent);
+    double worst = latencies.empty() ? 0 : *std::max_element(latencies.begin(), latencies.end());
+    Out("latency n=%d deleted=%d left=%d median_s=%.3f max_s=%.3f", n,
+        static_cast<int>(latencies.size()), static_cast<int>(waiting.size()), Median(latencies),
+        worst);
+    return 0;
+}
+
+// The burst's passes are seen through the requests: this taskbar refuses every one, so that
+// the program sends again at each refresh of its icon (a slot resends after a failed request),
+// and every pass ends with one. A pass's requests come within microseconds of each other and
+// passes come at least the settle apart, so requests more than kPassGap apart are two passes.
+double const kPassGap = 0.1;
+std::vector<double> g_refused;
+
+LRESULT CALLBACK RefusingTrayProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg != WM_COPYDATA) return DefWindowProcW(h, msg, wp, lp);
+    auto* cds = reinterpret_cast<COPYDATASTRUCT*>(lp);
+    g_refused.push_back(Now());
+    if (cds->dwData == NIM_ADD && g_add.at == 0 && cds->cbData >= 16) g_add.at = Now();
+    return FALSE;
+}
+
+int Burst(const std::wstring& ours, const std::wstring& recent, int n) {
+    if (!probe::CreateStandInTaskbar(RefusingTrayProc)) {
+        Out("warning burst: the stand-in taskbar is not the first");
+    }
+    EmptyFolder(recent);
+    g_add = TrayAdd{};
+    Child child;
+    if (!child.Start(ours)) {
+        Out("warning burst: no start");
+        return 1;
+    }
+    Pump(20000, [] { return g_add.at != 0; });
+    if (g_add.at == 0) Out("warning burst: no icon");
+    // Long enough for one idle tick: its requests are what one pass sends, for the detail.
+    Pump(6000);
+    size_t first = g_refused.size();
+    size_t tick = first;  // where the last pass before the burst began
+    while (tick > 1 && g_refused[tick - 1] - g_refused[tick - 2] <= kPassGap) --tick;
+    int perPass = first > 0 ? static_cast<int>(first - tick + 1) : 0;
+    double t0 = Now();
+    MSG msg;
+    for (int i = 0; i < n; ++i) {
+        MakeFile(recent + L"\\" + Name(L"burst %05d.lnk", i));
+        // The program waits on our answer to each request: answer at once, not after the burst.
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    }
+    double made = Now() - t0;
+    DWORD start = GetTickCount();
+    while (BareScan(recent) > 0 && GetTickCount() - start < 60000) Pump(50);
+    double cleared = Now() - t0;
+    int left = BareScan(recent);
+    Pump(2000);  // the pass that follows the program's own deletions, if any
+    int passes = 0;
+    double last = -1;
+    for (size_t i = first; i < g_refused.size(); ++i) {
+        if (last < 0 || g_refused[i] - last > kPassGap) ++passes;
+        last = g_refused[i];
+    }
+    EmptyFolder(recent);
+    Out("burst n=%d left=%d passes=%d requests=%d requests_per_idle_pass=%d create_s=%.2f "
+        "clear_s=%.2f",
+        n, left, passes, static_cast<int>(g_refused.size() - first), perPass, made, cleared);
+    return 0;
+}
+
 int Usage() {
     Out("usage: zbench rescan DIR N SAMPLES | purge BASE N SAMPLES | startup OURS BASE RUNS |"
-        " memory OURS BASE RECENT RUNS CLICKS [FILES_PER_CLICK]");
+        " memory OURS BASE RECENT RUNS CLICKS [FILES_PER_CLICK] | relay |"
+        " latency OURS RECENT N | burst OURS RECENT N");
     return 2;
 }
 
@@ -347,5 +575,8 @@ int wmain(int argc, wchar_t** argv) {
     if (cmd == L"memory" && (argc == 7 || argc == 8)) {
         return Memory(argv[2], argv[3], argv[4], num(5), num(6), argc == 8 ? num(7) : 5);
     }
+    if (cmd == L"relay" && argc == 2) return Relay();
+    if (cmd == L"latency" && argc == 5) return Latency(argv[2], argv[3], num(4));
+    if (cmd == L"burst" && argc == 5) return Burst(argv[2], argv[3], num(4));
     return Usage();
 }
