@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cwctype>
 #include <functional>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -356,10 +355,8 @@ const char* ActionName(ULONG_PTR action) {
 
 // Who sent a request: the image name of the icon window's process, "+list" for the yardstick
 // that lists the folder (its caption ends so).
+// Looked up afresh each time: the programs come and go between runs, and handles are reused.
 std::string Sender(HWND wnd) {
-    static std::map<HWND, std::string> known;
-    auto it = known.find(wnd);
-    if (it != known.end()) return it->second;
     HWND root = GetAncestor(wnd, GA_ROOT);
     if (!root) root = wnd;
     DWORD pid = 0;
@@ -382,7 +379,7 @@ std::string Sender(HWND wnd) {
     if (caption.size() > 5 && caption.compare(caption.size() - 5, 5, L" list") == 0) {
         name += "+list";
     }
-    return known[wnd] = name;
+    return name;
 }
 
 // A stand-in taskbar that counts and passes on: every request goes on to the real taskbar,
