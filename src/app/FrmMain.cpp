@@ -3,13 +3,14 @@
 #include "app/ModuleMain.h"
 #include "cleaning/AlwaysClean.h"
 #include "forms/App.h"
+#include "Version.h"
 #include "resource.h"
 #include "windows/frmAbout.h"
 #include "windows/frmHelp.h"
 
 std::wstring AppDir;
 
-const wchar_t* const kMainCaption = L"Zorvane Ver.1.08";
+const wchar_t* const kMainCaption = L"Zorvane Ver." ZORVANE_VERSION_SHOWN;
 const wchar_t* const kTrayTip = L"Zorvane - 左ｸﾘｯｸで最近使ったﾌｧｲﾙ削除、右ｸﾘｯｸでﾒﾆｭｰ表示";
 
 namespace {
@@ -27,17 +28,9 @@ FrmMain::FrmMain()
     menu.OnHelp = [] { ShowHelp(true, AppDir); };
 }
 
-cTrayIcon& FrmMain::crsTrayIcon() {
-    if (!tray_) tray_ = std::make_unique<cTrayIcon>();
-    return *tray_;
-}
-
-TrayContext& FrmMain::Context() {
-    if (!context_) {
-        context_.reset(new TrayContext{crsTrayIcon(), fileMain, imgTrayIcon, imgTrayIconANI,
-                                       ReadyFlag, [this] { PopupMenu(menu.Handle()); }});
-    }
-    return *context_;
+TrayContext FrmMain::Context() {
+    return {tray_,          fileMain,  imgTrayIcon,
+            imgTrayIconANI, ReadyFlag, [this] { PopupMenu(menu.Handle()); }};
 }
 
 forms::Form::Style FrmMain::FormStyle() const {
@@ -49,6 +42,12 @@ forms::Form::Style FrmMain::FormStyle() const {
     return s;
 }
 
+// The road of a click on the icon: the notification area sends its callback (512, WM_MOUSEMOVE,
+// with the mouse message in lParam) to picTrayIcon, whose MouseMove handler
+// (picTrayIcon_MouseMove, cleaning/TrayClick.cpp) hands it to cTrayIcon::MouseMove; that sends
+// the mouse message itself (513 for a left press; nothing but mouse messages) to picTrayEvent,
+// whose MouseDown handler (picTrayEvent_MouseDown) cleans on the left button and opens the menu
+// on the right.
 void FrmMain::CreateControls() {
     picTrayIcon.Create(hWnd(), 0, 0, 16, 16);
     picTrayEvent.Create(hWnd(), 20, 0, 16, 16);
@@ -59,8 +58,9 @@ void FrmMain::CreateControls() {
         picTrayEvent_MouseDown(Context(), button);
     };
     imgTrayIcon.LoadIcon(IDI_TRAYFULL, kTrayIconSize);
-    for (int k = 0; k < IDI_TRAYANI_COUNT; ++k)
-        imgTrayIconANI[k].LoadIcon(IDI_TRAYANI0 + k, kTrayIconSize);
+    static_assert(IDI_TRAYANI_COUNT == kTrayFrames);
+    for (int k = 0; k < kTrayFrames; ++k)
+        imgTrayIconANI[static_cast<size_t>(k)].LoadIcon(IDI_TRAYANI0 + k, kTrayIconSize);
     tmrEvery.Tick = [this] { tmrEvery_Timer(Context()); };
 }
 
@@ -68,13 +68,11 @@ void FrmMain::Load() {
     AppDir = WithTrailingBackslash(forms::AppPath());
     ReadyFlag = forms::kTrue;
     menu.MarkAtLoad(AppDir);
-    tray_ = std::make_unique<cTrayIcon>();
-    context_.reset();
     crsTrayIcon().EventPicture(&picTrayEvent);
     crsTrayIcon().Index(0);
     crsTrayIcon().DummyPicture(&picTrayIcon);
     int count = RescanRecent(fileMain);
-    crsTrayIcon().Picture(ShowsFullIcon(count) ? &imgTrayIcon : &imgTrayIconANI[19]);
+    crsTrayIcon().Picture(&IconFor(Context(), count));
     crsTrayIcon().Visible(true);
     // Setting the tip alone sends nothing; the second refresh carries it.
     crsTrayIcon().Tip(kTrayTip);

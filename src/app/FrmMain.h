@@ -1,7 +1,6 @@
 // The resident main window: never shown; owns the tray icon, the listing, the timer, the menu.
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "cleaning/RecentList.h"
@@ -24,8 +23,7 @@ class FrmMain : public forms::Form {
   public:
     FrmMain();
 
-    // Created on first use, so the reference is never empty.
-    cTrayIcon& crsTrayIcon();
+    cTrayIcon& crsTrayIcon() { return tray_; }
     forms::Flag ReadyFlag = forms::kFalse;
 
     RecentList fileMain;
@@ -33,13 +31,13 @@ class FrmMain : public forms::Form {
     forms::PictureBox picTrayIcon;
     forms::PictureBox picTrayEvent;
     forms::Image imgTrayIcon;
-    forms::Image imgTrayIconANI[20];
+    TrayFrames imgTrayIconANI;
     OptionsMenu menu;
 
     // The exit command.
     void mnuExit_Click();
-    // What the tray handlers are handed.
-    TrayContext& Context();
+    // What the tray handlers are handed, built afresh for each of them.
+    TrayContext Context();
 
   protected:
     Style FormStyle() const override;
@@ -49,7 +47,6 @@ class FrmMain : public forms::Form {
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
 
   private:
-    std::unique_ptr<cTrayIcon> tray_;
-    std::unique_ptr<TrayContext> context_;
+    cTrayIcon tray_;
     UINT taskbarCreated_;
 };

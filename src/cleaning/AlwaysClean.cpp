@@ -3,10 +3,10 @@
 #include "settings/ModuleReg.h"
 
 // With always-delete on, new shortcuts go silently: no animation, beep or message.
-void tmrEvery_Timer(TrayContext& frm) {
+void tmrEvery_Timer(const TrayContext& frm) {
     int count = RescanRecent(frm.fileMain);
     if (count == 0) {
-        ShowIcon(frm, frm.imgTrayIconANI[kAnimationFrames]);
+        ShowIcon(frm, frm.imgTrayIconANI[kCleanFrame]);
         return;
     }
     if (!OptionOn(kValueAlways)) {

@@ -5,4 +5,4 @@
 
 UINT const kTickIntervalMs = 5000;
 
-void tmrEvery_Timer(TrayContext& frm);
+void tmrEvery_Timer(const TrayContext& frm);

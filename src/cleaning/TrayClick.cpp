@@ -8,19 +8,19 @@ const wchar_t* const kCleanedMessage = L"[最近使ったﾌｧｲﾙ]の一覧�
 const wchar_t* const kNotAllDeletedMessage = L"削除できなかったﾌｧｲﾙがあります";
 const wchar_t* const kCleanedTitle = L"Zorvane";
 
-void ShowIcon(TrayContext& frm, forms::Image& image) {
+void ShowIcon(const TrayContext& frm, forms::Image& image) {
     frm.crsTrayIcon.Picture(&image);
     frm.crsTrayIcon.Visible(true);
 }
 
 // The icon tells the truth after a purge: clean only when nothing is left.
-forms::Image& IconFor(TrayContext& frm, int count) {
-    return ShowsFullIcon(count) ? frm.imgTrayIcon : frm.imgTrayIconANI[kAnimationFrames];
+forms::Image& IconFor(const TrayContext& frm, int count) {
+    return ShowsFullIcon(count) ? frm.imgTrayIcon : frm.imgTrayIconANI[kCleanFrame];
 }
 
 namespace {
 
-void LeftClick(TrayContext& frm) {
+void LeftClick(const TrayContext& frm) {
     int count = RescanRecent(frm.fileMain);
     if (count == 0) return;
     PurgeRecent(frm.fileMain, count);
@@ -53,11 +53,11 @@ void LeftClick(TrayContext& frm) {
 
 }  // namespace
 
-void picTrayIcon_MouseMove(TrayContext& frm, HWND box, float X, float Y) {
+void picTrayIcon_MouseMove(const TrayContext& frm, HWND box, float X, float Y) {
     frm.crsTrayIcon.MouseMove(box, X, Y);
 }
 
-void picTrayEvent_MouseDown(TrayContext& frm, int button) {
+void picTrayEvent_MouseDown(const TrayContext& frm, int button) {
     if (button == 1) {
         LeftClick(frm);
     } else if (button == 2 && frm.ReadyFlag == forms::kTrue) {

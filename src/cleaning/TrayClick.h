@@ -1,8 +1,9 @@
-// The main window's handlers for mouse activity on the tray icon, and the 5-second tick.
+// The main window's handlers for mouse activity on the tray icon.
 #pragma once
 
 #include <windows.h>
 
+#include <array>
 #include <functional>
 
 #include "cleaning/RecentList.h"
@@ -10,28 +11,33 @@
 #include "forms/Image.h"
 #include "tray/cTrayIcon.h"
 
-// What the handlers are handed from the main window.
+// The tray icon's frames: the cleaning animation plays all but the last, which is the clean icon.
+int const kTrayFrames = 20;
+int const kCleanFrame = kTrayFrames - 1;
+int const kAnimationFrames = kCleanFrame;  // frames played: 0 .. kCleanFrame - 1
+using TrayFrames = std::array<forms::Image, kTrayFrames>;
+DWORD const kFramePauseMs = 100;
+
+// What the handlers are handed from the main window, built for each call: the references name
+// the window's members and live no longer than the call.
 struct TrayContext {
     cTrayIcon& crsTrayIcon;
     RecentList& fileMain;
     forms::Image& imgTrayIcon;
-    forms::Image* imgTrayIconANI;  // frames 0..19; 19 is the clean icon
+    TrayFrames& imgTrayIconANI;
     forms::Flag& ReadyFlag;
     std::function<void()> PopupMenu;
 };
-
-int const kAnimationFrames = 19;  // frames 0..18 play; 19 stays
-DWORD const kFramePauseMs = 100;
 
 extern const wchar_t* const kCleanedMessage;
 extern const wchar_t* const kNotAllDeletedMessage;
 extern const wchar_t* const kCleanedTitle;
 
 // picTrayIcon's mouse-move: the notification area's callback, with the mouse message in X.
-void picTrayIcon_MouseMove(TrayContext& frm, HWND box, float X, float Y);
+void picTrayIcon_MouseMove(const TrayContext& frm, HWND box, float X, float Y);
 // picTrayEvent's mouse-down: 1 cleans, 2 opens the menu when ready.
-void picTrayEvent_MouseDown(TrayContext& frm, int button);
+void picTrayEvent_MouseDown(const TrayContext& frm, int button);
 // Sets the slot's picture and refreshes it.
-void ShowIcon(TrayContext& frm, forms::Image& image);
-// The icon rule: the full icon while shortcuts remain, the clean icon (frame 19) otherwise.
-forms::Image& IconFor(TrayContext& frm, int count);
+void ShowIcon(const TrayContext& frm, forms::Image& image);
+// The icon rule: the full icon while shortcuts remain, the clean icon otherwise.
+forms::Image& IconFor(const TrayContext& frm, int count);

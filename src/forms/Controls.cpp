@@ -1,91 +1,20 @@
 #include "forms/Controls.h"
 
-#include <commctrl.h>
 #include <windowsx.h>
 
 #include <algorithm>
+
+#include "forms/Comctl.h"
+#include "forms/Form.h"
+#include "forms/Guard.h"
 
 namespace forms {
 
 namespace {
 
-UINT_PTR const kChildSubclass = 0x5A01;
-UINT_PTR const kContainerSubclass = 0x5A02;
-UINT_PTR const kSurfaceSubclass = 0x5A03;
-wchar_t const kControlProp[] = L"ZorvaneControl";
-
-// The common controls are loaded on first use, not imported: only the About and Help windows
-// need them, and loading them at every start would cost the resident program memory and
-// start-up time. The manifest still selects version 6 for the library loaded here.
-struct CommonControls {
-    decltype(&::InitCommonControlsEx) init = nullptr;
-    decltype(&::SetWindowSubclass) setSubclass = nullptr;
-    decltype(&::RemoveWindowSubclass) removeSubclass = nullptr;
-    decltype(&::DefSubclassProc) defSubclassProc = nullptr;
-};
-
-template <typename F>
-F Resolve(HMODULE module, const char* name, WORD ordinal) {
-    FARPROC p = GetProcAddress(module, name);
-    // Before version 6 the subclass functions are exported by ordinal only.
-    if (!p && ordinal) p = GetProcAddress(module, MAKEINTRESOURCEA(ordinal));
-    return reinterpret_cast<F>(reinterpret_cast<void*>(p));
-}
-
-const CommonControls& Comctl() {
-    static CommonControls const c = [] {
-        CommonControls r;
-        HMODULE m = LoadLibraryW(L"comctl32.dll");
-        if (!m) return r;
-        r.init = Resolve<decltype(r.init)>(m, "InitCommonControlsEx", 0);
-        r.setSubclass = Resolve<decltype(r.setSubclass)>(m, "SetWindowSubclass", 410);
-        r.removeSubclass = Resolve<decltype(r.removeSubclass)>(m, "RemoveWindowSubclass", 412);
-        r.defSubclassProc = Resolve<decltype(r.defSubclassProc)>(m, "DefSubclassProc", 413);
-        if (r.init) {
-            INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
-            r.init(&icc);
-        }
-        return r;
-    }();
-    return c;
-}
-
-void InitCommonControlsOnce() { Comctl(); }
-
-BOOL SetWindowSubclassLate(HWND h, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR data) {
-    return Comctl().setSubclass ? Comctl().setSubclass(h, proc, id, data) : FALSE;
-}
-BOOL RemoveWindowSubclassLate(HWND h, SUBCLASSPROC proc, UINT_PTR id) {
-    return Comctl().removeSubclass ? Comctl().removeSubclass(h, proc, id) : FALSE;
-}
-LRESULT DefSubclassProcLate(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    return Comctl().defSubclassProc ? Comctl().defSubclassProc(h, msg, wp, lp)
-                                    : DefWindowProcW(h, msg, wp, lp);
-}
+UINT_PTR const kControlSubclass = 0x5A01;
 
 }  // namespace
-
-ScopedGdiObject MakeFont(const wchar_t* face, int points, bool bold, bool italic, bool underline,
-                         BYTE charset) {
-    LOGFONTW lf{};
-    lf.lfHeight = -MulDiv(points, ScreenDpi(), 72);
-    lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-    lf.lfItalic = italic;
-    lf.lfUnderline = underline;
-    lf.lfCharSet = charset;
-    lf.lfQuality = DEFAULT_QUALITY;
-    lstrcpynW(lf.lfFaceName, face, LF_FACESIZE);
-    return ScopedGdiObject(CreateFontIndirectW(&lf));
-}
-
-HFONT DefaultFont() {
-    static ScopedGdiObject font = MakeFont(L"ＭＳ Ｐゴシック", 9);
-    return static_cast<HFONT>(font.get());
-}
-
-void UseDefaultFont(HWND wnd) {
-    SendMessageW(wnd, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultFont()), FALSE);
-}
 
 void MakeHolder(HWND box, bool sunken) {
     if (!box) return;
@@ -106,8 +35,7 @@ void MakeHolder(HWND box, bool sunken) {
 
 Control::~Control() {
     if (hwnd_ && IsWindow(hwnd_)) {
-        RemoveWindowSubclassLate(hwnd_, &Control::ChildProc, kChildSubclass);
-        RemovePropW(hwnd_, kControlProp);
+        RemoveSubclass(hwnd_, &Control::ChildProc, kControlSubclass);
         DestroyWindow(hwnd_);
     }
 }
@@ -119,16 +47,8 @@ void Control::CreateChild(const wchar_t* cls, const std::wstring& text, DWORD st
                             height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                             GetModuleHandleW(nullptr), nullptr);
     if (!hwnd_) return;
-    SetPropW(hwnd_, kControlProp, this);
-    SetWindowSubclassLate(hwnd_, &Control::ChildProc, kChildSubclass,
-                          reinterpret_cast<DWORD_PTR>(this));
-    // Once per container: the same id and procedure replace rather than stack.
-    SetWindowSubclassLate(parent, &Control::ContainerProc, kContainerSubclass, 0);
+    SetSubclass(hwnd_, &Control::ChildProc, kControlSubclass, reinterpret_cast<DWORD_PTR>(this));
     SetFont(DefaultFont());
-}
-
-void Control::Move(int x, int y, int width, int height) {
-    if (hwnd_) SetWindowPos(hwnd_, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Control::SetFont(HFONT font) {
@@ -138,57 +58,26 @@ void Control::SetFont(HFONT font) {
 bool Control::Reflect(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
 bool Control::Filter(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
 
+bool Control::Reflected(HWND child, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    if (!child) return false;
+    auto* control =
+        reinterpret_cast<Control*>(SubclassData(child, &Control::ChildProc, kControlSubclass));
+    return control && control->Reflect(msg, wp, lp, result);
+}
+
 LRESULT CALLBACK Control::ChildProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
                                     DWORD_PTR ref) {
     auto* self = reinterpret_cast<Control*>(ref);
     if (msg == WM_NCDESTROY) {
-        RemoveWindowSubclassLate(h, &Control::ChildProc, kChildSubclass);
-        RemovePropW(h, kControlProp);
+        RemoveSubclass(h, &Control::ChildProc, kControlSubclass);
         self->hwnd_ = nullptr;
-        return DefSubclassProcLate(h, msg, wp, lp);
+        return DefSubclass(h, msg, wp, lp);
     }
+    Window::Running running(h);
     LRESULT result = 0;
-    try {
-        if (self->Filter(msg, wp, lp, result)) return result;
-    } catch (...) {
-        OutputDebugStringA("unhandled exception in a control");
-        return 0;
-    }
-    return DefSubclassProcLate(h, msg, wp, lp);
-}
-
-LRESULT CALLBACK Control::ContainerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
-                                        DWORD_PTR) {
-    HWND child = nullptr;
-    switch (msg) {
-        case WM_COMMAND:
-        case WM_CTLCOLOREDIT:
-        case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLORBTN:
-        case WM_CTLCOLORSCROLLBAR:
-        case WM_VSCROLL:
-        case WM_HSCROLL:
-            child = reinterpret_cast<HWND>(lp);
-            break;
-        case WM_NCDESTROY:
-            RemoveWindowSubclassLate(h, &Control::ContainerProc, kContainerSubclass);
-            break;
-        default:
-            break;
-    }
-    if (child) {
-        if (auto* control = static_cast<Control*>(GetPropW(child, kControlProp))) {
-            LRESULT result = 0;
-            // No exception crosses a window procedure: the program goes on running.
-            try {
-                if (control->Reflect(msg, wp, lp, result)) return result;
-            } catch (...) {
-                OutputDebugStringA("unhandled exception in a control's event");
-                return 0;
-            }
-        }
-    }
-    return DefSubclassProcLate(h, msg, wp, lp);
+    bool handled = false;
+    if (!Guarded([&] { handled = self->Filter(msg, wp, lp, result); })) return 0;
+    return handled ? result : DefSubclass(h, msg, wp, lp);
 }
 
 // --- TextBox ---------------------------------------------------------------------------------
@@ -220,7 +109,7 @@ void TextBox::Colors(COLORREF text, COLORREF back) {
 void TextBox::Font(const wchar_t* face, int points, BYTE charset) {
     plain_ = MakeFont(face, points, false, false, false, charset);
     underlined_ = MakeFont(face, points, false, false, true, charset);
-    SetFont(static_cast<HFONT>(underline_ ? underlined_.get() : plain_.get()));
+    SetFont(underline_ ? underlined_.get() : plain_.get());
 }
 
 // Switches only on a change, so a stream of mouse moves does not repaint the box.
@@ -228,13 +117,10 @@ void TextBox::Underline(bool on) {
     if (on == underline_) return;
     underline_ = on;
     if (!plain_) {
-        LOGFONTW lf{};
-        GetObjectW(DefaultFont(), sizeof lf, &lf);
-        plain_.reset(CreateFontIndirectW(&lf));
-        lf.lfUnderline = TRUE;
-        underlined_.reset(CreateFontIndirectW(&lf));
+        plain_ = Underlined(DefaultFont(), false);
+        underlined_ = Underlined(DefaultFont(), true);
     }
-    SetFont(static_cast<HFONT>(on ? underlined_.get() : plain_.get()));
+    SetFont(on ? underlined_.get() : plain_.get());
 }
 
 bool TextBox::Reflect(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
@@ -261,7 +147,7 @@ bool TextBox::Filter(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
             if (MouseMove) MouseMove();
             return false;
         case WM_SETFOCUS:
-            result = DefSubclassProcLate(hWnd(), msg, wp, lp);
+            result = DefSubclass(hWnd(), msg, wp, lp);
             if (GotFocus) GotFocus();
             return true;
         case WM_LBUTTONDOWN:
@@ -270,7 +156,7 @@ bool TextBox::Filter(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         case WM_LBUTTONUP: {
             // The edit box ends its selection and releases the mouse first.
             HWND self = hWnd();
-            result = DefSubclassProcLate(self, msg, wp, lp);
+            result = DefSubclass(self, msg, wp, lp);
             bool click = pressed_;
             pressed_ = false;
             POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
@@ -288,7 +174,6 @@ bool TextBox::Filter(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
 
 void CommandButton::Create(HWND parent, int id, int x, int y, int width, int height,
                            const std::wstring& caption, bool isDefault) {
-    id_ = id;
     CreateChild(L"BUTTON", caption, WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), 0,
                 parent, id, x, y, width, height);
 }
@@ -420,176 +305,6 @@ void ToolTips::Add(HWND tool, const std::wstring& text) {
     ti.uId = reinterpret_cast<UINT_PTR>(tool);
     ti.lpszText = const_cast<wchar_t*>(text.c_str());  // copied by the tool tip
     SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-}
-
-// --- Windowless items ------------------------------------------------------------------------
-
-HFONT Label::FontHandle() const { return font_ ? font_ : DefaultFont(); }
-
-void Label::Create(int x, int y, int width, int height, const std::wstring& caption, HFONT font,
-                   bool centred) {
-    Caption = caption;
-    font_ = font;
-    Centred = centred;
-    bounds = {x, y, x + width, y + height};
-    if (width == 0 || height == 0) {
-        HDC dc = GetDC(nullptr);
-        HGDIOBJ old = SelectObject(dc, FontHandle());
-        RECT r{0, 0, 0, 0};
-        DrawTextW(dc, Caption.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-        SelectObject(dc, old);
-        ReleaseDC(nullptr, dc);
-        bounds = {x, y, x + r.right, y + r.bottom};
-    }
-}
-
-void Label::Draw(HDC dc) {
-    RECT r = bounds;
-    if (!Transparent) {
-        HBRUSH b = CreateSolidBrush(BackColor);
-        FillRect(dc, &r, b);
-        DeleteObject(b);
-    }
-    HGDIOBJ old = SelectObject(dc, FontHandle());
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, ForeColor);
-    // A one-line caption stays on one line: at other densities the font grows by whole pixels and
-    // may outrun its box by a few, which must not push the end onto a hidden second line.
-    UINT lines = Caption.find(L'\n') == std::wstring::npos ? DT_SINGLELINE : DT_WORDBREAK;
-    DrawTextW(dc, Caption.c_str(), -1, &r, DT_NOPREFIX | lines | (Centred ? DT_CENTER : DT_LEFT));
-    SelectObject(dc, old);
-}
-
-void Line::Create(int x1, int y1, int x2, int y2, COLORREF color) {
-    from_ = {x1, y1};
-    to_ = {x2, y2};
-    color_ = color;
-    bounds = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1};
-}
-
-void Line::Draw(HDC dc) {
-    HPEN pen = CreatePen(PS_SOLID, 1, color_);
-    HGDIOBJ old = SelectObject(dc, pen);
-    MoveToEx(dc, from_.x, from_.y, nullptr);
-    LineTo(dc, to_.x, to_.y);
-    // LineTo leaves out the last pixel; the line includes it.
-    SetPixel(dc, to_.x, to_.y, color_);
-    SelectObject(dc, old);
-    DeleteObject(pen);
-}
-
-void IconView::Create(int x, int y, int size, int resourceId) {
-    image.LoadIcon(resourceId, 32);
-    bounds = {x, y, x + size, y + size};
-}
-
-void IconView::Draw(HDC dc) {
-    if (image.Picture())
-        DrawIconEx(dc, bounds.left, bounds.top, image.Picture(), bounds.right - bounds.left,
-                   bounds.bottom - bounds.top, 0, nullptr, DI_NORMAL);
-}
-
-// --- Surface ---------------------------------------------------------------------------------
-
-Surface::~Surface() {
-    if (wnd_ && IsWindow(wnd_)) RemoveWindowSubclassLate(wnd_, &Surface::Proc, kSurfaceSubclass);
-}
-
-void Surface::Attach(HWND wnd) {
-    wnd_ = wnd;
-    if (wnd)
-        SetWindowSubclassLate(wnd, &Surface::Proc, kSurfaceSubclass,
-                              reinterpret_cast<DWORD_PTR>(this));
-}
-
-void Surface::Picture(HBITMAP bitmap, int width, int height) {
-    picture_ = bitmap;
-    width_ = width;
-    height_ = height;
-    if (wnd_) InvalidateRect(wnd_, nullptr, TRUE);
-}
-
-void Surface::Paint() {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(wnd_, &ps);
-    if (picture_) {
-        HDC mem = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(mem, picture_);
-        BITMAP bm{};
-        GetObjectW(picture_, sizeof bm, &bm);
-        SetStretchBltMode(dc, COLORONCOLOR);
-        StretchBlt(dc, 0, 0, width_, height_, mem, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
-        SelectObject(mem, old);
-        DeleteDC(mem);
-    }
-    for (Graphic* g : items_) g->Draw(dc);
-    EndPaint(wnd_, &ps);
-}
-
-LRESULT CALLBACK Surface::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
-    auto* self = reinterpret_cast<Surface*>(ref);
-    switch (msg) {
-        case WM_PAINT:
-            self->Paint();
-            return 0;
-        case WM_ERASEBKGND:
-            if (self->picture_) return 1;  // the picture covers it
-            break;
-        case WM_MOUSEMOVE:
-            if (self->MouseMove) {
-                POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-                bool overItem = std::any_of(
-                    self->items_.begin(), self->items_.end(),
-                    [&](Graphic* g) { return g->TakesMouse() && PtInRect(&g->bounds, pt); });
-                try {
-                    if (!overItem) self->MouseMove();
-                } catch (...) {
-                    OutputDebugStringA("unhandled exception in a mouse event");
-                }
-            }
-            break;
-        case WM_NCDESTROY:
-            RemoveWindowSubclassLate(h, &Surface::Proc, kSurfaceSubclass);
-            self->wnd_ = nullptr;
-            break;
-        default:
-            break;
-    }
-    return DefSubclassProcLate(h, msg, wp, lp);
-}
-
-// --- FocusKeeper -----------------------------------------------------------------------------
-
-bool FocusKeeper::OnActivate(HWND form, WPARAM wp) {
-    if (LOWORD(wp) == WA_INACTIVE) {
-        HWND focus = GetFocus();
-        if (focus && IsChild(form, focus)) saved_ = focus;
-        return false;
-    }
-    if (HIWORD(wp)) return false;  // minimized
-    if (saved_ && IsWindow(saved_) && IsChild(form, saved_) && IsWindowEnabled(saved_) &&
-        IsWindowVisible(saved_)) {
-        SetFocus(saved_);
-        return true;
-    }
-    return false;
-}
-
-bool FocusKeeper::OnFormFocus(HWND form) {
-    HWND first = GetNextDlgTabItem(form, nullptr, FALSE);
-    if (first && first != form && IsChild(form, first)) {
-        own_ = false;
-        SetFocus(first);
-        return false;
-    }
-    own_ = true;
-    return true;
-}
-
-bool FocusKeeper::OnFormBlur() {
-    bool had = own_;
-    own_ = false;
-    return had;
 }
 
 }  // namespace forms

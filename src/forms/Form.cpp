@@ -3,31 +3,21 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <exception>
 
+#include "forms/Controls.h"
+#include "forms/Guard.h"
+#include "forms/Image.h"
 #include "forms/Platform.h"
 #include "forms/Scale.h"
+#include "forms/Surface.h"
 #include "forms/Timer.h"
 
 namespace forms {
 
 namespace {
 
-wchar_t const kFormClass[] = L"ZorvaneForm";
-
-void RegisterFormClass(WNDPROC proc) {
-    static bool done = false;
-    if (done) return;
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = proc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kFormClass;
-    RegisterClassExW(&wc);
-    done = true;
-}
+wchar_t const kWindowClass[] = L"ZorvaneForm";
+ATOM windowClass = 0;
 
 BOOL CALLBACK DisableOther(HWND h, LPARAM lp) {
     auto* st = reinterpret_cast<std::pair<HWND, std::vector<HWND>>*>(lp);
@@ -54,31 +44,139 @@ std::vector<Form*>& Forms() {
 
 }  // namespace
 
+// --- Window ----------------------------------------------------------------------------------
+
+Window::~Window() { DestroyNow(); }
+
+HWND Window::CreateOfClass(DWORD exStyle, const wchar_t* caption, DWORD style, int x, int y,
+                           int width, int height, HWND parent) {
+    if (!windowClass) {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = &Window::WndProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        wc.lpszClassName = kWindowClass;
+        windowClass = RegisterClassExW(&wc);
+    }
+    return CreateWindowExW(exStyle, kWindowClass, caption, style, x, y, width, height, parent,
+                           nullptr, GetModuleHandleW(nullptr), this);
+}
+
+void Window::DestroyNow() {
+    // Deleting now: the end of a handler must not delete a second time.
+    ownedByRuntime_ = false;
+    if (hwnd_) DestroyWindow(hwnd_);
+}
+
+Window* Window::TopOf(HWND wnd) {
+    HWND top = wnd ? GetAncestor(wnd, GA_ROOT) : nullptr;
+    if (!top || !windowClass || GetClassLongPtrW(top, GCW_ATOM) != windowClass) return nullptr;
+    return reinterpret_cast<Window*>(GetWindowLongPtrW(top, GWLP_USERDATA));
+}
+
+void Window::Leave() {
+    if (--depth_ == 0 && !hwnd_ && ownedByRuntime_) delete this;
+}
+
+LRESULT CALLBACK Window::WndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE) {
+        auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
+        auto* created = static_cast<Window*>(cs->lpCreateParams);
+        created->hwnd_ = h;
+        SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
+    }
+    auto* self = reinterpret_cast<Window*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(h, msg, wp, lp);
+    LRESULT result = 0;
+    {
+        bool child = (GetWindowLongPtrW(h, GWL_STYLE) & WS_CHILD) != 0;
+        Running running(child ? TopOf(h) : self);
+        Guarded([&] { result = self->Dispatch(msg, wp, lp); });
+        if (msg == WM_NCDESTROY) {
+            SetWindowLongPtrW(h, GWLP_USERDATA, 0);
+            self->hwnd_ = nullptr;
+        }
+    }
+    return result;
+}
+
+LRESULT Window::Default(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_COMMAND:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORSCROLLBAR:
+        case WM_VSCROLL:
+        case WM_HSCROLL: {
+            LRESULT result = 0;
+            if (Control::Reflected(reinterpret_cast<HWND>(lp), msg, wp, lp, result)) return result;
+            break;
+        }
+        case WM_PAINT:
+            if (surface_) {
+                PAINTSTRUCT ps;
+                HDC dc = BeginPaint(hwnd_, &ps);
+                surface_->Paint(dc);
+                EndPaint(hwnd_, &ps);
+                return 0;
+            }
+            break;
+        case WM_ERASEBKGND:
+            if (surface_ && surface_->HasPicture()) return 1;  // the picture covers it
+            break;
+        case WM_MOUSEMOVE:
+            if (surface_) surface_->MouseAt({GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+// --- Form ------------------------------------------------------------------------------------
+
 Form::Form() { Forms().push_back(this); }
 
 Form::~Form() {
-    if (hwnd_) DestroyWindow(hwnd_);
+    DestroyNow();
     auto& all = Forms();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
+const std::vector<Form*>& Form::All() { return Forms(); }
+
 void Form::LoadForm() {
-    if (hwnd_) return;
-    RegisterFormClass(&Form::WndProc);
+    if (hWnd()) return;
     Style s = FormStyle();
     RECT r{0, 0, PxFrom96(s.clientWidth), PxFrom96(s.clientHeight)};
     AdjustWindowRectEx(&r, s.style, FALSE, s.exStyle);
     closing_ = false;
     dialogKeys_ = s.dialogKeys;
-    // this arrives in WM_NCCREATE through lpCreateParams; the thunk keeps it in GWLP_USERDATA.
-    HWND created = CreateWindowExW(s.exStyle, kFormClass, s.caption.c_str(), s.style, CW_USEDEFAULT,
-                                   CW_USEDEFAULT, r.right - r.left, r.bottom - r.top, nullptr,
-                                   nullptr, GetModuleHandleW(nullptr), this);
-    if (!created) return;
-    if (s.iconSmall)
-        SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(s.iconSmall));
-    if (s.iconBig) SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(s.iconBig));
+    keepsFocus_ = s.keepsFocus;
+    savedFocus_ = nullptr;
+    ownFocus_ = false;
+    if (!CreateOfClass(s.exStyle, s.caption.c_str(), s.style, CW_USEDEFAULT, CW_USEDEFAULT,
+                       r.right - r.left, r.bottom - r.top, nullptr))
+        return;
+    if (s.iconId) {
+        iconBig_ = LoadIconResource(s.iconId, GetSystemMetrics(SM_CXICON));
+        iconSmall_ = LoadIconResource(s.iconId, GetSystemMetrics(SM_CXSMICON));
+        SendMessageW(hWnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(iconBig_.get()));
+        SendMessageW(hWnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(iconSmall_.get()));
+    }
     CreateControls();
+    if (s.centred) {
+        RECT outer{};
+        GetWindowRect(hWnd(), &outer);
+        int width = outer.right - outer.left;
+        int height = outer.bottom - outer.top;
+        SetWindowPos(hWnd(), nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                     (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     // Timers defined enabled run from creation, as the form's definition says.
     for (Timer* t : timers_) t->Attach();
     Load();
@@ -86,32 +184,41 @@ void Form::LoadForm() {
 
 void Form::Show(bool modal) {
     LoadForm();
-    if (!hwnd_) return;
-    ShowWindow(hwnd_, SW_SHOW);
-    SetForegroundWindow(hwnd_);
-    if (modal) RunModalLoop();
+    if (!hWnd()) return;
+    ShowWindow(hWnd(), SW_SHOW);
+    SetForegroundWindow(hWnd());
+    if (modal) {
+        Running showing(this);
+        RunModalLoop();
+    }
+}
+
+void Form::ShowOwned(std::unique_ptr<Form> form, bool modal) {
+    Form* f = form.release();
+    f->ownedByRuntime_ = true;
+    // Until the show returns; a form that never got a window goes with it.
+    Running showing(f);
+    f->Show(modal);
 }
 
 void Form::Hide() {
-    if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
+    if (hWnd()) ShowWindow(hWnd(), SW_HIDE);
 }
 
 void Form::UnloadForm() {
-    if (!hwnd_ || closing_) return;
+    if (!hWnd() || closing_) return;
     closing_ = true;
     Unload();
-    HWND h = hwnd_;
-    DestroyWindow(h);
+    DestroyWindow(hWnd());
 }
 
 // Modal: every other enabled top-level window of the thread is disabled until this one closes.
 void Form::RunModalLoop() {
-    std::pair<HWND, std::vector<HWND>> state{hwnd_, {}};
+    std::pair<HWND, std::vector<HWND>> state{hWnd(), {}};
     EnumThreadWindows(GetCurrentThreadId(), &DisableOther, reinterpret_cast<LPARAM>(&state));
     std::vector<HWND>& disabled = state.second;
-    modal_ = true;
     MSG msg;
-    while (hwnd_ && IsWindowVisible(hwnd_)) {
+    while (hWnd() && IsWindowVisible(hWnd())) {
         BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got <= 0) {
             if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
@@ -121,7 +228,6 @@ void Form::RunModalLoop() {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-    modal_ = false;
     for (HWND h : disabled) {
         if (IsWindow(h)) EnableWindow(h, TRUE);
     }
@@ -133,9 +239,9 @@ void Form::PopupMenu(HMENU menu) {
     POINT pt{};
     GetCursorPos(&pt);
     UINT chosen = static_cast<UINT>(platform().TrackPopupMenuEx(
-        menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, pt.x, pt.y, hwnd_));
+        menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, pt.x, pt.y, hWnd()));
     // Lets the menu of a background window close when the user clicks elsewhere.
-    PostMessageW(hwnd_, WM_NULL, 0, 0);
+    PostMessageW(hWnd(), WM_NULL, 0, 0);
     if (chosen != 0) {
         auto it = commands_.find(chosen);
         if (it != commands_.end()) it->second();
@@ -161,45 +267,67 @@ bool IsButton(HWND h) {
 
 bool Form::PreTranslate(MSG& msg) {
     for (Form* f : Forms()) {
-        if (!f->hwnd_ || !f->dialogKeys_) continue;
-        if (msg.hwnd != f->hwnd_ && !IsChild(f->hwnd_, msg.hwnd)) continue;
+        HWND own = f->hWnd();
+        if (!own || !f->dialogKeys_) continue;
+        if (msg.hwnd != own && !IsChild(own, msg.hwnd)) continue;
         if (msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE)) {
             HWND target = nullptr;
             if (msg.wParam == VK_RETURN) {
                 // A focused command button takes Enter for itself; elsewhere the default one.
                 HWND focus = GetFocus();
-                target = IsButton(focus) ? focus : FindDescendant(f->hwnd_, f->DefaultButtonId());
+                target = IsButton(focus) ? focus : FindDescendant(own, f->DefaultButtonId());
             } else if (f->CancelButtonId() != 0) {
-                target = FindDescendant(f->hwnd_, f->CancelButtonId());
+                target = FindDescendant(own, f->CancelButtonId());
             }
             if (target) SendMessageW(target, BM_CLICK, 0, 0);
             return true;
         }
-        return IsDialogMessageW(f->hwnd_, &msg) != FALSE;
+        return IsDialogMessageW(own, &msg) != FALSE;
     }
     return false;
 }
 
 LRESULT Form::OnMessage(UINT, WPARAM, LPARAM, bool&) { return 0; }
 
-LRESULT CALLBACK Form::WndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_NCCREATE) {
-        auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
-        auto* created = static_cast<Form*>(cs->lpCreateParams);
-        created->hwnd_ = h;
-        SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
+// The focus of a form that keeps it; true when the message was fully handled.
+bool Form::OnFocusMessage(UINT msg, WPARAM wp) {
+    HWND me = hWnd();
+    switch (msg) {
+        case WM_ACTIVATE: {
+            if (LOWORD(wp) == WA_INACTIVE) {
+                HWND focus = GetFocus();
+                if (focus && IsChild(me, focus)) savedFocus_ = focus;
+                return false;
+            }
+            if (HIWORD(wp)) return false;  // minimized
+            HWND saved = savedFocus_;
+            if (saved && IsWindow(saved) && IsChild(me, saved) && IsWindowEnabled(saved) &&
+                IsWindowVisible(saved)) {
+                SetFocus(saved);
+                return true;
+            }
+            return false;
+        }
+        case WM_SETFOCUS: {
+            HWND first = GetNextDlgTabItem(me, nullptr, FALSE);
+            if (first && first != me && IsChild(me, first)) {
+                ownFocus_ = false;
+                SetFocus(first);
+            } else {
+                ownFocus_ = true;
+                GotFocus();
+            }
+            return false;
+        }
+        case WM_KILLFOCUS:
+            if (ownFocus_) {
+                ownFocus_ = false;
+                LostFocus();
+            }
+            return false;
+        default:
+            return false;
     }
-    auto* self = reinterpret_cast<Form*>(GetWindowLongPtrW(h, GWLP_USERDATA));
-    if (!self) return DefWindowProcW(h, msg, wp, lp);
-    // No exception crosses the window procedure: the program goes on running.
-    try {
-        return self->Dispatch(msg, wp, lp);
-    } catch (const std::exception& e) {
-        OutputDebugStringA(e.what());
-    } catch (...) {
-        OutputDebugStringA("unhandled exception in a window procedure");
-    }
-    return 0;
 }
 
 LRESULT Form::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
@@ -221,11 +349,18 @@ LRESULT Form::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
                 }
             }
             break;
-        case WM_SETFOCUS:
-            GotFocus();
+        case WM_ACTIVATE:
+            if (keepsFocus_ && OnFocusMessage(msg, wp)) return 0;
             break;
+        case WM_SETFOCUS:
         case WM_KILLFOCUS:
-            LostFocus();
+            if (keepsFocus_) {
+                OnFocusMessage(msg, wp);
+            } else if (msg == WM_SETFOCUS) {
+                GotFocus();
+            } else {
+                LostFocus();
+            }
             break;
         case WM_CLOSE:
             if (!QueryUnload(UnloadMode::FormControlMenu)) UnloadForm();
@@ -235,20 +370,16 @@ LRESULT Form::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_ENDSESSION:
             if (wp) QueryUnload(UnloadMode::AppWindows);
             return 0;
-        case WM_NCDESTROY: {
-            LRESULT r = DefWindowProcW(hwnd_, msg, wp, lp);
-            SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-            hwnd_ = nullptr;
+        case WM_NCDESTROY:
             for (Timer* t : timers_) t->running_ = false;
-            return r;
-        }
+            break;
         default:
             break;
     }
     bool handled = false;
     LRESULT r = OnMessage(msg, wp, lp, handled);
     if (handled) return r;
-    return DefWindowProcW(hwnd_, msg, wp, lp);
+    return Default(msg, wp, lp);
 }
 
 }  // namespace forms

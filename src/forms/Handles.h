@@ -44,10 +44,6 @@ struct RegKeyTraits {
     static HKEY invalid() { return nullptr; }
     static void close(HKEY h) { RegCloseKey(h); }
 };
-struct KernelHandleTraits {
-    static HANDLE invalid() { return nullptr; }
-    static void close(HANDLE h) { CloseHandle(h); }
-};
 struct FileHandleTraits {
     static HANDLE invalid() { return INVALID_HANDLE_VALUE; }
     static void close(HANDLE h) { CloseHandle(h); }
@@ -68,18 +64,68 @@ struct MenuTraits {
     static HMENU invalid() { return nullptr; }
     static void close(HMENU h) { DestroyMenu(h); }
 };
+// One GDI object type each, so that no caller casts what it gets back.
+template <typename T>
 struct GdiTraits {
-    static HGDIOBJ invalid() { return nullptr; }
-    static void close(HGDIOBJ h) { DeleteObject(h); }
+    static T invalid() { return nullptr; }
+    static void close(T h) { DeleteObject(h); }
 };
 
 using ScopedRegKey = UniqueHandle<HKEY, RegKeyTraits>;
-using ScopedHandle = UniqueHandle<HANDLE, KernelHandleTraits>;
 using ScopedFile = UniqueHandle<HANDLE, FileHandleTraits>;
 using ScopedFind = UniqueHandle<HANDLE, FindHandleTraits>;
 using ScopedIcon = UniqueHandle<HICON, IconTraits>;
 using ScopedCursor = UniqueHandle<HCURSOR, CursorTraits>;
 using ScopedMenu = UniqueHandle<HMENU, MenuTraits>;
-using ScopedGdiObject = UniqueHandle<HGDIOBJ, GdiTraits>;
+using ScopedFont = UniqueHandle<HFONT, GdiTraits<HFONT>>;
+using ScopedBitmap = UniqueHandle<HBITMAP, GdiTraits<HBITMAP>>;
+using ScopedBrush = UniqueHandle<HBRUSH, GdiTraits<HBRUSH>>;
+using ScopedPen = UniqueHandle<HPEN, GdiTraits<HPEN>>;
+
+// A window's device context (the screen's for nullptr), released on scope exit.
+class WindowDC {
+  public:
+    explicit WindowDC(HWND wnd) : wnd_(wnd), dc_(GetDC(wnd)) {}
+    ~WindowDC() {
+        if (dc_) ReleaseDC(wnd_, dc_);
+    }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+    HDC get() const { return dc_; }
+
+  private:
+    HWND wnd_;
+    HDC dc_;
+};
+
+// A memory device context compatible with another, deleted on scope exit.
+class MemoryDC {
+  public:
+    explicit MemoryDC(HDC compatibleWith) : dc_(CreateCompatibleDC(compatibleWith)) {}
+    ~MemoryDC() {
+        if (dc_) DeleteDC(dc_);
+    }
+    MemoryDC(const MemoryDC&) = delete;
+    MemoryDC& operator=(const MemoryDC&) = delete;
+    HDC get() const { return dc_; }
+
+  private:
+    HDC dc_;
+};
+
+// Selects an object into a device context; the one it replaced is selected again on scope exit.
+class Selection {
+  public:
+    Selection(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
+    ~Selection() {
+        if (old_) SelectObject(dc_, old_);
+    }
+    Selection(const Selection&) = delete;
+    Selection& operator=(const Selection&) = delete;
+
+  private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
 
 }  // namespace forms

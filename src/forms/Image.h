@@ -7,10 +7,10 @@
 
 namespace forms {
 
-// A picture of the program's own resources, a new one at each call: the caller owns it (the
+// A picture of the program's own resources, a new one at each call and owned by the caller (the
 // shared copies LoadIcon and LoadCursor hand out must not be destroyed, these must).
-HICON LoadIconResource(int resourceId, int size);
-HCURSOR LoadCursorResource(int resourceId);
+ScopedIcon LoadIconResource(int resourceId, int size);
+ScopedCursor LoadCursorResource(int resourceId);
 
 class Image {
   public:

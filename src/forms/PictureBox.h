@@ -5,23 +5,21 @@
 
 #include <functional>
 
+#include "forms/Form.h"
+
 namespace forms {
 
-class Form;
-
-class PictureBox {
+// A window of the runtime's class, like the forms it sits on.
+class PictureBox : public Window {
   public:
     PictureBox() = default;
-    ~PictureBox();
-    PictureBox(const PictureBox&) = delete;
-    PictureBox& operator=(const PictureBox&) = delete;
+    ~PictureBox() override;
 
-    // Creates the box as a child of parent, at a place in 96-dpi pixels.
+    // Creates the box as a child of parent, at a place in device pixels.
     void Create(HWND parent, int x, int y, int width, int height);
-    HWND hWnd() const { return hwnd_; }
 
     void ScaleMode(int mode) { scaleMode_ = mode; }  // 3 pixels, 1 twips
-    int ScaleMode() const { return scaleMode_; }
+    int ScaleMode() const { return scaleMode_; }     // read by tests
     void BorderStyle(int style);
     void Visible(bool on);
 
@@ -29,13 +27,10 @@ class PictureBox {
     using MouseHandler = std::function<void(int button, int shift, float x, float y)>;
     MouseHandler MouseMove;
     MouseHandler MouseDown;
-    MouseHandler MouseUp;
 
   private:
-    static LRESULT CALLBACK WndProc(HWND, UINT, WPARAM, LPARAM);
-    LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT Dispatch(UINT msg, WPARAM wp, LPARAM lp) override;
 
-    HWND hwnd_ = nullptr;
     int scaleMode_ = 1;
 };
 

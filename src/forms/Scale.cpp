@@ -2,14 +2,15 @@
 
 #include <windows.h>
 
+#include "forms/Handles.h"
+
 namespace forms {
 
 // The program is system-DPI aware: the density is fixed for the life of the process.
 int ScreenDpi() {
     static int const dpi = [] {
-        HDC dc = GetDC(nullptr);
-        int d = GetDeviceCaps(dc, LOGPIXELSY);
-        ReleaseDC(nullptr, dc);
+        WindowDC screen(nullptr);
+        int d = GetDeviceCaps(screen.get(), LOGPIXELSY);
         return d > 0 ? d : 96;
     }();
     return dpi;

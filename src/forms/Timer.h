@@ -18,7 +18,7 @@ class Timer {
 
     void Enabled(bool on);
     bool Enabled() const { return enabled_; }
-    UINT Interval() const { return interval_; }
+    UINT Interval() const { return interval_; }  // read by tests
 
     std::function<void()> Tick;
 

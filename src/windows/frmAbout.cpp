@@ -1,6 +1,10 @@
 #include "windows/frmAbout.h"
 
+#include <memory>
+
 #include "forms/MsgBox.h"
+#include "forms/Scale.h"
+#include "Version.h"
 #include "resource.h"
 #include "windows/Contact.h"
 #include "windows/mdlAniRect.h"
@@ -14,7 +18,6 @@ UINT_PTR const kEmailTimer = 1;
 int const kIdOK = 1;
 int const kIdEmail = 2;
 
-wchar_t const kLinkErrorTitle[] = L"Zorvane  - ｴﾗｰﾒｯｾｰｼﾞ -";
 wchar_t const kMailErrorText[] = L"メールプログラムを開けませんでした";
 wchar_t const kMailErrorTitle[] = L"Zorvane -ｴﾗｰﾒｯｾｰｼﾞ-";
 
@@ -22,10 +25,7 @@ int Tw(int twips) { return forms::PxFromTwips(twips); }
 
 }  // namespace
 
-frmAbout::frmAbout()
-    : tmrEmail(*this, kEmailTimer, 100, true),
-      iconBig_(forms::LoadIconResource(IDI_ZORVANE, 32)),
-      iconSmall_(forms::LoadIconResource(IDI_ZORVANE, 16)) {}
+frmAbout::frmAbout() : tmrEmail(*this, kEmailTimer, 100, true) {}
 
 forms::Form::Style frmAbout::FormStyle() const {
     Style s;
@@ -35,9 +35,10 @@ forms::Form::Style frmAbout::FormStyle() const {
     // The designed size; Load fits the client area to picFormNavi.
     s.clientWidth = 3855 / 15;
     s.clientHeight = 3330 / 15;
-    s.iconBig = iconBig_.get();
-    s.iconSmall = iconSmall_.get();
+    s.iconId = IDI_ZORVANE;
     s.dialogKeys = true;
+    s.keepsFocus = true;
+    s.centred = true;
     return s;
 }
 
@@ -47,12 +48,12 @@ int frmAbout::CancelButtonId() const { return kIdOK; }
 void frmAbout::CreateControls() {
     HWND me = hWnd();
     forms::UseDefaultFont(me);
-    surface_.Attach(me);
+    UseSurface(surface_);
     tips_.Create(me);
-    titleFont_ = forms::MakeFont(L"ＭＳ Ｐゴシック", 18, true, true);
-    gothic9_ = forms::MakeFont(L"ＭＳ ゴシック", 9);
-    auto title = static_cast<HFONT>(titleFont_.get());
-    auto gothic = static_cast<HFONT>(gothic9_.get());
+    titleFont_ = forms::MakeFont(forms::kPGothic, 18, true, true);
+    gothic9_ = forms::MakeFont(forms::kGothic, 9);
+    HFONT title = titleFont_.get();
+    HFONT gothic = gothic9_.get();
 
     // Windowed controls in tab order: picOKBack, cmdOK, txtEmail, picFormNavi.
     picOKBack.Create(me, Tw(1200), Tw(2880), Tw(1365), Tw(405));
@@ -92,7 +93,8 @@ void frmAbout::CreateControls() {
                       nullptr, true);
     lblInfo[3].Create(Tw(120), Tw(2400), Tw(3615), Tw(255), L"Copyright (C) 2026 Zorvane Project",
                       nullptr, true);
-    lblVersion.Create(Tw(840), Tw(480), Tw(2085), Tw(345), L"Version 1.08", gothic, true);
+    lblVersion.Create(Tw(840), Tw(480), Tw(2085), Tw(345), L"Version " ZORVANE_VERSION_SHOWN,
+                      gothic, true);
     Image1.Create(Tw(240), Tw(600), Tw(480), IDI_ZORVANE);
     Line1[1].Create(Tw(-30), Tw(1725), Tw(5534), Tw(1725), RGB(128, 128, 128));
     Line1[0].Create(Tw(-15), Tw(1740), Tw(5534), Tw(1740), RGB(255, 255, 255));
@@ -107,11 +109,12 @@ void frmAbout::CreateControls() {
         // While a message box of ours is up the window is disabled; the focus stays in the box.
         if (IsWindowEnabled(hWnd())) SetFocus(cmdOK.hWnd());
     };
+    FitToNavi();
 }
 
-// Fits the client area to end at picFormNavi's top-left, whatever the frame's thickness,
-// then centres the window on the screen before the opening zoom.
-void frmAbout::Load() {
+// Fits the client area to end at picFormNavi's top-left, whatever the frame's thickness; the form
+// then centres the window on the screen before Load's opening zoom.
+void frmAbout::FitToNavi() {
     HWND me = hWnd();
     RECT outer{}, client{}, navi{};
     GetWindowRect(me, &outer);
@@ -120,27 +123,20 @@ void frmAbout::Load() {
     MapWindowPoints(nullptr, me, reinterpret_cast<POINT*>(&navi), 2);
     int width = (outer.right - outer.left) - client.right + navi.left;
     int height = (outer.bottom - outer.top) - client.bottom + navi.top;
-    int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-    int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    SetWindowPos(me, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(me, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void frmAbout::Load() {
     txtEmail.MousePointer(forms::LoadCursorResource(IDC_HAND_LINK));
-    AniRectOpen(me);
+    AniRectOpen(hWnd());
 }
 
 void frmAbout::Unload() { AniRectClose(hWnd()); }
 
-void frmAbout::GotFocus() {
-    if (focus_.OnFormFocus(hWnd())) tmrEmail.Enabled(true);
-}
+// Only while the window itself holds the focus: no control of it could take it.
+void frmAbout::GotFocus() { tmrEmail.Enabled(true); }
 
-void frmAbout::LostFocus() {
-    if (focus_.OnFormBlur()) tmrEmail.Enabled(false);
-}
-
-LRESULT frmAbout::OnMessage(UINT msg, WPARAM wp, LPARAM, bool& handled) {
-    if (msg == WM_ACTIVATE && focus_.OnActivate(hWnd(), wp)) handled = true;
-    return 0;
-}
+void frmAbout::LostFocus() { tmrEmail.Enabled(false); }
 
 void frmAbout::txtEmail_Click() {
     try {
@@ -148,21 +144,16 @@ void frmAbout::txtEmail_Click() {
         ShellResult = L"";
         ShellResult = OpenDocument(txtEmail.Tag, hWnd(), L"open", L"");
         if (ShellResult != kShellSuccess)
-            forms::MsgBox(ShellResult, forms::kMsgExclamation, kLinkErrorTitle, hWnd());
+            forms::MsgBox(ShellResult, forms::kMsgExclamation, forms::kErrorTitle, hWnd());
     } catch (...) {
         forms::MsgBox(kMailErrorText, forms::kMsgCritical, kMailErrorTitle, hWnd());
     }
 }
 
 void ShowAboutModal() {
-    static frmAbout* current = nullptr;
-    if (current && current->Loaded()) {
-        SetForegroundWindow(current->hWnd());
+    if (frmAbout* open = forms::Form::FindLoaded<frmAbout>()) {
+        SetForegroundWindow(open->hWnd());
         return;
     }
-    frmAbout form;
-    frmAbout* outer = current;
-    current = &form;
-    form.Show(true);
-    current = outer;
+    forms::Form::ShowOwned(std::make_unique<frmAbout>(), true);
 }

@@ -5,8 +5,8 @@
 
 #include "forms/Controls.h"
 #include "forms/Form.h"
-#include "forms/Handles.h"
 #include "forms/PictureBox.h"
+#include "forms/Surface.h"
 #include "forms/Timer.h"
 
 extern const wchar_t* const kAboutCaption;
@@ -37,14 +37,13 @@ class frmAbout : public forms::Form {
     void LostFocus() override;
     int DefaultButtonId() const override;
     int CancelButtonId() const override;
-    LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
 
   private:
+    void FitToNavi();
+
     forms::Surface surface_;
     forms::ToolTips tips_;
-    forms::FocusKeeper focus_;
-    forms::ScopedIcon iconBig_, iconSmall_;
-    forms::ScopedGdiObject titleFont_, gothic9_;
+    forms::ScopedFont titleFont_, gothic9_;
 };
 
 // Shows the About window modally; returns once it has closed. While one is open, a further

@@ -1,9 +1,10 @@
 #include "windows/frmHelp.h"
 
 #include <memory>
-#include <vector>
 
 #include "forms/MsgBox.h"
+#include "forms/Scale.h"
+#include "Version.h"
 #include "resource.h"
 #include "windows/Contact.h"
 #include "windows/ModuleFileExists.h"
@@ -26,7 +27,6 @@ int const kIdEmail = 5;
 int const kIdHP = 6;
 int const kIdScroll = 7;
 
-wchar_t const kLinkErrorTitle[] = L"Zorvane  - ｴﾗｰﾒｯｾｰｼﾞ -";
 wchar_t const kButtonTip[] = L"ヘルプ画面を閉じます";
 // When the shell cannot be asked at all; the window has nothing better to say.
 wchar_t const kCannotOpenText[] = L"ファイルを開けません。";
@@ -48,9 +48,7 @@ int ClientHeight(HWND wnd) {
 frmHelp::frmHelp(std::wstring appDir, std::function<void()> showAbout)
     : tmrHelp(*this, kHelpTimer, 500, true),
       appDir_(std::move(appDir)),
-      showAbout_(std::move(showAbout)),
-      iconBig_(forms::LoadIconResource(IDI_TRAYFULL, 32)),
-      iconSmall_(forms::LoadIconResource(IDI_TRAYFULL, 16)) {}
+      showAbout_(std::move(showAbout)) {}
 
 forms::Form::Style frmHelp::FormStyle() const {
     Style s;
@@ -59,9 +57,10 @@ forms::Form::Style frmHelp::FormStyle() const {
     s.exStyle = WS_EX_DLGMODALFRAME;
     s.clientWidth = 425;
     s.clientHeight = 265;
-    s.iconBig = iconBig_.get();
-    s.iconSmall = iconSmall_.get();
+    s.iconId = IDI_TRAYFULL;
     s.dialogKeys = true;
+    s.keepsFocus = true;
+    s.centred = true;
     return s;
 }
 
@@ -74,7 +73,7 @@ void frmHelp::MakeButton(forms::PictureBox& holder, forms::CommandButton& button
     RECT inner{};
     GetClientRect(holder.hWnd(), &inner);
     button.Create(holder.hWnd(), id, 0, 0, inner.right, inner.bottom, caption, id == kIdOK);
-    button.SetFont(static_cast<HFONT>(buttonFont_.get()));
+    button.SetFont(buttonFont_.get());
     tips_.Add(button.hWnd(), kButtonTip);
 }
 
@@ -84,7 +83,7 @@ void frmHelp::MakeLink(forms::TextBox& box, int id, int y, const std::wstring& t
     box.Create(picHelp.hWnd(), id, 0, Px(y), Px(345), Px(18), text, true);
     box.Tag = tag;
     box.Colors(GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_WINDOW));
-    box.Font(L"ＭＳ Ｐゴシック", 9);
+    box.Font(forms::kPGothic, 9);
     box.Underline(true);
     box.GotFocus = [this] { tmrHelp.Enabled(false); };
     box.Click = [this, &box] { Link(box); };
@@ -94,9 +93,9 @@ void frmHelp::MakeLink(forms::TextBox& box, int id, int y, const std::wstring& t
 void frmHelp::CreateControls() {
     HWND me = hWnd();
     forms::UseDefaultFont(me);
-    surface_.Attach(me);
+    UseSurface(surface_);
     tips_.Create(me);
-    buttonFont_ = forms::MakeFont(L"ＭＳ ゴシック", 9);
+    buttonFont_ = forms::MakeFont(forms::kGothic, 9);
 
     // Windowed controls in tab order.
     MakeButton(Picture2, cmdOK, kIdOK, 320, L"OK");
@@ -107,12 +106,14 @@ void frmHelp::CreateControls() {
     picHelp.Create(picHelpBack.hWnd(), 0, 0, Px(kPageWidth), Px(kPageHeight));
     picHelp.BorderStyle(0);
     forms::MakeHolder(picHelp.hWnd(), false);
-    page_.reset(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_HELPPAGE), IMAGE_BITMAP,
-                           0, 0, LR_DEFAULTCOLOR));
-    pageSurface_.Attach(picHelp.hWnd());
-    pageSurface_.Picture(static_cast<HBITMAP>(page_.get()), Px(kPageWidth), Px(kPageHeight));
+    page_.reset(
+        static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_HELPPAGE),
+                                        IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR)));
+    picHelp.UseSurface(pageSurface_);
+    pageSurface_.Picture(page_.get(), Px(kPageWidth), Px(kPageHeight));
     Image1.Create(Px(24), Px(3), Px(32), IDI_ZORVANE);
-    lblVersion.Create(Px(264), Px(22), Px(75), Px(15), L"Version 1.08", nullptr, true);
+    lblVersion.Create(Px(264), Px(22), Px(75), Px(15), L"Version " ZORVANE_VERSION_SHOWN, nullptr,
+                      true);
     lblVersion.Transparent = true;
     lblVersion.ForeColor = GetSysColor(COLOR_WINDOWTEXT);
     pageSurface_.Add(Image1);
@@ -153,14 +154,6 @@ void frmHelp::CreateControls() {
 }
 
 void frmHelp::Load() {
-    HWND me = hWnd();
-    RECT outer{};
-    GetWindowRect(me, &outer);
-    int width = outer.right - outer.left;
-    int height = outer.bottom - outer.top;
-    SetWindowPos(me, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     // The page's overhang is the scroll range; one viewport is the large step.
     int viewport = ClientHeight(picHelpBack.hWnd());
     vscHelp.Range(0, ClientHeight(picHelp.hWnd()) - viewport);
@@ -170,24 +163,15 @@ void frmHelp::Load() {
     // Each box owns a cursor of its own.
     txtEmail.MousePointer(forms::LoadCursorResource(IDC_HAND_LINK));
     txtHP.MousePointer(forms::LoadCursorResource(IDC_HAND_LINK));
-    AniRectOpen(me);
+    AniRectOpen(hWnd());
 }
 
 void frmHelp::Unload() { AniRectClose(hWnd()); }
 
 // A control always can take the focus here; should none, the window's own loss closes it.
-void frmHelp::GotFocus() {
-    if (focus_.OnFormFocus(hWnd())) tmrHelp.Enabled(true);
-}
+void frmHelp::GotFocus() { tmrHelp.Enabled(true); }
 
-void frmHelp::LostFocus() {
-    if (focus_.OnFormBlur()) UnloadForm();
-}
-
-LRESULT frmHelp::OnMessage(UINT msg, WPARAM wp, LPARAM, bool& handled) {
-    if (msg == WM_ACTIVATE && focus_.OnActivate(hWnd(), wp)) handled = true;
-    return 0;
-}
+void frmHelp::LostFocus() { UnloadForm(); }
 
 void frmHelp::Scroll() {
     SetWindowPos(picHelp.hWnd(), nullptr, 0, -vscHelp.Value(), 0, 0,
@@ -220,39 +204,21 @@ void frmHelp::Link(forms::TextBox& box) {
         ShellResult = kCannotOpenText;
     }
     if (ShellResult != kShellSuccess)
-        forms::MsgBox(ShellResult, forms::kMsgExclamation, kLinkErrorTitle, hWnd());
+        forms::MsgBox(ShellResult, forms::kMsgExclamation, forms::kErrorTitle, hWnd());
 }
 
+// The window closes first; its object stays until this handler has returned.
 void frmHelp::Version() {
     tmrHelp.Enabled(false);
-    busy_ = true;
     UnloadForm();
     if (showAbout_) showAbout_();
-    busy_ = false;
 }
-
-namespace {
-
-// Closed windows stay until no handler of theirs is running any more.
-std::vector<std::unique_ptr<frmHelp>>& HelpWindows() {
-    static std::vector<std::unique_ptr<frmHelp>> all;
-    return all;
-}
-
-}  // namespace
 
 void ShowHelp(bool modal, const std::wstring& appDir) {
-    auto& all = HelpWindows();
-    std::erase_if(all,
-                  [](const std::unique_ptr<frmHelp>& f) { return !f->Loaded() && !f->Busy(); });
-    for (auto& f : all) {
-        if (f->Loaded()) {
-            ShowWindow(f->hWnd(), SW_SHOWNORMAL);
-            SetForegroundWindow(f->hWnd());
-            return;
-        }
+    if (frmHelp* open = forms::Form::FindLoaded<frmHelp>()) {
+        ShowWindow(open->hWnd(), SW_SHOWNORMAL);
+        SetForegroundWindow(open->hWnd());
+        return;
     }
-    all.push_back(std::make_unique<frmHelp>(appDir, &ShowAboutModal));
-    frmHelp* form = all.back().get();
-    form->Show(modal);
+    forms::Form::ShowOwned(std::make_unique<frmHelp>(appDir, &ShowAboutModal), modal);
 }

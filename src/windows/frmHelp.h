@@ -9,6 +9,7 @@
 #include "forms/Form.h"
 #include "forms/Handles.h"
 #include "forms/PictureBox.h"
+#include "forms/Surface.h"
 #include "forms/Timer.h"
 
 extern const wchar_t* const kHelpCaption;
@@ -31,9 +32,6 @@ class frmHelp : public forms::Form {
     forms::Line lin[2], linTop, linLeft, linUnder, linRight;
     forms::Timer tmrHelp;
 
-    // True while a handler of this window runs that may outlive the window itself.
-    bool Busy() const { return busy_; }
-
   protected:
     Style FormStyle() const override;
     void CreateControls() override;
@@ -42,7 +40,6 @@ class frmHelp : public forms::Form {
     void GotFocus() override;
     void LostFocus() override;
     int DefaultButtonId() const override;
-    LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
 
   private:
     void Scroll();
@@ -56,12 +53,10 @@ class frmHelp : public forms::Form {
 
     std::wstring appDir_;
     std::function<void()> showAbout_;
-    bool busy_ = false;
     forms::Surface surface_, pageSurface_;
     forms::ToolTips tips_;
-    forms::FocusKeeper focus_;
-    forms::ScopedIcon iconBig_, iconSmall_;
-    forms::ScopedGdiObject page_, buttonFont_;
+    forms::ScopedBitmap page_;
+    forms::ScopedFont buttonFont_;
 };
 
 // Opens the Help window, built afresh; modal returns once it has closed. While one is open

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "Probe.h"
+#include "Version.h"
 
 namespace {
+
+wchar_t const kMainTitle[] = L"Zorvane Ver." ZORVANE_VERSION_SHOWN;
 
 std::string Utf8(const std::wstring& w) {
     if (w.empty()) return {};
@@ -90,10 +93,69 @@ int RecordTray(DWORD ms) {
     return 0;
 }
 
-// The window the program's icon reports to: the first picture box of its main window.
+// The window the program's icon reports to: the first picture box of its main window (the
+// forms runtime's one window class).
 HWND IconWindow(const std::wstring& title) {
     HWND main = FindWindowW(nullptr, title.c_str());
-    return main ? FindWindowExW(main, nullptr, L"ZorvanePictureBox", nullptr) : nullptr;
+    return main ? FindWindowExW(main, nullptr, L"ZorvaneForm", nullptr) : nullptr;
+}
+
+// Where the program's icon is on the screen: the notification area's own answer where the shell
+// gives one. Wine's gives none and its icons have no windows of their own; its taskbar draws them
+// from its right end, one cell of a small icon and a 2-pixel border each side, and ours is the
+// only one there.
+bool IconRect(const std::wstring& title, RECT& r) {
+    NOTIFYICONIDENTIFIER id{};
+    id.cbSize = sizeof id;
+    id.hWnd = IconWindow(title);
+    if (!id.hWnd) return false;
+    // Looked up, not imported: the driver must start where the shell lacks it.
+    using GetRect = HRESULT(WINAPI*)(const NOTIFYICONIDENTIFIER*, RECT*);
+    auto getRect = reinterpret_cast<GetRect>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"shell32.dll"), "Shell_NotifyIconGetRect")));
+    if (getRect && SUCCEEDED(getRect(&id, &r)) && r.right > r.left) return true;
+    HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr);
+    RECT bar{};
+    if (!tray || !GetWindowRect(tray, &bar)) return false;
+    int cell = GetSystemMetrics(SM_CXSMICON) + 4;
+    int top = bar.top + (bar.bottom - bar.top - cell) / 2;
+    r = RECT{bar.right - cell, top, bar.right, top + cell};
+    return true;
+}
+
+struct ButtonSearch {
+    std::wstring caption;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindButton(HWND h, LPARAM lp) {
+    auto* s = reinterpret_cast<ButtonSearch*>(lp);
+    wchar_t cls[32] = {};
+    GetClassNameW(h, cls, 32);
+    if (lstrcmpiW(cls, L"Button") == 0 && IsWindowVisible(h) && Text(h) == s->caption) {
+        s->found = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK CountMenu(HWND h, LPARAM lp) {
+    wchar_t cls[16] = {};
+    GetClassNameW(h, cls, 16);
+    if (lstrcmpW(cls, L"#32768") == 0 && IsWindowVisible(h)) ++*reinterpret_cast<int*>(lp);
+    return TRUE;
+}
+
+int VisibleMenus() {
+    int n = 0;
+    EnumWindows(&CountMenu, reinterpret_cast<LPARAM>(&n));
+    return n;
+}
+
+void PrintCentre(const RECT& r) {
+    wchar_t line[64];
+    swprintf(line, 64, L"%ld %ld", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    Print(line);
 }
 
 int Usage() {
@@ -158,32 +220,6 @@ int wmain(int argc, wchar_t** argv) {
         nid.uID = 0;
         return nid.hWnd && Shell_NotifyIconW(NIM_DELETE, &nid) ? 0 : 1;
     }
-    if (cmd == L"foreground") {
-        HWND f = GetForegroundWindow();
-        wchar_t line[300];
-        swprintf(line, 300, L"%08x %ls", static_cast<unsigned>(reinterpret_cast<UINT_PTR>(f)),
-                 Text(f).c_str());
-        Print(line);
-        return 0;
-    }
-    if (cmd == L"gui-info") {
-        HWND main = FindWindowW(nullptr, title.c_str());
-        GUITHREADINFO gi{};
-        gi.cbSize = sizeof gi;
-        DWORD tid = GetWindowThreadProcessId(main, nullptr);
-        GetGUIThreadInfo(tid, &gi);
-        GUITHREADINFO fg{};
-        fg.cbSize = sizeof fg;
-        GetGUIThreadInfo(0, &fg);
-        wchar_t line[300];
-        swprintf(line, 300,
-                 L"main %p flags %lx active %p focus %p menuowner %p | fg-thread active %p focus "
-                 L"%p fgwnd %p",
-                 main, gi.flags, gi.hwndActive, gi.hwndFocus, gi.hwndMenuOwner, fg.hwndActive,
-                 fg.hwndFocus, GetForegroundWindow());
-        Print(line);
-        return 0;
-    }
     if (cmd == L"hold") {
         // Another program keeps the file open without letting anyone delete it.
         HANDLE h = CreateFileW(title.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -194,19 +230,73 @@ int wmain(int argc, wchar_t** argv) {
         return 0;
     }
     if (cmd == L"menu-open") {
-        HWND menu = FindWindowW(L"#32768", nullptr);
-        return menu && IsWindowVisible(menu) ? 0 : 1;
+        return VisibleMenus() > 0 ? 0 : 1;
+    }
+    if (cmd == L"wait-menus") {
+        // Until exactly N popup menus are open (a submenu is one more); N is the title argument.
+        int want = _wtoi(title.c_str());
+        DWORD start = GetTickCount();
+        while (VisibleMenus() != want) {
+            if (GetTickCount() - start >= ms) return 1;
+            Sleep(20);
+        }
+        return 0;
+    }
+    if (cmd == L"icon-at") {
+        // The centre of the program's icon on the screen.
+        RECT r{};
+        DWORD start = GetTickCount();
+        while (!IconRect(title, r)) {
+            if (GetTickCount() - start >= ms) return 1;
+            Sleep(50);
+        }
+        PrintCentre(r);
+        return 0;
+    }
+    if (cmd == L"button-at") {
+        // The centre of the window's button with the caption, for a real click there.
+        HWND h = WaitWindow(title, 5000);
+        if (!h || argc < 4) return 1;
+        ButtonSearch search{argv[3]};
+        EnumChildWindows(h, &FindButton, reinterpret_cast<LPARAM>(&search));
+        if (!search.found) return 1;
+        RECT r{};
+        GetWindowRect(search.found, &r);
+        PrintCentre(r);
+        return 0;
+    }
+    if (cmd == L"wait-active") {
+        // Until the window is the foreground window with the keyboard focus in it: typed keys
+        // reach it from then on.
+        DWORD start = GetTickCount();
+        for (;;) {
+            HWND h = FindWindowW(nullptr, title.c_str());
+            GUITHREADINFO gi{};
+            gi.cbSize = sizeof gi;
+            if (h && GetForegroundWindow() == h &&
+                GetGUIThreadInfo(GetWindowThreadProcessId(h, nullptr), &gi) && gi.hwndFocus &&
+                (gi.hwndFocus == h || IsChild(h, gi.hwndFocus)))
+                return 0;
+            if (GetTickCount() - start >= ms) return 1;
+            Sleep(20);
+        }
+    }
+    if (cmd == L"idle") {
+        // Returns once the window's thread has taken a message: whatever held it has ended.
+        HWND h = FindWindowW(nullptr, title.c_str());
+        DWORD_PTR answer = 0;
+        return h && SendMessageTimeoutW(h, WM_NULL, 0, 0, SMTO_NORMAL, ms, &answer) ? 0 : 1;
     }
     if (cmd == L"tick") {
         // The main window's 5-second timer, delivered N times at once.
-        HWND main = FindWindowW(nullptr, L"Zorvane Ver.1.08");
+        HWND main = FindWindowW(nullptr, kMainTitle);
         if (!main) return 1;
         for (DWORD i = 0; i < ms; ++i) SendMessageW(main, WM_TIMER, 1, 0);
         return 0;
     }
     if (cmd == L"callback") {
         // What the notification area sends for a mouse message on the icon.
-        HWND icon = IconWindow(L"Zorvane Ver.1.08");
+        HWND icon = IconWindow(kMainTitle);
         if (!icon) return 1;
         PostMessageW(icon, WM_MOUSEMOVE, 0, _wtoi(title.c_str()));
         return 0;
@@ -245,17 +335,6 @@ int wmain(int argc, wchar_t** argv) {
         wchar_t line[256];
         swprintf(line, 256, L"window %ld %ld %ld %ld client %ld %ld", w.left, w.top, w.right,
                  w.bottom, c.right, c.bottom);
-        Print(line);
-        return 0;
-    }
-    if (cmd == L"client-to-screen") {
-        // Where a point of the window's client area (96-dpi pixels) is on the screen.
-        HWND h = WaitWindow(title, 5000);
-        if (!h || argc < 5) return 1;
-        POINT p{_wtoi(argv[3]), _wtoi(argv[4])};
-        ClientToScreen(h, &p);
-        wchar_t line[64];
-        swprintf(line, 64, L"%ld %ld", p.x, p.y);
         Print(line);
         return 0;
     }

@@ -14,15 +14,26 @@ RECENT_UNIX="$WINEPREFIX/drive_c/windows/recent"
 SETTINGS='HKCU\Software\Quendrial\Zorvane'
 RUN_MACHINE='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\run'
 RUN_USER='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
-MAIN_TITLE='Zorvane Ver.1.08'
-# The notification area's icon sits at the right end of the 800x600 desktop's taskbar.
-ICON_X=790
-ICON_Y=590
+# The caption carries the version, read from the header the build generates.
+MAIN_TITLE="Zorvane Ver.$(sed -n 's/^#define ZORVANE_VERSION_SHOWN "\(.*\)"$/\1/p' \
+    "$(dirname "$ZEXE")/generated/Version.h")"
+# Where the icon is, as the notification area places it; set by start_zorvane.
+ICON_X=
+ICON_Y=
 
 fail() { echo "FAIL [$E2E_NAME]: $*" >&2; shot "failure"; exit 1; }
 note() { echo "[$E2E_NAME] $*"; }
 
 driver() { wine "$ZDRIVER" "$@" 2>/dev/null | tr -d '\r'; }
+# A driver helper left running (hold, record-tray): its output goes to OUT unbuffered, and the
+# call returns once the helper has printed READY. HELPER is set to its process id.
+driver_bg() {  # driver_bg OUT READY ARGS...
+    local out="$1" ready="$2"; shift 2
+    : > "$out"
+    wine "$ZDRIVER" "$@" > "$out" 2>/dev/null &
+    HELPER=$!
+    wait_for 10 grep -q "^$ready" "$out" || fail "the driver's $1 never got ready: $(cat "$out")"
+}
 
 shot() { xwd -root -display "$DISPLAY" 2>/dev/null | convert xwd:- "$SCREENS/$E2E_NAME-$1.png" 2>/dev/null || true; }
 
@@ -54,14 +65,16 @@ count_shortcuts() { find "$RECENT_UNIX" -maxdepth 1 -iname '*.lnk' -type f | wc 
 start_zorvane() {
     (cd "$(dirname "$ZEXE")" && wine "$ZEXE" >/dev/null 2>&1 &)
     driver wait-exists "$MAIN_TITLE" 20000 >/dev/null || fail "the main window never appeared"
-    sleep 1.5
+    read -r ICON_X ICON_Y <<<"$(driver icon-at "$MAIN_TITLE" 10000)"
+    [ -n "$ICON_Y" ] || fail "no icon in the notification area"
+    wait_for 10 icon_drawn || fail "the icon was never drawn"
 }
 
 zorvane_running() { [ "$(driver count-windows "$MAIN_TITLE")" != "0" ]; }
 
 click_icon() {  # click_icon 1|3
     xdotool mousemove "$ICON_X" "$ICON_Y"
-    sleep 0.3
+    sleep 0.2  # Wine must have taken the move before the click lands on the icon; nothing says so
     xdotool click "$1"
 }
 
@@ -69,6 +82,11 @@ click_icon() {  # click_icon 1|3
 icon_pixels() {
     xwd -root -display "$DISPLAY" 2>/dev/null |
         convert xwd:- -crop 16x16+$((ICON_X - 8))+$((ICON_Y - 8)) +repage rgb:- | md5sum | cut -c1-12
+}
+# Something is drawn in the icon's place: more than the taskbar's one colour.
+icon_drawn() {
+    [ "$(xwd -root -display "$DISPLAY" 2>/dev/null |
+        convert xwd:- -crop 16x16+$((ICON_X - 8))+$((ICON_Y - 8)) +repage -format %k info:)" -gt 1 ]
 }
 
 finish() {
@@ -86,36 +104,60 @@ reset_state
 # keyboard focus on the taskbar's X window and keys typed there are lost; a user's desktop hands
 # the keyboard to the open menu, so the test does that: it focuses the menu's own X window.
 focus_menu() {
-    local w
+    local w found=1
     for w in $(xdotool search --onlyvisible --classname zorvane.exe 2>/dev/null); do
         if [ -z "$(xdotool getwindowname "$w" 2>/dev/null)" ]; then
-            xdotool windowfocus "$w" 2>/dev/null || true
+            xdotool windowfocus "$w" 2>/dev/null && found=0
         fi
     done
+    return $found
 }
 open_menu() {
-    click_icon 3
-    sleep 0.8
-    focus_menu
+    # The menu stays shut while a cleaning's animation runs, and the end of the animation cannot
+    # be seen from outside (the program answers messages between its frames): click again.
+    local try
+    for try in 1 2 3 4 5; do
+        click_icon 3
+        driver wait-menus 1 1500 && break
+        [ "$try" = 5 ] && fail "the menu did not open"
+    done
+    wait_for 3 focus_menu || fail "the menu has no X window to type into"
 }
 menu_choose() {  # menu_choose KEY first|second
     open_menu
     xdotool key "$1"
-    sleep 0.4
+    driver wait-menus 2 5000 || fail "the submenu $1 did not open"
     [ "$2" = second ] && xdotool key Down
     xdotool key Return
-    sleep 0.6
+    driver wait-menus 0 5000 || fail "the menu did not close"
+    driver idle "$MAIN_TITLE" 5000 || fail "the program did not finish the command"
 }
 menu_command() {  # menu_command KEY: a plain item (v, h, x)
     open_menu
     xdotool key "$1"
-    sleep 0.6
+    driver wait-menus 0 5000 || fail "the menu did not close"
 }
 wait_for() {  # wait_for SECONDS COMMAND...: polls until the command succeeds
     local limit=$(( $1 * 10 )); shift
     local i
     for i in $(seq 1 "$limit"); do "$@" && return 0; sleep 0.1; done
     return 1
+}
+open_window() {  # open_window MENU_KEY TITLE: chosen from the menu, up and taking keys
+    menu_command "$1"
+    driver wait-active "$2" 8000 || fail "no window $2 from the menu"
+}
+close_window() {  # close_window KEY TITLE
+    xdotool key "$1"
+    driver wait-gone "$2" 5000 || fail "$1 did not close $2"
+}
+# A real click on the window's button with that caption, wherever the layout puts it.
+click_button() {  # click_button TITLE CAPTION
+    local at
+    at="$(driver button-at "$1" "$2")" || fail "no button $2 in $1"
+    xdotool mousemove $at
+    sleep 0.2  # as in click_icon
+    xdotool click 1
 }
 no_shortcuts() { [ "$(count_shortcuts)" = 0 ]; }
 icon_is() { [ "$(icon_pixels)" = "$1" ]; }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "Version.h"
 #include "app/FrmMain.h"
 #include "app/ModuleMain.h"
 #include "forms/Platform.h"
@@ -72,7 +73,7 @@ TEST_F(MainWindowTest, LoadShowsTheIconThenItsTipAndHides) {
         EXPECT_EQ(main.tmrEvery.Interval(), 5000u);
         wchar_t caption[64] = {};
         GetWindowTextW(main.hWnd(), caption, 64);
-        EXPECT_STREQ(caption, L"Zorvane Ver.1.08");
+        EXPECT_STREQ(caption, L"Zorvane Ver." ZORVANE_VERSION_SHOWN);
         EXPECT_EQ(AppDir.back(), L'\\');
         DeleteFileW((dir / L"a.lnk").c_str());
         DestroyWindow(main.hWnd());

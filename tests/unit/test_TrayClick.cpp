@@ -101,7 +101,8 @@ class ClickTest : public ::testing::Test {
     test::ScratchFolder dir;
     HWND parent = nullptr;
     forms::PictureBox box, events;
-    forms::Image full, frames[20];
+    forms::Image full;
+    TrayFrames frames;
     RecentList list;
     cTrayIcon tray;
     forms::Flag ready = forms::kTrue;

@@ -10,6 +10,7 @@
 #include "forms/App.h"
 #include "forms/Controls.h"
 #include "forms/Platform.h"
+#include "forms/Scale.h"
 #include "windows/frmAbout.h"
 #include "windows/frmHelp.h"
 #include "windows/mdlAniRect.h"

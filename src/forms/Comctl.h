@@ -1,0 +1,19 @@
+// The common controls library, loaded on first use, and the subclass calls the controls use.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+namespace forms {
+
+// Loads the library and registers its classes; later calls do nothing.
+void InitCommonControlsOnce();
+
+BOOL SetSubclass(HWND wnd, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR data);
+BOOL RemoveSubclass(HWND wnd, SUBCLASSPROC proc, UINT_PTR id);
+LRESULT DefSubclass(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
+// The data the subclass was set with, or 0. Never loads the library: before it is loaded no
+// window can carry one of its subclasses.
+DWORD_PTR SubclassData(HWND wnd, SUBCLASSPROC proc, UINT_PTR id);
+
+}  // namespace forms
