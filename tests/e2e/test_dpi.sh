@@ -14,19 +14,16 @@ wineserver -w >/dev/null 2>&1 || true
 seen_before
 start_zorvane
 
-menu_command v
-info="$(driver window-info 'Zorvane  - ﾊﾞｰｼﾞｮﾝ情報 -' 8000)" || fail "no About window"
-case "$info" in *"client 320 280"*) ;; *) fail "About at 120 dpi: $info" ;; esac
-sleep 0.8
-shot "about-120dpi"
-xdotool key Escape
-driver wait-gone 'Zorvane  - ﾊﾞｰｼﾞｮﾝ情報 -' 5000 || fail "About did not close"
-
-menu_command h
-info="$(driver window-info 'Zorvane  - ヘルプ画面 -' 8000)" || fail "no Help window"
-case "$info" in *"client 531 331"*) ;; *) fail "Help at 120 dpi: $info" ;; esac
-sleep 0.8
-shot "help-120dpi"
-xdotool key Return
-driver wait-gone 'Zorvane  - ヘルプ画面 -' 5000 || fail "Help did not close"
+# Opens a window from the menu, checks its client area, takes its picture and closes it.
+check_window() {  # check_window MENU_KEY TITLE "WIDTH HEIGHT" SHOT CLOSE_KEY
+    local info
+    open_window "$1" "$2"
+    info="$(driver window-info "$2")"
+    case "$info" in *"client $3"*) ;; *) fail "$2 at 120 dpi: $info" ;; esac
+    sleep 0.5  # for the picture: the window paints when its thread is idle, which nothing reports
+    shot "$4"
+    close_window "$5" "$2"
+}
+check_window v 'Zorvane  - ﾊﾞｰｼﾞｮﾝ情報 -' "320 280" about-120dpi Escape
+check_window h 'Zorvane  - ヘルプ画面 -' "531 331" help-120dpi Return
 note "ok"

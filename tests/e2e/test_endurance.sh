@@ -8,6 +8,7 @@ reg_set "$SETTINGS" BEEP OFF
 reg_set "$SETTINGS" ANI ON
 reg_set "$SETTINGS" Always OFF
 start_zorvane
+clean="$(icon_pixels)"
 
 day() {  # day TICKS CLICKS WINDOWS
     local i
@@ -17,17 +18,13 @@ day() {  # day TICKS CLICKS WINDOWS
         driver callback 513 >/dev/null
         driver callback 514 >/dev/null
         wait_for 5 no_shortcuts || fail "click $i did not clean"
-        sleep 2  # the animation
+        wait_for 5 icon_is "$clean" || fail "click $i: the animation did not end on the clean icon"
     done
     for i in $(seq 1 "$3"); do
-        menu_command v
-        driver wait-box 'Zorvane  - ﾊﾞｰｼﾞｮﾝ情報 -' 8000 >/dev/null || fail "About $i did not open"
-        xdotool key Escape
-        driver wait-gone 'Zorvane  - ﾊﾞｰｼﾞｮﾝ情報 -' 5000 || fail "About $i did not close"
-        menu_command h
-        driver wait-box 'Zorvane  - ヘルプ画面 -' 8000 >/dev/null || fail "Help $i did not open"
-        xdotool key Return
-        driver wait-gone 'Zorvane  - ヘルプ画面 -' 5000 || fail "Help $i did not close"
+        open_window v 'Zorvane  - ﾊﾞｰｼﾞｮﾝ情報 -'
+        close_window Escape 'Zorvane  - ﾊﾞｰｼﾞｮﾝ情報 -'
+        open_window h 'Zorvane  - ヘルプ画面 -'
+        close_window Return 'Zorvane  - ヘルプ画面 -'
     done
 }
 day 20 2 1  # warm up

@@ -8,16 +8,14 @@ full="$(icon_pixels)"
 
 # The taskbar forgets the icon, then announces itself again.
 driver drop-icon "$MAIN_TITLE" || fail "could not drop the icon"
-sleep 0.5
-[ "$(icon_pixels)" != "$full" ] || fail "the icon did not go"
+wait_for 3 icon_is_not "$full" || fail "the icon did not go"
 driver taskbar-created x
 wait_for 3 icon_is "$full" || fail "the icon did not come back"
 
 icon="$(driver icon-window "$MAIN_TITLE")"
 recorded="$(mktemp)"
-driver record-tray 6000 > "$recorded" &
-recorder=$!
-sleep 1.5
+driver_bg "$recorded" recording record-tray 6000
+recorder=$HELPER
 menu_command x
 wait_for 5 not_running ||
     fail "the exit command did not end the program"
@@ -28,9 +26,8 @@ grep -q "^2 $icon 0$" "$recorded" || fail "no delete request at exit: $(cat "$re
 # Closed by the system (log-off): the close notification removes the icon too.
 start_zorvane
 icon="$(driver icon-window "$MAIN_TITLE")"
-driver record-tray 5000 > "$recorded" &
-recorder=$!
-sleep 1.5
+driver_bg "$recorded" recording record-tray 5000
+recorder=$HELPER
 driver close "$MAIN_TITLE"
 wait "$recorder"
 grep -q "^2 $icon 0$" "$recorded" || fail "no delete request on close: $(cat "$recorded")"

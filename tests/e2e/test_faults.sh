@@ -11,8 +11,7 @@ clean="$(icon_pixels)"
 
 # Taskbar not ready: the icon is gone without any announcement; the next tick adds it again.
 driver drop-icon "$MAIN_TITLE" || fail "could not drop the icon"
-sleep 0.5
-icon_is_not "$clean" || fail "the icon did not go"
+wait_for 3 icon_is_not "$clean" || fail "the icon did not go"
 wait_for 8 icon_is "$clean" || fail "the icon did not come back at a tick"
 
 # A shortcut locked open by another program, and a read-only one: the rest go, a warning says so,
@@ -20,9 +19,9 @@ wait_for 8 icon_is "$clean" || fail "the icon did not come back at a tick"
 add_shortcuts 3
 echo ro > "$RECENT_UNIX/readonly.lnk"
 wine cmd /c attrib +r 'C:\windows\recent\readonly.lnk' >/dev/null 2>&1
-driver hold 'C:\windows\recent\doc2.lnk' 12000 > /dev/null &
-holder=$!
-sleep 1
+held="$(mktemp)"
+driver_bg "$held" held hold 'C:\windows\recent\doc2.lnk' 12000
+holder=$HELPER
 click_icon 1
 text="$(driver close-box 'Zorvane' 10000)" || fail "no message after a partial cleaning"
 [ "$text" = "削除できなかったﾌｧｲﾙがあります" ] || fail "partial cleaning said: $text"
@@ -30,6 +29,7 @@ text="$(driver close-box 'Zorvane' 10000)" || fail "no message after a partial c
 [ -e "$RECENT_UNIX/doc2.lnk" ] && [ -e "$RECENT_UNIX/readonly.lnk" ] || fail "locked or read-only file gone"
 icon_is_not "$clean" || fail "clean icon although shortcuts remain"
 wait "$holder"
+rm -f "$held"
 wine cmd /c attrib -r 'C:\windows\recent\readonly.lnk' >/dev/null 2>&1
 click_icon 1
 text="$(driver close-box 'Zorvane' 10000)" || fail "no confirmation after the lock ended"
@@ -62,11 +62,12 @@ reg_set "$SETTINGS" Always OFF
 reg_set "$SETTINGS" ANI ON
 add_shortcuts 4 anim
 click_icon 1
-sleep 0.4
+sleep 0.4  # into the animation's first frames
 click_icon 1
 click_icon 1
 click_icon 3
 driver close-box 'Zorvane' 10000 >/dev/null || fail "no confirmation after the animation"
+# A second confirmation would come right after the first; its absence cannot be seen sooner.
 sleep 1
 xdotool key Escape
 sleep 0.5

@@ -13,7 +13,7 @@ command="\"$(wine winepath -w "$(dirname "$ZEXE")" 2>/dev/null | tr -d '\r')\\Zo
 open_menu
 shot "menu"
 xdotool key Escape
-sleep 0.5
+driver wait-menus 0 5000 || fail "Esc did not close the menu"
 
 menu_choose b second
 [ "$(reg_get "$SETTINGS" BEEP)" = OFF ] || fail "BEEP off"
@@ -38,7 +38,7 @@ menu_choose d second
 [ "$(reg_get "$SETTINGS" Always)" = OFF ] || fail "Always off"
 add_shortcuts 1 waiting
 wait_for 8 icon_is_not "$clean" || fail "the icon did not turn full"
-sleep 5.5
+driver tick x 1 >/dev/null  # one more interval, handled when this returns
 [ "$(count_shortcuts)" = 1 ] || fail "the shortcut went although Always is off"
 [ "$(icon_pixels)" != "$clean" ] || fail "the icon went back to clean"
 

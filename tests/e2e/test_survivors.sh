@@ -38,11 +38,11 @@ survivors() {
 before="$(survivors)"
 [ "$(echo "$before" | wc -l)" -ge 13 ] || fail "fixture incomplete: $before"
 
+docs_gone() { [ -z "$(find "$RECENT_UNIX" -maxdepth 1 -name 'doc*.lnk')" ]; }
 start_zorvane
 click_icon 1
-sleep 2
-driver tick x 3 >/dev/null
-sleep 1
+wait_for 5 docs_gone || fail "the click did not delete the shortcuts"
+driver tick x 3 >/dev/null  # handled when this returns
 for i in 1 2 3; do [ ! -e "$RECENT_UNIX/doc$i.lnk" ] || fail "doc$i.lnk was not deleted"; done
 after="$(survivors)"
 [ "$before" = "$after" ] || fail "survivors changed: $(diff <(echo "$before") <(echo "$after"))"

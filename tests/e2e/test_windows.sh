@@ -4,13 +4,11 @@
 source "$(dirname "$0")/lib.sh"
 HELP='Zorvane  - ヘルプ画面 -'
 ABOUT='Zorvane  - ﾊﾞｰｼﾞｮﾝ情報 -'
+README_ERROR='Zorvane -  ｴﾗｰﾒｯｾｰｼﾞ -'
 
-click_in() {  # click_in TITLE X Y: a real click at a client point of the window
-    local at
-    at="$(driver client-to-screen "$1" "$2" "$3")" || fail "no window $1"
-    xdotool mousemove $at
-    sleep 0.2
-    xdotool click 1
+picture() {  # picture NAME: a screenshot once the windows have painted
+    sleep 0.5  # a window paints when its thread is idle, which nothing reports
+    shot "$1"
 }
 
 # A copy of the program in a folder of its own, holding only the plain-text readme.
@@ -25,23 +23,21 @@ ZEXE="$copy/Zorvane.exe"
 start_zorvane
 driver wait-box "$HELP" 10000 >/dev/null || fail "no Help window on the first start"
 [ "$(reg_get "$SETTINGS" INITver108)" = END ] || fail "first-start marker not recorded"
-sleep 0.8
-shot "help"
+picture "help"
 info="$(driver window-info "$HELP")"
 case "$info" in *"client 425 265"*) ;; *) fail "Help client area: $info" ;; esac
 # Modeless: the tray still works while it is open.
 click_icon 3
-sleep 0.6
-driver menu-open x || fail "the menu does not open beside the first-start Help window"
+driver wait-menus 1 5000 || fail "the menu does not open beside the first-start Help window"
 xdotool key Escape
-sleep 0.4
+driver wait-menus 0 5000 || fail "Esc did not close the menu"
 # "ﾍﾙﾌﾟ(HTML)" with no Readme.html beside the program: the message, and the window stays.
-click_in "$HELP" 265 245
-text="$(driver close-box 'Zorvane -  ｴﾗｰﾒｯｾｰｼﾞ -' 8000)" || fail "no message for a missing readme"
+click_button "$HELP" 'ﾍﾙﾌﾟ(HTML)'
+text="$(driver close-box "$README_ERROR" 8000)" || fail "no message for a missing readme"
 [ "$text" = "ファイルが見つかりません" ] || fail "missing readme said: $text"
 driver wait-box "$HELP" 2000 >/dev/null || fail "the Help window closed after the message"
 # OK closes it.
-click_in "$HELP" 369 245
+click_button "$HELP" 'OK'
 driver wait-gone "$HELP" 5000 || fail "OK did not close the Help window"
 finish
 
@@ -50,63 +46,47 @@ start_zorvane
 driver no-window "$HELP" 3000 || fail "Help opened again although the marker is set"
 
 # About from the menu: its size and place; Esc and Enter close it.
-menu_command v
-driver wait-box "$ABOUT" 8000 >/dev/null || fail "no About window from the menu"
-sleep 0.8
-shot "about"
+open_window v "$ABOUT"
+picture "about"
 info="$(driver window-info "$ABOUT")"
 case "$info" in *"client 256 224"*) ;; *) fail "About client area: $info" ;; esac
 read -r _ left top right bottom _ <<<"$info"
 [ $(( (left + right) / 2 - 400 )) -ge -2 ] && [ $(( (left + right) / 2 - 400 )) -le 2 ] || fail "About not centred: $info"
-xdotool key Escape
-driver wait-gone "$ABOUT" 5000 || fail "Esc did not close About"
-menu_command v
-driver wait-box "$ABOUT" 8000 >/dev/null || fail "About did not open a second time"
-sleep 0.5
-xdotool key Return
-driver wait-gone "$ABOUT" 5000 || fail "Enter did not close About"
+close_window Escape "$ABOUT"
+open_window v "$ABOUT"
+close_window Return "$ABOUT"
 # And the close box in its caption.
-menu_command v
-info="$(driver window-info "$ABOUT" 8000)" || fail "About did not open a third time"
-read -r _ left top right bottom _ <<<"$info"
-sleep 0.5
+open_window v "$ABOUT"
+read -r _ left top right bottom _ <<<"$(driver window-info "$ABOUT")"
 xdotool mousemove $(( right - 14 )) $(( top + 11 ))
-sleep 0.2
+sleep 0.2  # as in click_icon
 xdotool click 1
 driver wait-gone "$ABOUT" 5000 || fail "the close box did not close About"
 
 # Help from the menu: Enter closes it; its version button hands over to About.
-menu_command h
-driver wait-box "$HELP" 8000 >/dev/null || fail "no Help window from the menu"
-sleep 0.8
-xdotool key Return
-driver wait-gone "$HELP" 5000 || fail "Enter did not close Help"
-menu_command h
-driver wait-box "$HELP" 8000 >/dev/null || fail "Help did not open a second time"
-sleep 0.5
-click_in "$HELP" 57 245
-driver wait-box "$ABOUT" 8000 >/dev/null || fail "the version button did not open About"
+open_window h "$HELP"
+close_window Return "$HELP"
+open_window h "$HELP"
+click_button "$HELP" 'ﾊﾞｰｼﾞｮﾝ情報'
+driver wait-active "$ABOUT" 8000 || fail "the version button did not open About"
 [ "$(driver count-windows "$HELP")" = 0 ] || fail "Help still open beside About"
-xdotool key Escape
-driver wait-gone "$ABOUT" 5000 || fail "About did not close"
+close_window Escape "$ABOUT"
 driver no-window "$HELP" 2000 || fail "Help came back after About"
 
 # "ﾍﾙﾌﾟ(ﾃｷｽﾄ)" with Readme.txt present but ".txt" associated with nothing (as in this prefix):
 # the shell's answer under the readme title.
 wine reg delete 'HKCR\.txt' /f >/dev/null 2>&1 || true
-menu_command h
-driver wait-box "$HELP" 8000 >/dev/null || fail "no Help window for the readme"
-sleep 0.5
-click_in "$HELP" 161 245
-text="$(driver close-box 'Zorvane -  ｴﾗｰﾒｯｾｰｼﾞ -' 8000)" || fail "no message without an association"
+open_window h "$HELP"
+click_button "$HELP" 'ﾍﾙﾌﾟ(ﾃｷｽﾄ)'
+text="$(driver close-box "$README_ERROR" 8000)" || fail "no message without an association"
 [ "$text" = "関連付けが指定されていません。" ] || fail "no association said: $text"
 # With ".txt" associated: the readme opens in its program, and no message is shown.
 wine reg add 'HKCR\.txt' /ve /d txtfile /f >/dev/null 2>&1
-sleep 0.5
-click_in "$HELP" 161 245
+driver wait-active "$HELP" 5000 || fail "Help is not back in front after the message"
+click_button "$HELP" 'ﾍﾙﾌﾟ(ﾃｷｽﾄ)'
 driver wait-exists 'Readme.txt - メモ帳' 10000 || driver wait-exists 'Readme.txt - Notepad' 3000 ||
     fail "the readme did not open"
-driver no-window 'Zorvane -  ｴﾗｰﾒｯｾｰｼﾞ -' 2000 || fail "a message although the readme opened"
+driver no-window "$README_ERROR" 2000 || fail "a message although the readme opened"
 shot "readme"
 wine reg delete 'HKCR\.txt' /f >/dev/null 2>&1 || true
 zorvane_running || fail "the program ended"
