@@ -18,6 +18,10 @@ UINT Menu::AddItem(HMENU parent, const std::wstring& caption, bool checked) {
     return id;
 }
 
+void Menu::AddItem(HMENU parent, UINT id, const std::wstring& caption) {
+    AppendMenuW(parent, MF_STRING | MF_UNCHECKED, id, caption.c_str());
+}
+
 void Menu::AddSeparator(HMENU parent) { AppendMenuW(parent, MF_SEPARATOR, 0, nullptr); }
 
 void Menu::Checked(UINT id, bool on) {

@@ -19,7 +19,10 @@ class Menu {
     Menu();
     HMENU Handle() const { return root_.get(); }
     HMENU AddSubmenu(HMENU parent, const std::wstring& caption);
+    // An item with an id of its own, counted from 100.
     UINT AddItem(HMENU parent, const std::wstring& caption, bool checked = false);
+    // An item with a named id of the caller's, below 100.
+    void AddItem(HMENU parent, UINT id, const std::wstring& caption);
     void AddSeparator(HMENU parent);
     void Checked(UINT id, bool on);
     bool Checked(UINT id) const;

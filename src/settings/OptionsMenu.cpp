@@ -7,7 +7,6 @@
 namespace {
 
 wchar_t const kProgramFile[] = L"Zorvane.EXE";
-wchar_t const kErrorTitle[] = L"Zorvane  - ｴﾗｰﾒｯｾｰｼﾞ -";
 wchar_t const kRunNotSaved[] = L"Windows起動時の設定を保存できませんでした。";
 
 bool SameIgnoringCase(const std::wstring& a, const std::wstring& b) {
@@ -53,10 +52,10 @@ OptionsMenu::OptionsMenu(forms::Form& owner)
     mnuSignOutONOFF.Add(7000, L"ON", false);
     mnuSignOutONOFF.Add(7001, L"OFF", true);
     menu_.AddSeparator(menu_.Handle());
-    mnuVersion = menu_.AddItem(menu_.Handle(), L"バージョン情報(&V)");
-    mnuHelp = menu_.AddItem(menu_.Handle(), L"ヘルプ表示(&H)");
+    menu_.AddItem(menu_.Handle(), mnuVersion, L"バージョン情報(&V)");
+    menu_.AddItem(menu_.Handle(), mnuHelp, L"ヘルプ表示(&H)");
     menu_.AddSeparator(menu_.Handle());
-    mnuExit = menu_.AddItem(menu_.Handle(), L"終了(&X)");
+    menu_.AddItem(menu_.Handle(), mnuExit, L"終了(&X)");
 
     mnuWindowsONOFF.Click = [this](int index) { WindowsClick(index); };
     for (const Group& group : options_) {
@@ -137,7 +136,7 @@ void OptionsMenu::WindowsClick(int index) {
     bool registered = Registered(appDir);
     ShowRegistered(registered);
     if (registered != (index == 0))
-        forms::MsgBox(kRunNotSaved, forms::kMsgExclamation, kErrorTitle);
+        forms::MsgBox(kRunNotSaved, forms::kMsgExclamation, forms::kErrorTitle);
 }
 
 void OptionsMenu::MarkOption(const Group& group) {

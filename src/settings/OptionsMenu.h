@@ -43,7 +43,8 @@ class OptionsMenu {
     HMENU mnuWindows, mnuMessage, mnuBEEP, mnuANI, mnuAlways, mnuJumpList, mnuHistory, mnuSignOut;
     forms::MenuArray mnuWindowsONOFF, mnuMessageONOFF, mnuBEEPONOFF, mnuANIONOFF, mnuAlwaysONOFF,
         mnuJumpListONOFF, mnuHistoryONOFF, mnuSignOutONOFF;
-    UINT mnuVersion = 0, mnuHelp = 0, mnuExit = 0;
+    // The plain commands by name, so that a search for a caption leads to what it runs.
+    static constexpr UINT mnuVersion = 10, mnuHelp = 11, mnuExit = 12;
 
     // Start with Windows. Exposed for the main window and for tests.
     static std::wstring RunCommand(const std::wstring& appDir);
