@@ -52,10 +52,16 @@ LRESULT PictureBox::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_MBUTTONDOWN:
             handler = &MouseDown;
             break;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONUP:
+            // No event, and not the system's handling either: a right button's release would
+            // raise a context menu request on the hidden main window.
+            return 0;
         default:
-            break;
+            return Default(msg, wp, lp);
     }
-    if (handler && *handler) {
+    if (*handler) {
         int shift = (wp & MK_SHIFT ? 1 : 0) | (wp & MK_CONTROL ? 2 : 0);
         // The low and high words are the position; for the notification area's callback the
         // low word is the mouse message it reports.
@@ -63,10 +69,9 @@ LRESULT PictureBox::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
         float x = static_cast<float>(GET_X_LPARAM(lp)) * unit;
         float y = static_cast<float>(GET_Y_LPARAM(lp)) * unit;
         (*handler)(ButtonOf(msg, wp), shift, x, y);
-        // The surface, if any, sees the move too.
-        if (msg != WM_MOUSEMOVE) return 0;
     }
-    return Default(msg, wp, lp);
+    // A move reaches the surface too, if the box has one.
+    return msg == WM_MOUSEMOVE ? Default(msg, wp, lp) : 0;
 }
 
 }  // namespace forms
