@@ -100,14 +100,14 @@ for dir in 'Café' '한글' 'Tools 🧹'; do
     wine reg delete "$SETTINGS" /v Message /f >/dev/null 2>&1 || true  # a first start registers
     (cd "$copy" && wine "$copy/Zorvane.exe" >/dev/null 2>&1 &)
     driver wait-exists "$MAIN_TITLE" 20000 >/dev/null || fail "no start from C:\\$dir"
-    sleep 1
+    driver idle "$MAIN_TITLE" 10000 || fail "the start from C:\\$dir did not finish"
     finish
     stored="$(run_value)"
     [ "$stored" = "\"C:\\$dir\\Zorvane.EXE\"" ] || fail "Run value from C:\\$dir: $stored"
     # The next start recognises it and leaves it as it is.
     (cd "$copy" && wine "$copy/Zorvane.exe" >/dev/null 2>&1 &)
     driver wait-exists "$MAIN_TITLE" 20000 >/dev/null || fail "no second start from C:\\$dir"
-    sleep 1
+    driver idle "$MAIN_TITLE" 10000 || fail "the second start from C:\\$dir did not finish"
     finish
     [ "$(run_value)" = "$stored" ] || fail "Run value from C:\\$dir rewritten: $(run_value)"
     rm -rf "$copy"
