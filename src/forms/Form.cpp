@@ -161,12 +161,8 @@ void Form::LoadForm() {
     if (!CreateOfClass(s.exStyle, s.caption.c_str(), s.style, CW_USEDEFAULT, CW_USEDEFAULT,
                        r.right - r.left, r.bottom - r.top, nullptr))
         return;
-    if (s.iconId) {
-        iconBig_ = LoadIconResource(s.iconId, GetSystemMetrics(SM_CXICON));
-        iconSmall_ = LoadIconResource(s.iconId, GetSystemMetrics(SM_CXSMICON));
-        SendMessageW(hWnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(iconBig_.get()));
-        SendMessageW(hWnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(iconSmall_.get()));
-    }
+    iconId_ = s.iconId;
+    LoadWindowIcons(WindowDpi(hWnd()));
     CreateControls();
     if (s.centred) {
         RECT outer{};
@@ -231,6 +227,28 @@ void Form::RunModalLoop() {
     for (HWND h : disabled) {
         if (IsWindow(h)) EnableWindow(h, TRUE);
     }
+}
+
+void Form::LoadWindowIcons(int dpi) {
+    dpiSeen_ = dpi;
+    smallIconSeen_ = MetricForDpi(SM_CXSMICON, dpi);
+    if (!iconId_) return;
+    // The old pictures go only after the window holds the new ones.
+    ScopedIcon big = LoadIconResource(iconId_, MetricForDpi(SM_CXICON, dpi));
+    ScopedIcon small = LoadIconResource(iconId_, smallIconSeen_);
+    SendMessageW(hWnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
+    SendMessageW(hWnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
+    iconBig_ = std::move(big);
+    iconSmall_ = std::move(small);
+}
+
+// WM_SETTINGCHANGE comes for every setting of the system (and is broadcast to hidden windows
+// too), so it counts only when the density or the small-icon size really moved: a tray icon is
+// then refreshed once, not at each change of an unrelated setting.
+void Form::OnDensityChange(int dpi, bool always) {
+    if (!always && dpi == dpiSeen_ && MetricForDpi(SM_CXSMICON, dpi) == smallIconSeen_) return;
+    LoadWindowIcons(dpi);
+    DpiChanged(dpi);
 }
 
 void Form::OnCommand(UINT id, std::function<void()> handler) { commands_[id] = std::move(handler); }
@@ -361,6 +379,12 @@ LRESULT Form::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
             } else {
                 LostFocus();
             }
+            break;
+        case WM_DPICHANGED:
+            OnDensityChange(LOWORD(wp) ? LOWORD(wp) : WindowDpi(hWnd()), true);
+            break;
+        case WM_SETTINGCHANGE:
+            OnDensityChange(WindowDpi(hWnd()), false);
             break;
         case WM_CLOSE:
             if (!QueryUnload(UnloadMode::FormControlMenu)) UnloadForm();

@@ -148,6 +148,12 @@ class Form : public Window {
     virtual void Unload() {}
     virtual void GotFocus() {}
     virtual void LostFocus() {}
+    // The density the form is shown at, or the system's icon sizes, changed while it is loaded:
+    // WM_DPICHANGED, or a WM_SETTINGCHANGE after which the window's density or small-icon size
+    // differ from what the form last saw. The form's own window icons are already reloaded;
+    // reload the images drawn at the old size here (NotifyIconSize, MetricForDpi). dpi is the
+    // window's new density.
+    virtual void DpiChanged(int /*dpi*/) {}
     // The default button (Enter) and the cancel button (Esc), 0 for none.
     virtual int DefaultButtonId() const { return 0; }
     virtual int CancelButtonId() const { return 0; }
@@ -158,6 +164,9 @@ class Form : public Window {
     friend class Timer;
     LRESULT Dispatch(UINT msg, WPARAM wp, LPARAM lp) override;
     bool OnFocusMessage(UINT msg, WPARAM wp);
+    // Loads the window icons at the density's sizes and remembers what DpiChanged compares.
+    void LoadWindowIcons(int dpi);
+    void OnDensityChange(int dpi, bool always);
     void RunModalLoop();
 
     bool closing_ = false;
@@ -165,6 +174,9 @@ class Form : public Window {
     bool keepsFocus_ = false;
     HWND savedFocus_ = nullptr;  // the control that had the focus when the form was deactivated
     bool ownFocus_ = false;      // the form itself holds the keyboard focus
+    int iconId_ = 0;
+    int dpiSeen_ = 0;
+    int smallIconSeen_ = 0;
     ScopedIcon iconBig_, iconSmall_;
     std::map<UINT, std::function<void()>> commands_;
     std::vector<Timer*> timers_;

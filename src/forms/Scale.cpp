@@ -1,22 +1,57 @@
 #include "forms/Scale.h"
 
-#include <windows.h>
-
 #include "forms/Handles.h"
 
 namespace forms {
 
-// The program is system-DPI aware: the density is fixed for the life of the process.
+namespace {
+
+using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+using GetSystemMetricsForDpiFn = int(WINAPI*)(int, UINT);
+
+// Both arrived with Windows 10 1607; the program runs from Windows 7, so they are looked up.
+template <typename Fn>
+Fn User32Export(const char* name) {
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    FARPROC proc = user32 ? GetProcAddress(user32, name) : nullptr;
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(proc));
+}
+
+int ReadScreenDpi() {
+    WindowDC screen(nullptr);
+    int d = GetDeviceCaps(screen.get(), LOGPIXELSY);
+    return d > 0 ? d : 96;
+}
+
+}  // namespace
+
+// The program is system-DPI aware: the density of its layouts is the one it started with.
 int ScreenDpi() {
-    static int const dpi = [] {
-        WindowDC screen(nullptr);
-        int d = GetDeviceCaps(screen.get(), LOGPIXELSY);
-        return d > 0 ? d : 96;
-    }();
+    static int const dpi = ReadScreenDpi();
     return dpi;
 }
 
 int PxFrom96(int pixelsAt96) { return MulDiv(pixelsAt96, ScreenDpi(), 96); }
 int PxFromTwips(int twips) { return MulDiv(twips, ScreenDpi(), 1440); }
+
+int WindowDpi(HWND window) {
+    static auto const forWindow = User32Export<GetDpiForWindowFn>("GetDpiForWindow");
+    if (forWindow && window) {
+        int d = static_cast<int>(forWindow(window));
+        if (d > 0) return d;
+    }
+    return ReadScreenDpi();
+}
+
+int MetricForDpi(int index, int dpi) {
+    static auto const forDpi = User32Export<GetSystemMetricsForDpiFn>("GetSystemMetricsForDpi");
+    if (forDpi && dpi > 0) {
+        int m = forDpi(index, static_cast<UINT>(dpi));
+        if (m > 0) return m;
+    }
+    return GetSystemMetrics(index);
+}
+
+int NotifyIconSize(HWND window) { return MetricForDpi(SM_CXSMICON, WindowDpi(window)); }
 
 }  // namespace forms

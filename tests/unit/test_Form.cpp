@@ -11,6 +11,8 @@
 #include "forms/Controls.h"
 #include "forms/Form.h"
 #include "forms/Platform.h"
+#include "forms/Scale.h"
+#include "resource.h"
 #include "windows/frmHelp.h"
 
 namespace {
@@ -174,6 +176,71 @@ TEST(FormLifetime, HelpClosedAndReopenedDuringItsShellCall) {
         SendMessageW(now->hWnd(), WM_CLOSE, 0, 0);
         EXPECT_EQ(CountOf<frmHelp>(), 0);
     }
+}
+
+int IconWidth(HICON icon) {
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info)) return 0;
+    BITMAP bm{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    return bm.bmWidth;
+}
+
+class DensityForm : public forms::Form {
+  public:
+    std::vector<int> changes;
+    std::pair<int, int> Icons() const {
+        auto icon = [this](WPARAM kind) {
+            return IconWidth(reinterpret_cast<HICON>(SendMessageW(hWnd(), WM_GETICON, kind, 0)));
+        };
+        return {icon(ICON_BIG), icon(ICON_SMALL)};
+    }
+
+  protected:
+    Style FormStyle() const override {
+        Style s;
+        s.caption = L"density";
+        s.clientWidth = 100;
+        s.clientHeight = 40;
+        s.iconId = IDI_ZORVANE;
+        return s;
+    }
+    void DpiChanged(int dpi) override { changes.push_back(dpi); }
+};
+
+TEST(FormDensity, IconsFollowTheDensityAndTheFormIsToldOncePerChange) {
+    // Looked up at run time: Wine has the call, so a density other than the screen's counts.
+    EXPECT_EQ(forms::MetricForDpi(SM_CXSMICON, 144), 24);
+    EXPECT_EQ(forms::MetricForDpi(SM_CXICON, 120), 40);
+
+    DensityForm form;
+    form.LoadForm();
+    int const base = forms::WindowDpi(form.hWnd());
+    EXPECT_EQ(forms::NotifyIconSize(form.hWnd()), GetSystemMetrics(SM_CXSMICON));
+    auto sizesAt = [](int dpi) {
+        return std::pair{forms::MetricForDpi(SM_CXICON, dpi),
+                         forms::MetricForDpi(SM_CXSMICON, dpi)};
+    };
+    EXPECT_EQ(form.Icons(), sizesAt(base));
+
+    // A change of some other setting: nothing to reload.
+    SendMessageW(form.hWnd(), WM_SETTINGCHANGE, SPI_SETDESKWALLPAPER, 0);
+    EXPECT_TRUE(form.changes.empty());
+
+    int const other = base == 144 ? 192 : 144;
+    RECT suggested{0, 0, 300, 200};
+    SendMessageW(form.hWnd(), WM_DPICHANGED, MAKEWPARAM(other, other),
+                 reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(form.changes, std::vector<int>{other});
+    EXPECT_EQ(form.Icons(), sizesAt(other));
+
+    // A settings change finds the window at its real density again: told once, not twice.
+    SendMessageW(form.hWnd(), WM_SETTINGCHANGE, 0, 0);
+    SendMessageW(form.hWnd(), WM_SETTINGCHANGE, 0, 0);
+    EXPECT_EQ(form.changes, (std::vector<int>{other, base}));
+    EXPECT_EQ(form.Icons(), sizesAt(base));
 }
 
 }  // namespace
