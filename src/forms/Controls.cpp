@@ -74,10 +74,19 @@ LRESULT CALLBACK Control::ChildProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT
         return DefSubclass(h, msg, wp, lp);
     }
     Window::Running running(h);
-    LRESULT result = 0;
-    bool handled = false;
-    if (!Guarded([&] { handled = self->Filter(msg, wp, lp, result); })) return 0;
-    return handled ? result : DefSubclass(h, msg, wp, lp);
+    // One reference captured, as in the forms' window procedure.
+    struct Call {
+        Control* self;
+        UINT msg;
+        WPARAM wp;
+        LPARAM lp;
+        LRESULT result;
+        bool handled;
+    } call{self, msg, wp, lp, 0, false};
+    if (!Guarded(
+            [&call] { call.handled = call.self->Filter(call.msg, call.wp, call.lp, call.result); }))
+        return 0;
+    return call.handled ? call.result : DefSubclass(h, msg, wp, lp);
 }
 
 // --- TextBox ---------------------------------------------------------------------------------

@@ -89,17 +89,24 @@ LRESULT CALLBACK Window::WndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     auto* self = reinterpret_cast<Window*>(GetWindowLongPtrW(h, GWLP_USERDATA));
     if (!self) return DefWindowProcW(h, msg, wp, lp);
-    LRESULT result = 0;
+    // One reference captured, so that the guarded call needs no allocation per message.
+    struct Call {
+        Window* self;
+        UINT msg;
+        WPARAM wp;
+        LPARAM lp;
+        LRESULT result;
+    } call{self, msg, wp, lp, 0};
     {
         bool child = (GetWindowLongPtrW(h, GWL_STYLE) & WS_CHILD) != 0;
         Running running(child ? TopOf(h) : self);
-        Guarded([&] { result = self->Dispatch(msg, wp, lp); });
+        Guarded([&call] { call.result = call.self->Dispatch(call.msg, call.wp, call.lp); });
         if (msg == WM_NCDESTROY) {
             SetWindowLongPtrW(h, GWLP_USERDATA, 0);
             self->hwnd_ = nullptr;
         }
     }
-    return result;
+    return call.result;
 }
 
 LRESULT Window::Default(UINT msg, WPARAM wp, LPARAM lp) {
