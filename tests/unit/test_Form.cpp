@@ -1,5 +1,5 @@
-// The forms runtime's lifetime rule: a form closed while a handler of it runs is deleted only
-// once no handler of it runs any more.
+// The forms runtime: a form closed while a handler of it runs is deleted only once no handler of
+// it runs any more; an icon is loaded at the size it is shown at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -241,6 +241,22 @@ TEST(FormDensity, IconsFollowTheDensityAndTheFormIsToldOncePerChange) {
     SendMessageW(form.hWnd(), WM_SETTINGCHANGE, 0, 0);
     EXPECT_EQ(form.changes, (std::vector<int>{other, base}));
     EXPECT_EQ(form.Icons(), sizesAt(base));
+}
+
+// At other densities an icon is shown larger: it is loaded at that size, not stretched from 32.
+TEST(IconViewSize, LoadsTheIconAtTheSizeItIsShownAt) {
+    for (int size : {16, 32, 40, 48}) {
+        SCOPED_TRACE(size);
+        forms::IconView view;
+        view.Create(0, 0, size, IDI_ZORVANE);
+        ICONINFO info{};
+        ASSERT_TRUE(GetIconInfo(view.image.Picture(), &info));
+        BITMAP bm{};
+        GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
+        EXPECT_EQ(bm.bmWidth, size);
+        if (info.hbmColor) DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+    }
 }
 
 }  // namespace
