@@ -132,6 +132,24 @@ void TextBox::Underline(bool on) {
     SetFont(on ? underlined_.get() : plain_.get());
 }
 
+int TextBox::WidthForText() const {
+    if (!hWnd()) return 0;
+    std::wstring const text = Text();
+    HFONT current = reinterpret_cast<HFONT>(SendMessageW(hWnd(), WM_GETFONT, 0, 0));
+    WindowDC dc(hWnd());
+    int widest = 0;
+    for (HFONT font : {current, plain_.get(), underlined_.get()}) {
+        if (!font) continue;
+        Selection selected(dc.get(), font);
+        SIZE extent{};
+        GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &extent);
+        widest = std::max(widest, static_cast<int>(extent.cx));
+    }
+    DWORD margins = static_cast<DWORD>(SendMessageW(hWnd(), EM_GETMARGINS, 0, 0));
+    // One pixel more for the caret the edit control keeps room for after the last character.
+    return widest + LOWORD(margins) + HIWORD(margins) + 1;
+}
+
 bool TextBox::Reflect(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
     if (msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLOREDIT) {
         HDC dc = reinterpret_cast<HDC>(wp);

@@ -58,6 +58,9 @@ class TextBox : public Control {
     void Font(const wchar_t* face, int points, BYTE charset = SHIFTJIS_CHARSET);
     void Underline(bool on);
     bool Underline() const { return underline_; }  // read by tests
+    // The width the box needs to show its whole text in its font, plain or underlined, with
+    // the edit control's margins: at any density, from the font the box really has.
+    int WidthForText() const;
 
     std::function<void()> Click;
     std::function<void()> GotFocus;

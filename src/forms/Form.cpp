@@ -258,6 +258,18 @@ void Form::OnDensityChange(int dpi, bool always) {
     DpiChanged(dpi);
 }
 
+// The notification area's callbacks bring the program's hidden main window to the front: the
+// user still sees (and works in) this form then, not that one. Another program's window, a
+// message box or another form of ours is never passed over.
+bool Form::MayTakeFocus() const {
+    HWND me = hWnd();
+    if (!me || !IsWindowEnabled(me)) return false;
+    HWND active = GetForegroundWindow();
+    if (!active || active == me) return true;
+    return !IsWindowVisible(active) && IsWindowEnabled(active) &&
+           GetWindowThreadProcessId(active, nullptr) == GetCurrentThreadId();
+}
+
 void Form::OnCommand(UINT id, std::function<void()> handler) { commands_[id] = std::move(handler); }
 
 void Form::PopupMenu(HMENU menu) {
@@ -288,13 +300,43 @@ bool IsButton(HWND h) {
     return lstrcmpiW(cls, L"Button") == 0;
 }
 
+bool CanTakeFocus(HWND h, HWND form) {
+    for (HWND w = h; w && w != form; w = GetParent(w)) {
+        if (!IsWindowEnabled(w)) return false;
+    }
+    return h && IsWindowVisible(h);
+}
+
 }  // namespace
+
+HWND Form::NextStop(HWND from, bool back) const {
+    int const n = static_cast<int>(tabOrder_.size());
+    if (n == 0) return GetNextDlgTabItem(hWnd(), from, back);
+    // The stop that holds the focus: from itself, or the stop it lies in.
+    int at = -1;
+    for (HWND w = from; w && w != hWnd() && at < 0; w = GetParent(w)) {
+        auto it = std::find(tabOrder_.begin(), tabOrder_.end(), w);
+        if (it != tabOrder_.end()) at = static_cast<int>(it - tabOrder_.begin());
+    }
+    if (at < 0) at = back ? 0 : n - 1;
+    for (int step = 1; step <= n; ++step) {
+        int i = ((back ? at - step : at + step) % n + n) % n;
+        if (CanTakeFocus(tabOrder_[static_cast<size_t>(i)], hWnd()))
+            return tabOrder_[static_cast<size_t>(i)];
+    }
+    return nullptr;
+}
 
 bool Form::PreTranslate(MSG& msg) {
     for (Form* f : Forms()) {
         HWND own = f->hWnd();
         if (!own || !f->dialogKeys_) continue;
         if (msg.hwnd != own && !IsChild(own, msg.hwnd)) continue;
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && !f->tabOrder_.empty()) {
+            bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+            if (HWND next = f->NextStop(GetFocus(), back)) SetFocus(next);
+            return true;
+        }
         if (msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE)) {
             HWND target = nullptr;
             if (msg.wParam == VK_RETURN) {
@@ -334,7 +376,7 @@ bool Form::OnFocusMessage(UINT msg, WPARAM wp) {
             return false;
         }
         case WM_SETFOCUS: {
-            HWND first = GetNextDlgTabItem(me, nullptr, FALSE);
+            HWND first = NextStop(nullptr, false);
             if (first && first != me && IsChild(me, first)) {
                 ownFocus_ = false;
                 SetFocus(first);

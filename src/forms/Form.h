@@ -92,6 +92,9 @@ class Form : public Window {
     ~Form() override;
 
     bool Loaded() const { return hWnd() != nullptr; }
+    // The form can take the keyboard focus without taking it from a window the user sees: it is
+    // enabled, and it is the active window of the system or the active one is none the user sees.
+    bool MayTakeFocus() const;
 
     // Creates the window when it does not exist yet; Load has run when this returns.
     void LoadForm();
@@ -159,11 +162,17 @@ class Form : public Window {
     virtual int CancelButtonId() const { return 0; }
     // Everything not handled by the runtime; set handled to keep the default handling out.
     virtual LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled);
+    // The order Tab moves the focus in, first to last, across containers: a holder counts as a
+    // stop of its own, before or after the controls in it, as the form is designed. A stop that
+    // is hidden or disabled is passed over. Without one, the system's order of the tab stops.
+    void TabOrder(std::vector<HWND> order) { tabOrder_ = std::move(order); }
 
   private:
     friend class Timer;
     LRESULT Dispatch(UINT msg, WPARAM wp, LPARAM lp) override;
     bool OnFocusMessage(UINT msg, WPARAM wp);
+    // The stop after (or before) from in the tab order; the first one for a null from.
+    HWND NextStop(HWND from, bool back) const;
     // Loads the window icons at the density's sizes and remembers what DpiChanged compares.
     void LoadWindowIcons(int dpi);
     void OnDensityChange(int dpi, bool always);
@@ -180,6 +189,7 @@ class Form : public Window {
     ScopedIcon iconBig_, iconSmall_;
     std::map<UINT, std::function<void()>> commands_;
     std::vector<Timer*> timers_;
+    std::vector<HWND> tabOrder_;
 };
 
 }  // namespace forms

@@ -56,8 +56,16 @@ void Line::Draw(HDC dc) {
 }
 
 void IconView::Create(int x, int y, int size, int resourceId) {
+    resourceId_ = resourceId;
     image.LoadIcon(resourceId, size);
     bounds = {x, y, x + size, y + size};
+}
+
+void IconView::Resize(int size) {
+    if (!resourceId_) return;
+    image.LoadIcon(resourceId_, size);
+    bounds.right = bounds.left + size;
+    bounds.bottom = bounds.top + size;
 }
 
 void IconView::Draw(HDC dc) {

@@ -53,8 +53,13 @@ class IconView : public Graphic {
   public:
     // A square of size device pixels; the icon is loaded at that size, not stretched.
     void Create(int x, int y, int size, int resourceId);
+    // Loads the icon again at another size, at the same top-left (a change of density).
+    void Resize(int size);
     void Draw(HDC dc) override;
     Image image;
+
+  private:
+    int resourceId_ = 0;
 };
 
 // A window's windowless items and, optionally, a picture under them. The window it is given to

@@ -1,5 +1,6 @@
 #include "windows/frmAbout.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "forms/MsgBox.h"
@@ -64,15 +65,14 @@ void frmAbout::CreateControls() {
     cmdOK.Click = [this] { UnloadForm(); };
     tips_.Add(cmdOK.hWnd(), L"\"ﾊﾞｰｼﾞｮﾝ情報\"を閉じる");
 
-    // Wider than designed and moved left, keeping its right edge: our address in angle
-    // brackets would not fit the designed 1695 twips.
-    txtEmail.Create(me, kIdEmail, Tw(1200), Tw(1440), Tw(2415), Tw(270),
+    txtEmail.Create(me, kIdEmail, Tw(1920), Tw(1440), Tw(1695), Tw(270),
                     std::wstring(L"<") + kContactEmail + L">");
     txtEmail.Tag = std::wstring(L"mailto:") + kContactEmail;
     txtEmail.Colors(GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_MENU));
     txtEmail.Click = [this] { txtEmail_Click(); };
     txtEmail.MouseMove = [this] { txtEmail.Underline(true); };
     tips_.Add(txtEmail.hWnd(), L"作者にメールを送信");
+    FitLink();
 
     picFormNavi.Create(me, Tw(3840), Tw(3360), Tw(2055), Tw(1215));
 
@@ -106,10 +106,29 @@ void frmAbout::CreateControls() {
     surface_.MouseMove = [this] { txtEmail.Underline(false); };
 
     tmrEmail.Tick = [this] {
-        // While a message box of ours is up the window is disabled; the focus stays in the box.
-        if (IsWindowEnabled(hWnd())) SetFocus(cmdOK.hWnd());
+        // Never from a window the user works in: SetFocus would bring this one back in front
+        // of a message box or of another program's window.
+        if (MayTakeFocus()) SetFocus(cmdOK.hWnd());
     };
+    TabOrder({picOKBack.hWnd(), cmdOK.hWnd(), txtEmail.hWnd(), picFormNavi.hWnd()});
     FitToNavi();
+}
+
+// The address must show whole, at every density and in whatever font the system gives for the
+// face: the box is as wide as its text, grown to the left from the designed right edge.
+void frmAbout::FitLink() {
+    RECT box{};
+    GetWindowRect(txtEmail.hWnd(), &box);
+    MapWindowPoints(nullptr, hWnd(), reinterpret_cast<POINT*>(&box), 2);
+    int width = std::max(static_cast<int>(box.right - box.left), txtEmail.WidthForText());
+    int left = std::max(0, static_cast<int>(box.right) - width);
+    SetWindowPos(txtEmail.hWnd(), nullptr, left, box.top, width, box.bottom - box.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void frmAbout::DpiChanged(int dpi) {
+    Image1.Resize(MulDiv(480, dpi, 1440));
+    InvalidateRect(hWnd(), nullptr, TRUE);
 }
 
 // Fits the client area to end at picFormNavi's top-left, whatever the frame's thickness; the form

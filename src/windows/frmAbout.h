@@ -35,11 +35,13 @@ class frmAbout : public forms::Form {
     void Unload() override;
     void GotFocus() override;
     void LostFocus() override;
+    void DpiChanged(int dpi) override;
     int DefaultButtonId() const override;
     int CancelButtonId() const override;
 
   private:
     void FitToNavi();
+    void FitLink();
 
     forms::Surface surface_;
     forms::ToolTips tips_;

@@ -148,9 +148,19 @@ void frmHelp::CreateControls() {
     for (auto* g : {&lin[0], &lin[1], &linTop, &linLeft, &linUnder, &linRight}) surface_.Add(*g);
 
     tmrHelp.Tick = [this] {
-        // Disabled while a window of ours is modal over it; the focus is left there.
-        if (IsWindowEnabled(hWnd())) SetFocus(cmdOK.hWnd());
+        // Never from a window the user works in: SetFocus would bring this one back in front
+        // of a message box or of another program's window.
+        if (MayTakeFocus()) SetFocus(cmdOK.hWnd());
     };
+    // As designed: the label between the links and the buttons never takes the focus.
+    TabOrder({Picture2.hWnd(), cmdOK.hWnd(), picHelpBack.hWnd(), picHelp.hWnd(), vscHelp.hWnd(),
+              txtEmail.hWnd(), txtHP.hWnd(), Picture1.hWnd(), cmbVer.hWnd(), Picture3.hWnd(),
+              cmbTEXT.hWnd(), Picture4.hWnd(), cmbHTML.hWnd()});
+}
+
+void frmHelp::DpiChanged(int dpi) {
+    Image1.Resize(MulDiv(32, dpi, 96));
+    InvalidateRect(picHelp.hWnd(), nullptr, TRUE);
 }
 
 void frmHelp::Load() {

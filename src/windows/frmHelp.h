@@ -39,6 +39,7 @@ class frmHelp : public forms::Form {
     void Unload() override;
     void GotFocus() override;
     void LostFocus() override;
+    void DpiChanged(int dpi) override;
     int DefaultButtonId() const override;
 
   private:

@@ -243,6 +243,164 @@ TEST_F(WindowsTest, AboutKeepsTheFocusOnOkAndClosesOnEnterAndEscape) {
     }
 }
 
+// Tab as the form's message loop sees it, with or without Shift; returns where the focus went.
+HWND PressTab(bool shift = false) {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+    MSG msg{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+    EXPECT_TRUE(forms::Form::PreTranslate(msg));
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+    return GetFocus();
+}
+
+struct Stop {
+    const char* name;
+    HWND wnd;
+};
+
+// From OK through one full cycle back to OK, then one step back; pressed faster than the focus
+// timer ticks, as the keys reach the form before its timer message.
+void ExpectTabCycle(HWND ok, const std::vector<Stop>& afterOk, const Stop& beforeOk) {
+    SetFocus(ok);
+    ASSERT_EQ(GetFocus(), ok);
+    auto nameOf = [&](HWND h) -> std::string {
+        if (h == ok) return "cmdOK";
+        for (const Stop& s : afterOk) {
+            if (s.wnd == h) return s.name;
+        }
+        return "other";
+    };
+    std::vector<std::string> seen, want;
+    for (const Stop& s : afterOk) {
+        want.push_back(s.name);
+        seen.push_back(nameOf(PressTab()));
+    }
+    want.push_back("cmdOK");
+    seen.push_back(nameOf(PressTab()));
+    EXPECT_EQ(seen, want);
+    EXPECT_EQ(PressTab(true), beforeOk.wnd) << "Shift+Tab from OK";
+}
+
+TEST_F(WindowsTest, AboutTabOrderIsTheDesignedOne) {
+    frmAbout about;
+    about.Show(false);
+    ExpectTabCycle(about.cmdOK.hWnd(),
+                   {{"txtEmail", about.txtEmail.hWnd()},
+                    {"picFormNavi", about.picFormNavi.hWnd()},
+                    {"picOKBack", about.picOKBack.hWnd()}},
+                   {"picOKBack", about.picOKBack.hWnd()});
+}
+
+// The whole address, its closing bracket included, lies inside the box, measured with the font
+// the box has (at the density this suite runs at; the e2e test covers 120 and 144 dpi).
+TEST_F(WindowsTest, AboutAddressFitsItsBox) {
+    frmAbout about;
+    about.LoadForm();
+    HWND box = about.txtEmail.hWnd();
+    std::wstring const text = about.txtEmail.Text();
+    RECT client{};
+    GetClientRect(box, &client);
+    for (bool underlined : {false, true}) {
+        SCOPED_TRACE(underlined);
+        about.txtEmail.Underline(underlined);
+        HDC dc = GetDC(box);
+        HGDIOBJ old =
+            SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        SelectObject(dc, old);
+        ReleaseDC(box, dc);
+        DWORD margins = static_cast<DWORD>(SendMessageW(box, EM_GETMARGINS, 0, 0));
+        EXPECT_LE(extent.cx + LOWORD(margins) + HIWORD(margins), client.right);
+        // Where the edit control itself puts the end of the text.
+        LRESULT end = SendMessageW(box, EM_POSFROMCHAR, text.size(), 0);
+        EXPECT_GE(static_cast<short>(LOWORD(SendMessageW(box, EM_POSFROMCHAR, 0, 0))), 0);
+        EXPECT_LE(static_cast<short>(LOWORD(end)), client.right);
+    }
+    // Still inside the window, and ending where it was designed to.
+    RECT r{};
+    GetWindowRect(box, &r);
+    MapWindowPoints(nullptr, about.hWnd(), reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_GE(r.left, 0);
+    EXPECT_EQ(r.right, forms::PxFromTwips(1920 + 1695));
+}
+
+// The focus timers act only while their window is the active one: they never pull the focus
+// (and with it the window) away from another window, here one of the program's own.
+TEST_F(WindowsTest, FocusTimersActOnlyWhileTheirWindowIsActive) {
+    frmAbout about;
+    about.Show(false);
+    frmHelp help(L"C:\\", [] {});
+    help.Show(false);
+    HWND other =
+        CreateWindowExW(0, L"BUTTON", L"another window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
+                        200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetForegroundWindow(other);
+    SetFocus(other);
+    Pump(1200);  // two ticks of Help's timer, a dozen of About's
+    EXPECT_EQ(GetForegroundWindow(), other);
+    EXPECT_EQ(GetFocus(), other);
+    EXPECT_TRUE(about.tmrEmail.Enabled());
+    // The notification area's callbacks bring a hidden window of the program forward: the user
+    // still works in About, and its timer takes the focus back.
+    HWND hidden = CreateWindowExW(0, L"STATIC", L"hidden", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    SetForegroundWindow(about.hWnd());
+    SetFocus(about.txtEmail.hWnd());
+    SetForegroundWindow(hidden);
+    ASSERT_EQ(GetForegroundWindow(), hidden);
+    Pump(300);
+    EXPECT_EQ(GetFocus(), about.cmdOK.hWnd());
+    EXPECT_EQ(GetForegroundWindow(), about.hWnd());
+    DestroyWindow(hidden);
+    // Back in the window, the timer puts the focus on OK again.
+    for (forms::Form* form : std::initializer_list<forms::Form*>{&about, &help}) {
+        SetForegroundWindow(form->hWnd());
+        HWND ok = form == &about ? about.cmdOK.hWnd() : help.cmdOK.hWnd();
+        SetFocus(form == &about ? about.txtEmail.hWnd() : help.picHelp.hWnd());
+        Pump(700);
+        EXPECT_EQ(GetFocus(), ok);
+    }
+    DestroyWindow(other);
+}
+
+int IconWidth(HICON icon) {
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info)) return 0;
+    BITMAP bm{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    return bm.bmWidth;
+}
+
+// The program icon of both windows at their density's size, loaded again when it changes.
+TEST_F(WindowsTest, IconViewsFollowTheDensity) {
+    frmAbout about;
+    about.LoadForm();
+    frmHelp help(L"C:\\", [] {});
+    help.LoadForm();
+    EXPECT_EQ(IconWidth(about.Image1.image.Picture()), forms::PxFrom96(32));
+    EXPECT_EQ(IconWidth(help.Image1.image.Picture()), forms::PxFrom96(32));
+    for (int dpi : {144, 120, 96}) {
+        SCOPED_TRACE(dpi);
+        RECT suggested{0, 0, 400, 300};
+        for (HWND h : {about.hWnd(), help.hWnd()})
+            SendMessageW(h, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                         reinterpret_cast<LPARAM>(&suggested));
+        int const size = MulDiv(32, dpi, 96);
+        EXPECT_EQ(IconWidth(about.Image1.image.Picture()), size);
+        EXPECT_EQ(about.Image1.bounds.right - about.Image1.bounds.left, size);
+        EXPECT_EQ(IconWidth(help.Image1.image.Picture()), size);
+        EXPECT_EQ(IconWidth(reinterpret_cast<HICON>(
+                      SendMessageW(about.hWnd(), WM_GETICON, ICON_SMALL, 0))),
+                  forms::MetricForDpi(SM_CXSMICON, dpi));
+    }
+}
+
 // --- Help window -------------------------------------------------------------------------------
 
 class HelpTest : public WindowsTest {
@@ -320,6 +478,31 @@ TEST_F(HelpTest, FocusTimerStopsOnTheLinksAndRunsAgainOnScrollAndReadme) {
     SetFocus(help->txtHP.hWnd());
     help->cmbTEXT.Click();  // missing readme: its message, then the timer runs again
     EXPECT_TRUE(help->tmrHelp.Enabled());
+}
+
+TEST_F(HelpTest, TabOrderIsTheDesignedOne) {
+    frmHelp& h = *help;
+    // One Tab from OK leaves the focus timer running (the links, later in the order, stop it):
+    // the focus is back on OK.
+    SetFocus(h.cmdOK.hWnd());
+    EXPECT_EQ(PressTab(), h.picHelpBack.hWnd());
+    EXPECT_TRUE(h.tmrHelp.Enabled());
+    Pump(700);
+    EXPECT_EQ(GetFocus(), h.cmdOK.hWnd());
+    ExpectTabCycle(h.cmdOK.hWnd(),
+                   {{"picHelpBack", h.picHelpBack.hWnd()},
+                    {"picHelp", h.picHelp.hWnd()},
+                    {"vscHelp", h.vscHelp.hWnd()},
+                    {"txtEmail", h.txtEmail.hWnd()},
+                    {"txtHP", h.txtHP.hWnd()},
+                    {"Picture1", h.Picture1.hWnd()},
+                    {"cmbVer", h.cmbVer.hWnd()},
+                    {"Picture3", h.Picture3.hWnd()},
+                    {"cmbTEXT", h.cmbTEXT.hWnd()},
+                    {"Picture4", h.Picture4.hWnd()},
+                    {"cmbHTML", h.cmbHTML.hWnd()},
+                    {"Picture2", h.Picture2.hWnd()}},
+                   {"Picture2", h.Picture2.hWnd()});
 }
 
 TEST_F(HelpTest, ReadmeMissingShowsItsMessageAndNeverAsksTheShell) {
