@@ -38,6 +38,7 @@ Platform RealPlatform() {
     p.TrackPopupMenuEx = [](HMENU menu, UINT flags, int x, int y, HWND owner) {
         return ::TrackPopupMenuEx(menu, flags, x, y, owner, nullptr);
     };
+    p.GetTickCount64 = [] { return ::GetTickCount64(); };
     p.ExitProcess = [](UINT code) { ::ExitProcess(code); };
     p.SHChangeNotify = [](LONG event, UINT flags, const void* item1, const void* item2) {
         ::SHChangeNotify(event, flags, item1, item2);

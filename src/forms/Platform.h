@@ -27,6 +27,8 @@ struct Platform {
     std::function<HWND(HWND parent, HWND after, const char* cls, const char* name)> FindWindowExA;
     std::function<BOOL(HWND, int kind, const RECT* from, const RECT* to)> DrawAnimatedRects;
     std::function<BOOL(HMENU, UINT flags, int x, int y, HWND owner)> TrackPopupMenuEx;
+    // The clock of time-based decisions (milliseconds).
+    std::function<ULONGLONG()> GetTickCount64;
     // Ends the process; the real one does not return.
     std::function<void(UINT code)> ExitProcess;
     // Tells the shell that something it shows changed.

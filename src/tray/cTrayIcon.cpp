@@ -16,6 +16,8 @@ UINT const kCallbackMessage = WM_MOUSEMOVE;                // 512
 UINT const kShowFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;  // 7
 size_t const kTipBytes = 64;                               // 63 bytes of text and the NUL
 size_t const kWideTipChars = 128;                          // the wide record: 127 and the NUL
+// A taskbar may drop the icon without announcing it; one request a minute finds that out.
+ULONGLONG const kLivenessMs = 60 * 1000;
 
 static_assert(NOTIFYICONDATAA_V1_SIZE == kRecordSize);
 
@@ -31,7 +33,8 @@ cTrayIcon::cTrayIcon()
       Pictures(1, nullptr),
       Visibles(1, forms::kFalse),
       Tips(1),
-      Shown(1, forms::kFalse) {}
+      Shown(1, forms::kFalse),
+      Accepted(1) {}
 
 void cTrayIcon::Index(std::int32_t New_Index) {
     Index_ = New_Index;
@@ -46,6 +49,7 @@ void cTrayIcon::EnsureSlot() {
     Tips.resize(n);
     Shown.resize(n, forms::kFalse);
     DummyPictures.resize(n, nullptr);
+    Accepted.resize(n);
 }
 
 void cTrayIcon::Prepare(forms::PictureBox* box) {
@@ -94,6 +98,7 @@ void cTrayIcon::UpdateIcon() {
     if (Visibles.at(slot) != forms::kTrue) {
         forms::platform().Shell_NotifyIconA(NIM_DELETE, &nid);
         Shown.at(slot) = forms::kFalse;
+        Accepted.at(slot) = {};
         return;
     }
     forms::Image* image = Pictures.at(slot);
@@ -101,6 +106,12 @@ void cTrayIcon::UpdateIcon() {
     nid.uFlags = kShowFlags;
     nid.uCallbackMessage = kCallbackMessage;
     nid.hIcon = image->Picture();
+    // The shell is told only what changed since it last accepted the icon, or when that failed,
+    // or once a minute: an idle tick wakes neither the taskbar nor anyone else.
+    const Acceptance& last = Accepted.at(slot);
+    if (Shown.at(slot) == forms::kTrue && last.ok && last.icon == nid.hIcon &&
+        last.tip == Tips.at(slot) && forms::platform().GetTickCount64() - last.at < kLivenessMs)
+        return;
     std::string tip = forms::ToAnsi(Tips.at(slot) + L'\0');
     if (tip.size() <= kTipBytes) {
         std::memcpy(nid.szTip, tip.data(), tip.size());
@@ -125,6 +136,8 @@ void cTrayIcon::UpdateIcon() {
 
 template <typename Record>
 void cTrayIcon::Send(size_t slot, Record& record) {
+    Acceptance& last = Accepted.at(slot);
+    last = {record.hIcon, Tips.at(slot), false, forms::platform().GetTickCount64()};
     auto request = [&record](DWORD action) {
         if constexpr (std::is_same_v<Record, NOTIFYICONDATAW>) {
             return forms::platform().Shell_NotifyIconW(action, &record);
@@ -134,11 +147,13 @@ void cTrayIcon::Send(size_t slot, Record& record) {
     };
     if (Shown.at(slot) != forms::kTrue) {
         Shown.at(slot) = forms::kTrue;
-        request(NIM_ADD);
-    } else if (!request(NIM_MODIFY)) {
+        last.ok = request(NIM_ADD) != FALSE;
+    } else if (request(NIM_MODIFY)) {
+        last.ok = true;
+    } else {
         // The icon is gone (a taskbar that was not ready at log-on, or one that restarted):
-        // add it again rather than stay invisible.
-        request(NIM_ADD);
+        // add it again rather than stay invisible. Failing, the next refresh tries again.
+        last.ok = request(NIM_ADD) != FALSE;
     }
 }
 

@@ -50,6 +50,14 @@ class cTrayIcon {
     std::vector<forms::Flag> Visibles;
     std::vector<std::wstring> Tips;
     std::vector<forms::Flag> Shown;
+    // What the shell last accepted for each slot, so that an unchanged refresh sends nothing.
+    struct Acceptance {
+        HICON icon = nullptr;
+        std::wstring tip;
+        bool ok = false;
+        ULONGLONG at = 0;  // when it was sent
+    };
+    std::vector<Acceptance> Accepted;
     std::int32_t EventIndex_ = 0;
     std::int32_t Index_ = 0;
 };

@@ -32,7 +32,8 @@ class TrayTest : public ::testing::Test {
         other.Adopt(LoadIconW(nullptr, IDI_WARNING));
         seam->Shell_NotifyIconA = [this](DWORD action, NOTIFYICONDATAA* data) {
             requests.push_back({action, *data, L"", false});
-            return modifyFails && action == NIM_MODIFY ? FALSE : TRUE;
+            return (modifyFails && action == NIM_MODIFY) || (addFails && action == NIM_ADD) ? FALSE
+                                                                                           : TRUE;
         };
         seam->Shell_NotifyIconW = [this](DWORD action, NOTIFYICONDATAW* w) {
             NOTIFYICONDATAA a{};
@@ -45,6 +46,7 @@ class TrayTest : public ::testing::Test {
             requests.push_back({action, a, w->szTip, true});
             return TRUE;
         };
+        seam->GetTickCount64 = [this] { return now; };
         seam->SendMessageA = [this](HWND h, UINT msg, WPARAM, LPARAM) {
             sent.push_back({h, msg});
             return LRESULT{0};
@@ -72,6 +74,8 @@ class TrayTest : public ::testing::Test {
     std::vector<std::pair<HWND, UINT>> sent;
     std::vector<HWND> foreground;
     bool modifyFails = false;
+    bool addFails = false;
+    ULONGLONG now = 1000;
 };
 
 }  // namespace
@@ -90,10 +94,13 @@ TEST_F(TrayTest, ShowTwiceAddsThenModifiesWithTheWholeRecord) {
     tray.Tip(L"tip");
     EXPECT_TRUE(requests.empty()) << "Picture and Tip on a hidden slot send nothing";
     tray.Visible(true);
-    tray.Visible(true);
+    tray.Visible(true);  // nothing changed: nothing to tell
+    ASSERT_EQ(requests.size(), 1u);
+    tray.Picture(&other);
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].action, static_cast<DWORD>(NIM_ADD));
     EXPECT_EQ(requests[1].action, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_EQ(requests[1].data.hIcon, other.Picture());
     const NOTIFYICONDATAA& d = requests[0].data;
     EXPECT_EQ(d.cbSize, 88u);
     EXPECT_EQ(d.hWnd, box0.hWnd());
@@ -184,7 +191,7 @@ TEST_F(TrayTest, TipGoesInTheAnsiRecordWhenItFitsAndInTheWideOneOtherwise) {
             continue;
         }
         tray.Visible(true);
-        tray.Visible(true);
+        tray.Picture(&other);
         ASSERT_EQ(requests.size(), 2u);
         EXPECT_EQ(requests[0].action, static_cast<DWORD>(NIM_ADD));
         EXPECT_EQ(requests[1].action, static_cast<DWORD>(NIM_MODIFY));
@@ -193,7 +200,6 @@ TEST_F(TrayTest, TipGoesInTheAnsiRecordWhenItFitsAndInTheWideOneOtherwise) {
             EXPECT_EQ(r.data.hWnd, box0.hWnd());
             EXPECT_EQ(r.data.uFlags, 7u);
             EXPECT_EQ(r.data.uCallbackMessage, 512u);
-            EXPECT_EQ(r.data.hIcon, image.Picture());
             if (c.record == kWide) {
                 EXPECT_EQ(r.data.cbSize, sizeof(NOTIFYICONDATAW));
                 EXPECT_EQ(r.wideTip, c.tip);
@@ -298,7 +304,7 @@ TEST_F(TrayTest, LostIconIsAddedAgain) {
     tray.Tip(L"tip");
     tray.Visible(true);
     modifyFails = true;  // the taskbar was not there, or restarted
-    tray.Visible(true);
+    tray.Picture(&other);
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[1].action, static_cast<DWORD>(NIM_MODIFY));
     EXPECT_EQ(requests[2].action, static_cast<DWORD>(NIM_ADD));
@@ -307,4 +313,52 @@ TEST_F(TrayTest, LostIconIsAddedAgain) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].action, static_cast<DWORD>(NIM_ADD));
     EXPECT_EQ(requests[0].tip(), "tip");
+}
+
+TEST_F(TrayTest, TellsTheShellOnlyWhatChangedRetriesFailuresAndChecksOnceAMinute) {
+    cTrayIcon tray;
+    Ready(tray);
+    tray.Tip(L"tip");
+    addFails = true;  // no taskbar yet at log-on
+    tray.Visible(true);
+    ASSERT_EQ(requests.size(), 1u);
+    addFails = false;
+    modifyFails = true;
+    now += 5000;  // the next tick: the failed add is tried again
+    tray.Visible(true);
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1].action, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_EQ(requests[2].action, static_cast<DWORD>(NIM_ADD));
+    modifyFails = false;
+    requests.clear();
+    // Idle ticks for a minute: nothing is sent.
+    for (int tick = 0; tick < 11; ++tick) {
+        now += 5000;
+        tray.Picture(&image);
+        tray.Visible(true);
+    }
+    EXPECT_TRUE(requests.empty());
+    // Then one liveness modify, and quiet again.
+    now += 5000;
+    tray.Picture(&image);
+    tray.Visible(true);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].action, static_cast<DWORD>(NIM_MODIFY));
+    now += 5000;
+    tray.Visible(true);
+    EXPECT_EQ(requests.size(), 1u);
+    // A picture or a tip that changed goes at once, each change once.
+    tray.Picture(&other);
+    tray.Visible(true);
+    tray.Tip(L"new tip");
+    tray.Visible(true);
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1].data.hIcon, other.Picture());
+    EXPECT_EQ(requests[2].tip(), "new tip");
+    // Hidden and shown again: a delete, then an add.
+    tray.Visible(false);
+    tray.Visible(true);
+    ASSERT_EQ(requests.size(), 5u);
+    EXPECT_EQ(requests[3].action, static_cast<DWORD>(NIM_DELETE));
+    EXPECT_EQ(requests[4].action, static_cast<DWORD>(NIM_ADD));
 }
