@@ -3,6 +3,9 @@
 #include "app/ModuleMain.h"
 #include "cleaning/AlwaysClean.h"
 #include "forms/App.h"
+#include "forms/Guard.h"
+#include "forms/Scale.h"
+#include "settings/ModuleReg.h"
 #include "Version.h"
 #include "resource.h"
 #include "windows/frmAbout.h"
@@ -15,11 +18,14 @@ const wchar_t* const kTrayTip = L"Zorvane - 左ｸﾘｯｸで最近使ったﾌ
 
 namespace {
 UINT_PTR const kTickTimer = 1;
-int const kTrayIconSize = 16;
+UINT_PTR const kSettleTimer = 2;
+UINT const kSettleMs = 250;
+UINT const kFolderChanged = WM_APP + 1;
 }  // namespace
 
 FrmMain::FrmMain()
     : tmrEvery(*this, kTickTimer, kTickIntervalMs, false),
+      tmrSettle(*this, kSettleTimer, kSettleMs, false),
       menu(*this),
       taskbarCreated_(RegisterWindowMessageW(L"TaskbarCreated")) {
     menu.ProgramFolder = [] { return WithTrailingBackslash(forms::AppPath()); };
@@ -30,7 +36,8 @@ FrmMain::FrmMain()
 
 TrayContext FrmMain::Context() {
     return {tray_,          fileMain,  imgTrayIcon,
-            imgTrayIconANI, ReadyFlag, [this] { PopupMenu(menu.Handle()); }};
+            imgTrayIconANI, ReadyFlag, [this] { PopupMenu(menu.Handle()); },
+            &lists};
 }
 
 forms::Form::Style FrmMain::FormStyle() const {
@@ -57,11 +64,55 @@ void FrmMain::CreateControls() {
     picTrayEvent.MouseDown = [this](int button, int, float, float) {
         picTrayEvent_MouseDown(Context(), button);
     };
-    imgTrayIcon.LoadIcon(IDI_TRAYFULL, kTrayIconSize);
+    LoadTrayImages();
+    tmrEvery.Tick = [this] {
+        KeepWatching();
+        Pass();
+    };
+    tmrSettle.Tick = [this] {
+        tmrSettle.Enabled(false);
+        // Before the pass lists the folder: a change during it is announced anew.
+        if (watch_) watch_->Acknowledge();
+        KeepWatching();
+        Pass();
+    };
+}
+
+// At the size the notification area shows them, so that the shell never stretches them: drawn
+// for 20, 24 and 32 pixels at 125, 150 and 200 %.
+void FrmMain::LoadTrayImages() {
+    int size = forms::NotifyIconSize(hWnd());
+    imgTrayIcon.LoadIcon(IDI_TRAYFULL, size);
     static_assert(IDI_TRAYANI_COUNT == kTrayFrames);
     for (int k = 0; k < kTrayFrames; ++k)
-        imgTrayIconANI[static_cast<size_t>(k)].LoadIcon(IDI_TRAYANI0 + k, kTrayIconSize);
-    tmrEvery.Tick = [this] { tmrEvery_Timer(Context()); };
+        imgTrayIconANI[static_cast<size_t>(k)].LoadIcon(IDI_TRAYANI0 + k, size);
+}
+
+// The same images at the new size: the slot holds them by reference, so one refresh tells the
+// shell of the new picture.
+void FrmMain::DpiChanged(int) {
+    LoadTrayImages();
+    if (crsTrayIcon().Picture()) crsTrayIcon().Visible(true);
+}
+
+void FrmMain::Pass() { tmrEvery_Timer(Context()); }
+
+// The 5-second tick stays the fallback: for a folder that never signals, and for one that was
+// missing and came back or was replaced.
+void FrmMain::KeepWatching() {
+    if (!watch_) return;
+    if (!watch_->Armed() || watch_->Folder() != fileMain.Path) {
+        if (watch_->Rearm(fileMain.Path)) {
+            // What changed before the watch stood is not announced: the next pass sees it.
+            tmrSettle.Enabled(true);
+        }
+    }
+}
+
+void FrmMain::CleanAtSignOut() {
+    if (!OptionOn(kValueSignOut)) return;
+    PurgeRecent(fileMain, RescanRecent(fileMain));
+    lists.ClearOn();
 }
 
 void FrmMain::Load() {
@@ -79,21 +130,35 @@ void FrmMain::Load() {
     crsTrayIcon().Visible(true);
     Hide();
     tmrEvery.Enabled(true);
+    watch_ = std::make_unique<RecentWatch>(hWnd(), kFolderChanged);
+    watch_->Rearm(fileMain.Path);
 }
 
-// Log-off, shut-down, or any close but the exit command: the icon goes first.
-bool FrmMain::QueryUnload(forms::UnloadMode) {
+// Log-off, shut-down, or any close but the exit command: the icon goes first; at the end of
+// the session, after the cleaning its option asks for. The watch ends with it, so that no
+// thread of ours stands in the way of the end.
+bool FrmMain::QueryUnload(forms::UnloadMode mode) {
+    if (watch_) watch_->Stop();
+    if (mode == forms::UnloadMode::AppWindows) forms::Guarded([this] { CleanAtSignOut(); });
     crsTrayIcon().AllHide();
     return false;
 }
 
 void FrmMain::mnuExit_Click() {
     if (ReadyFlag != forms::kTrue) return;
+    if (watch_) watch_->Stop();
     crsTrayIcon().AllHide();
     forms::End();
 }
 
 LRESULT FrmMain::OnMessage(UINT msg, WPARAM, LPARAM, bool& handled) {
+    if (msg == kFolderChanged) {
+        // A burst of thousands of names gives a few passes, not thousands: the settle timer is
+        // started once and the watch posts no more until the pass acknowledges it.
+        if (!tmrSettle.Enabled()) tmrSettle.Enabled(true);
+        handled = true;
+        return 0;
+    }
     if (msg == taskbarCreated_ && taskbarCreated_ != 0) {
         crsTrayIcon().Readd();
         handled = true;

@@ -1,9 +1,12 @@
 // The resident main window: never shown; owns the tray icon, the listing, the timer, the menu.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "cleaning/FurtherLists.h"
 #include "cleaning/RecentList.h"
+#include "cleaning/RecentWatch.h"
 #include "cleaning/TrayClick.h"
 #include "forms/Flag.h"
 #include "forms/Form.h"
@@ -28,6 +31,10 @@ class FrmMain : public forms::Form {
 
     RecentList fileMain;
     forms::Timer tmrEvery;
+    // The folder watch's pass, after a short settle that merges a burst into one.
+    forms::Timer tmrSettle;
+    // The jump lists and the Explorer history, cleared when their options are on.
+    FurtherLists lists;
     forms::PictureBox picTrayIcon;
     forms::PictureBox picTrayEvent;
     forms::Image imgTrayIcon;
@@ -45,8 +52,18 @@ class FrmMain : public forms::Form {
     void Load() override;
     bool QueryUnload(forms::UnloadMode mode) override;
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
+    void DpiChanged(int dpi) override;
 
   private:
+    void LoadTrayImages();
+    // What the tick runs; also the settled pass after the watch announced a change.
+    void Pass();
+    // The same cleaning as a left click, silent: at sign-out, when its option is on.
+    void CleanAtSignOut();
+    // Stands the watch on the recent folder again when it fell or the folder changed.
+    void KeepWatching();
+
     cTrayIcon tray_;
+    std::unique_ptr<RecentWatch> watch_;
     UINT taskbarCreated_;
 };

@@ -12,6 +12,12 @@ FurtherLists::FurtherLists() {
 FurtherLists::FurtherLists(std::vector<std::unique_ptr<ListCleaner>> lists)
     : lists_(std::move(lists)) {}
 
+bool FurtherLists::AnyOn() const {
+    for (const auto& list : lists_)
+        if (OptionOn(list->ValueName())) return true;
+    return false;
+}
+
 CleanOutcome FurtherLists::ClearOn() { return Clear(false); }
 
 CleanOutcome FurtherLists::ClearChanged() { return Clear(true); }

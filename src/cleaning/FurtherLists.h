@@ -14,6 +14,8 @@ class FurtherLists {
     // Given lists, for tests.
     explicit FurtherLists(std::vector<std::unique_ptr<ListCleaner>> lists);
 
+    // Whether any list's option is exactly "ON"; read afresh.
+    bool AnyOn() const;
     // Every list whose option is exactly "ON", cleared; the options are read afresh.
     CleanOutcome ClearOn();
     // The same, but only the lists that changed since the last pass: a quiet tick rewrites nothing.

@@ -5,7 +5,10 @@
 
 #include <array>
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "cleaning/FurtherLists.h"
 #include "cleaning/RecentList.h"
 #include "forms/Flag.h"
 #include "forms/Image.h"
@@ -27,11 +30,16 @@ struct TrayContext {
     TrayFrames& imgTrayIconANI;
     forms::Flag& ReadyFlag;
     std::function<void()> PopupMenu;
+    FurtherLists* lists = nullptr;  // the lists beside the recent folder; none in some tests
 };
 
 extern const wchar_t* const kCleanedMessage;
 extern const wchar_t* const kNotAllDeletedMessage;
 extern const wchar_t* const kCleanedTitle;
+
+// The warning that names what is left: up to five names on the lines under it, then how many
+// more.
+std::wstring NotAllDeletedText(const std::vector<std::wstring>& left);
 
 // picTrayIcon's mouse-move: the notification area's callback, with the mouse message in X.
 void picTrayIcon_MouseMove(const TrayContext& frm, HWND box, float X, float Y);

@@ -16,6 +16,13 @@ UINT const kMsgExclamation = MB_ICONEXCLAMATION;  // 48
 extern const wchar_t kErrorTitle[];
 
 int MsgBox(const std::wstring& prompt, UINT style, const std::wstring& title, HWND owner = nullptr);
+// The frontmost shown window of this thread, or none. A box owned by it stays above it and keeps
+// it disabled while up: the window can neither cover the box nor take the focus back.
+HWND FrontWindow();
+
+// The same, unless a box shown through here is still up: then none opens over it (0).
+int MsgBoxOnce(const std::wstring& prompt, UINT style, const std::wstring& title,
+               HWND owner = nullptr);
 void Beep();
 
 }  // namespace forms

@@ -136,7 +136,9 @@ void OptionsMenu::WindowsClick(int index) {
     bool registered = Registered(appDir);
     ShowRegistered(registered);
     if (registered != (index == 0))
-        forms::MsgBox(kRunNotSaved, forms::kMsgExclamation, forms::kErrorTitle);
+        // A box of the tray: in front of our windows, and never a second over the first.
+        forms::MsgBoxOnce(kRunNotSaved, forms::kMsgExclamation, forms::kErrorTitle,
+                          forms::FrontWindow());
 }
 
 void OptionsMenu::MarkOption(const Group& group) {

@@ -1,6 +1,7 @@
 // Test driver for the end-to-end tests: runs in the same Wine desktop as Zorvane.exe and finds,
 // reads and answers its windows the way a user's eyes and hands would. Prints UTF-8.
 #include <windows.h>
+#include <objbase.h>
 #include <shellapi.h>
 #include <psapi.h>
 
@@ -354,6 +355,68 @@ int wmain(int argc, wchar_t** argv) {
         if (!h) return 1;
         PostMessageW(h, WM_CLOSE, 0, 0);
         return 0;
+    }
+    if (cmd == L"end-session") {
+        // What the system sends the main window at sign-out, both halves.
+        HWND main = FindWindowW(nullptr, title.c_str());
+        DWORD_PTR answer = 0;
+        if (!main ||
+            !SendMessageTimeoutW(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, ms,
+                                 &answer) ||
+            !answer)
+            return 1;
+        return SendMessageTimeoutW(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, ms,
+                                   &answer)
+                   ? 0
+                   : 1;
+    }
+    if (cmd == L"key-time") {
+        // The last-write time of a key under HKEY_CURRENT_USER, as a number.
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, title.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return 1;
+        FILETIME written{};
+        LONG r = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                  nullptr, nullptr, nullptr, nullptr, &written);
+        RegCloseKey(key);
+        if (r != ERROR_SUCCESS) return 1;
+        Print(std::to_wstring(static_cast<unsigned long long>(written.dwHighDateTime) << 32 |
+                              written.dwLowDateTime));
+        return 0;
+    }
+    if (cmd == L"stay-active") {
+        // The window stays the foreground window for the whole time.
+        DWORD start = GetTickCount();
+        while (GetTickCount() - start < ms) {
+            HWND h = FindWindowW(nullptr, title.c_str());
+            if (!h || GetForegroundWindow() != h) return 1;
+            Sleep(50);
+        }
+        return 0;
+    }
+    if (cmd == L"make-jumplist") {
+        // A jump-list file as the shell writes one: a compound file whose DestList stream
+        // starts with its header (version 4, entries, pinned entries).
+        if (argc < 4) return 1;
+        IStorage* storage = nullptr;
+        if (FAILED(StgCreateStorageEx(
+                title.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, STGFMT_STORAGE,
+                0, nullptr, nullptr, IID_IStorage, reinterpret_cast<void**>(&storage))))
+            return 1;
+        IStream* stream = nullptr;
+        HRESULT hr = storage->CreateStream(
+            L"DestList", STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream);
+        if (SUCCEEDED(hr)) {
+            unsigned char header[32] = {4};
+            unsigned pins = static_cast<unsigned>(_wtoi(argv[3]));
+            header[4] = static_cast<unsigned char>(pins + 1);  // entries
+            header[8] = static_cast<unsigned char>(pins);
+            ULONG written = 0;
+            hr = stream->Write(header, sizeof header, &written);
+            stream->Release();
+        }
+        storage->Release();
+        return SUCCEEDED(hr) ? 0 : 1;
     }
     if (cmd == L"count-windows") {
         int n = 0;

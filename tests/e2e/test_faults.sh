@@ -12,7 +12,8 @@ clean="$(icon_pixels)"
 # Taskbar not ready: the icon is gone without any announcement; the next tick adds it again.
 driver drop-icon "$MAIN_TITLE" || fail "could not drop the icon"
 wait_for 3 icon_is_not "$clean" || fail "the icon did not go"
-wait_for 8 icon_is "$clean" || fail "the icon did not come back at a tick"
+# The tray tells the shell nothing while nothing changes, but checks once a minute.
+wait_for 70 icon_is "$clean" || fail "the icon did not come back within the minute's check"
 
 # A shortcut locked open by another program, and a read-only one: the rest go, a warning says so,
 # the icon stays full.
@@ -24,7 +25,9 @@ driver_bg "$held" held hold 'C:\windows\recent\doc2.lnk' 12000
 holder=$HELPER
 click_icon 1
 text="$(driver close-box 'Zorvane' 10000)" || fail "no message after a partial cleaning"
-[ "$text" = "削除できなかったﾌｧｲﾙがあります" ] || fail "partial cleaning said: $text"
+# The warning names what is left, in the folder's order.
+[ "$(sort <<<"$text")" = "$(printf 'doc2.lnk\nreadonly.lnk\n削除できなかったﾌｧｲﾙがあります' | sort)" ] &&
+    [ "$(head -1 <<<"$text")" = "削除できなかったﾌｧｲﾙがあります" ] || fail "partial cleaning said: $text"
 [ ! -e "$RECENT_UNIX/doc1.lnk" ] && [ ! -e "$RECENT_UNIX/doc3.lnk" ] || fail "deletable shortcuts left"
 [ -e "$RECENT_UNIX/doc2.lnk" ] && [ -e "$RECENT_UNIX/readonly.lnk" ] || fail "locked or read-only file gone"
 icon_is_not "$clean" || fail "clean icon although shortcuts remain"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "app/FrmMain.h"
 #include "app/ModuleMain.h"
 #include "forms/Platform.h"
+#include "forms/Scale.h"
 #include "settings/ModuleReg.h"
 
 namespace {
@@ -108,4 +110,108 @@ TEST_F(MainWindowTest, TaskbarRestartAddsTheIconAgain) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].action, static_cast<DWORD>(NIM_ADD));
     EXPECT_FALSE(requests[0].tip.empty());
+}
+
+namespace {
+
+// Runs the window's messages until the condition holds or the generous limit passes.
+bool PumpUntil(const std::function<bool()>& done, DWORD limitMs = 4000) {
+    DWORD start = GetTickCount();
+    MSG msg;
+    while (!done()) {
+        if (GetTickCount() - start > limitMs) return false;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    return true;
+}
+
+// An option in the live settings key for the length of a test.
+class ScopedOption {
+  public:
+    ScopedOption(const wchar_t* name, const wchar_t* value)
+        : name_(name), saved_(RegReadString(HKEY_CURRENT_USER, kSettingsKey, name)) {
+        RegWriteString(HKEY_CURRENT_USER, kSettingsKey, name, value);
+    }
+    ~ScopedOption() { RegWriteString(HKEY_CURRENT_USER, kSettingsKey, name_, saved_); }
+    ScopedOption(const ScopedOption&) = delete;
+    ScopedOption& operator=(const ScopedOption&) = delete;
+
+  private:
+    const wchar_t* name_;
+    std::wstring saved_;
+};
+
+}  // namespace
+
+TEST_F(MainWindowTest, AtSignOutTheFolderIsCleanedBeforeTheIconGoesOnlyWhenAsked) {
+    for (const wchar_t* signOut : {L"OFF", L"on", L"ON"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(signOut)));
+        ScopedOption option(kValueSignOut, signOut);
+        ScopedOption silent(kValueMessage, L"ON");  // no box may show at sign-out anyway
+        FrmMain main;
+        main.menu.userRoot = user.root();
+        main.menu.machineRoot = machine.root();
+        main.fileMain.Path = dir.path();
+        dir.File(L"doc.lnk");
+        main.LoadForm();
+        bool leftAtDelete = false;
+        std::vector<std::wstring> boxes;
+        seam->Shell_NotifyIconA = [&](DWORD action, NOTIFYICONDATAA*) {
+            if (action == NIM_DELETE) leftAtDelete = test::Exists(dir / L"doc.lnk");
+            return TRUE;
+        };
+        seam->MessageBoxW = [&](HWND, const wchar_t* text, const wchar_t*, UINT) {
+            boxes.push_back(text);
+            return IDOK;
+        };
+        EXPECT_EQ(SendMessageW(main.hWnd(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+        SendMessageW(main.hWnd(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+        EXPECT_EQ(leftAtDelete, std::wstring(signOut) != L"ON");
+        EXPECT_TRUE(boxes.empty());
+        DeleteFileW((dir / L"doc.lnk").c_str());
+        DestroyWindow(main.hWnd());
+    }
+}
+
+TEST_F(MainWindowTest, TheWatchReactsToANewShortcutWithoutWaitingForTheTick) {
+    frm.LoadForm();
+    {
+        ScopedOption always(kValueAlways, L"ON");
+        dir.File(L"new.lnk");
+        EXPECT_TRUE(PumpUntil([&] { return !test::Exists(dir / L"new.lnk"); }))
+            << "always-delete: gone well before the 5-second tick";
+    }
+    ScopedOption always(kValueAlways, L"OFF");
+    requests.clear();
+    dir.File(L"waiting.lnk");
+    EXPECT_TRUE(PumpUntil([&] {
+        return !requests.empty() && requests.back().icon == frm.imgTrayIcon.Picture();
+    })) << "the full icon at once";
+    EXPECT_TRUE(test::Exists(dir / L"waiting.lnk"));
+    // Its own deletions signal the watch too, and passes that find nothing change nothing.
+    requests.clear();
+    PumpUntil([] { return false; }, 1200);
+    EXPECT_TRUE(requests.empty());
+}
+
+TEST_F(MainWindowTest, ADensityChangeReloadsTheTrayImagesAndTellsTheShellOnce) {
+    frm.LoadForm();
+    HICON before = frm.imgTrayIconANI[kCleanFrame].Picture();
+    int size = forms::NotifyIconSize(frm.hWnd());
+    requests.clear();
+    RECT suggested{0, 0, 100, 100};
+    SendMessageW(frm.hWnd(), WM_DPICHANGED, MAKEWPARAM(96, 96),
+                 reinterpret_cast<LPARAM>(&suggested));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].action, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_EQ(requests[0].icon, frm.imgTrayIconANI[kCleanFrame].Picture());
+    EXPECT_NE(requests[0].icon, before) << "a picture loaded anew";
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(requests[0].icon, &info));
+    BITMAP bits{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bits, &bits);
+    EXPECT_EQ(bits.bmWidth, size) << "at the notification area's size";
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
 }

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
 #include "cleaning/AlwaysClean.h"
+#include "cleaning/ExplorerHistory.h"
+#include "cleaning/FurtherLists.h"
 #include "cleaning/TrayClick.h"
 #include "forms/Platform.h"
 #include "resource.h"
@@ -32,8 +35,7 @@ class ClickTest : public ::testing::Test {
         seam->Shell_NotifyIconA = [this](DWORD action, NOTIFYICONDATAA* d) {
             if (action != NIM_DELETE) {
                 log.push_back("icon:" + Name(d->hIcon));
-                shortcutsAtFirstIcon =
-                    shortcutsAtFirstIcon < 0 ? Shortcuts() : shortcutsAtFirstIcon;
+                shortcutsAtIcon.push_back(Shortcuts());
             }
             return TRUE;
         };
@@ -55,7 +57,7 @@ class ClickTest : public ::testing::Test {
         tray.Picture(&full);
         tray.Visible(true);
         log.clear();
-        shortcutsAtFirstIcon = -1;
+        shortcutsAtIcon.clear();
     }
     void TearDown() override {
         const wchar_t* names[] = {kValueAni, kValueBeep, kValueMessage, kValueAlways};
@@ -82,15 +84,22 @@ class ClickTest : public ::testing::Test {
         probe.Path = dir.path();
         return RescanRecent(probe);
     }
-    // What the animation sends: every frame twice (Picture, then Visible), each with its pause.
+    // What the animation sends: each frame once (the tray tells the shell only of a change),
+    // each with its pause; frame 0 went up when the click began.
     static std::vector<std::string> Animation() {
-        std::vector<std::string> out;
+        std::vector<std::string> out{"icon:0"};
         for (int k = 0; k < 19; ++k) {
-            out.push_back("icon:" + std::to_string(k));
-            out.push_back("icon:" + std::to_string(k));
+            if (k > 0) out.push_back("icon:" + std::to_string(k));
             out.push_back("sleep:100");
         }
         return out;
+    }
+    // The icon as it was before the event under test, and the logs cleared.
+    void ShowFull() {
+        tray.Picture(&full);
+        tray.Visible(true);
+        log.clear();
+        shortcutsAtIcon.clear();
     }
     static std::vector<std::string> Then(std::vector<std::string> a, std::vector<std::string> b) {
         a.insert(a.end(), b.begin(), b.end());
@@ -114,7 +123,7 @@ class ClickTest : public ::testing::Test {
     std::vector<std::wstring> saved;
     std::vector<std::string> log;
     std::vector<std::wstring> boxes;
-    int shortcutsAtFirstIcon = -1;
+    std::vector<int> shortcutsAtIcon;  // shortcuts in the folder at each icon request
 };
 
 std::wstring const kCleaned = L"Zorvane|[最近使ったﾌｧｲﾙ]の一覧は削除されました|0";
@@ -131,8 +140,10 @@ TEST_F(ClickTest, LeftClickDeletesThenAnimatesBeepsAndConfirms) {
         log.push_back("sleep:" + std::to_string(ms));
     };
     picTrayEvent_MouseDown(frm, 1);
-    EXPECT_EQ(shortcutsAtFirstIcon, 0) << "deleted before the first frame";
-    EXPECT_EQ(log, Then(Animation(), {"icon:19", "icon:19", "beep", "box"}));
+    ASSERT_GE(shortcutsAtIcon.size(), 2u);
+    EXPECT_EQ(shortcutsAtIcon[0], 2) << "frame 0 at once, before the deletion";
+    EXPECT_EQ(shortcutsAtIcon[1], 0) << "the rest of the animation after it";
+    EXPECT_EQ(log, Then(Animation(), {"icon:19", "beep", "box"}));
     EXPECT_EQ(boxes, std::vector<std::wstring>{kCleaned});
     EXPECT_EQ(readyDuringSleep, forms::kFalse);
     EXPECT_EQ(ready, forms::kTrue);
@@ -143,15 +154,15 @@ TEST_F(ClickTest, OptionsAreOnOnlyWhenExactlyON) {
         const wchar_t *ani, *beep, *message;
         std::vector<std::string> log;
     } const cases[] = {
-        {L"OFF", L"OFF", L"OFF", {"icon:19", "icon:19"}},
-        {L"on", L"On", L"", {"icon:19", "icon:19"}},
-        {L"OFF", L"ON", L"OFF", {"icon:19", "icon:19", "beep"}},
-        {L"OFF", L"OFF", L"ON", {"icon:19", "icon:19", "box"}},
+        {L"OFF", L"OFF", L"OFF", {"icon:19"}},
+        {L"on", L"On", L"", {"icon:19"}},
+        {L"OFF", L"ON", L"OFF", {"icon:19", "beep"}},
+        {L"OFF", L"OFF", L"ON", {"icon:19", "box"}},
     };
     for (const Case& c : cases) {
         dir.File(L"x.lnk");
         Options(c.ani, c.beep, c.message);
-        log.clear();
+        ShowFull();
         picTrayEvent_MouseDown(frm, 1);
         EXPECT_EQ(log, c.log);
         EXPECT_EQ(ready, forms::kTrue);
@@ -166,14 +177,91 @@ TEST_F(ClickTest, LeftClickOnAnEmptyFolderDoesNothing) {
     EXPECT_EQ(ready, forms::kFalse);
 }
 
-TEST_F(ClickTest, ShortcutThatStaysKeepsTheFullIconAndWarns) {
+TEST_F(ClickTest, ShortcutThatStaysKeepsTheFullIconAndWarnsByName) {
     dir.File(L"stuck.lnk", "x", FILE_ATTRIBUTE_READONLY);
     dir.File(L"gone.lnk");
     Options(L"OFF", L"OFF", L"ON");
     picTrayEvent_MouseDown(frm, 1);
-    EXPECT_EQ(log, (std::vector<std::string>{"icon:full", "icon:full", "box"}));
-    EXPECT_EQ(boxes, std::vector<std::wstring>{L"Zorvane|削除できなかったﾌｧｲﾙがあります|48"});
+    EXPECT_EQ(log, std::vector<std::string>{"box"}) << "the full icon stays: nothing to send";
+    EXPECT_EQ(boxes,
+              std::vector<std::wstring>{L"Zorvane|削除できなかったﾌｧｲﾙがあります\r\nstuck.lnk|48"});
     EXPECT_FALSE(test::Exists(dir / L"gone.lnk"));
+    SetFileAttributesW((dir / L"stuck.lnk").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(ClickTest, NothingDeletableShowsNoAnimationNoBeepOnlyTheWarning) {
+    dir.File(L"a.lnk", "x", FILE_ATTRIBUTE_READONLY);
+    dir.File(L"b.lnk", "x", FILE_ATTRIBUTE_READONLY);
+    Options(L"ON", L"ON", L"ON");
+    picTrayEvent_MouseDown(frm, 1);
+    // Frame 0 told the click was taken; then the full icon again, and the warning alone.
+    EXPECT_EQ(log, (std::vector<std::string>{"icon:0", "icon:full", "box"}));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], L"Zorvane|削除できなかったﾌｧｲﾙがあります\r\na.lnk\r\nb.lnk|48");
+    EXPECT_EQ(ready, forms::kTrue);
+    for (const wchar_t* name : {L"a.lnk", L"b.lnk"})
+        SetFileAttributesW((dir / name).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST(TrayWarning, NamesUpToFiveThenHowManyMore) {
+    std::vector<std::wstring> left;
+    std::wstring expected = L"削除できなかったﾌｧｲﾙがあります";
+    EXPECT_EQ(NotAllDeletedText(left), expected);
+    for (int i = 1; i <= 5; ++i) {
+        left.push_back(std::to_wstring(i) + L".lnk");
+        expected += L"\r\n" + left.back();
+        EXPECT_EQ(NotAllDeletedText(left), expected);
+    }
+    left.push_back(L"6.lnk");
+    EXPECT_EQ(NotAllDeletedText(left), expected + L"\r\nほか 1 件");
+    left.insert(left.end(), 20, L"more.lnk");
+    EXPECT_EQ(NotAllDeletedText(left), expected + L"\r\nほか 21 件");
+}
+
+TEST_F(ClickTest, ClicksDuringAnOpenBoxCleanButOpenNoSecondOne) {
+    Options(L"OFF", L"OFF", L"ON");
+    int nested = 0;
+    seam->MessageBoxW = [&](HWND, const wchar_t* text, const wchar_t*, UINT) {
+        boxes.push_back(text);
+        // The box pumps messages: three more clicks on new shortcuts arrive meanwhile.
+        for (; nested < 3; ++nested) {
+            dir.File(L"new" + std::to_wstring(nested) + L".lnk");
+            picTrayEvent_MouseDown(frm, 1);
+            EXPECT_EQ(Shortcuts(), 0) << "the click cleaned";
+        }
+        return IDOK;
+    };
+    dir.File(L"a.lnk");
+    picTrayEvent_MouseDown(frm, 1);
+    EXPECT_EQ(boxes.size(), 1u);
+    dir.File(L"later.lnk");
+    picTrayEvent_MouseDown(frm, 1);
+    EXPECT_EQ(boxes.size(), 2u) << "once closed, the next click has its box";
+}
+
+TEST_F(ClickTest, ListsThatAreOnAreClearedByTheClickEvenWithAnEmptyFolder) {
+    test::ScratchKey history;
+    std::wstring const docs = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\RecentDocs";
+    RegWriteString(history.root(), docs, L"MRUListEx", L"x");
+    std::vector<std::unique_ptr<ListCleaner>> cleaners;
+    cleaners.push_back(std::make_unique<ExplorerHistory>(history.root()));
+    FurtherLists lists(std::move(cleaners));
+    frm.lists = &lists;
+    std::wstring before = RegReadString(HKEY_CURRENT_USER, kSettingsKey, kValueHistory);
+    Options(L"OFF", L"ON", L"ON");
+
+    RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueHistory, L"OFF");
+    picTrayEvent_MouseDown(frm, 1);
+    EXPECT_TRUE(log.empty()) << "an empty folder and no list on: nothing at all";
+    EXPECT_TRUE(RegValueExists(history.root(), docs, L"MRUListEx"));
+
+    RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueHistory, L"ON");
+    picTrayEvent_MouseDown(frm, 1);
+    EXPECT_FALSE(RegValueExists(history.root(), docs, L"MRUListEx"));
+    EXPECT_EQ(log, (std::vector<std::string>{"icon:19", "beep", "box"}));
+    EXPECT_EQ(boxes, std::vector<std::wstring>{kCleaned});
+    RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueHistory, before);
+    frm.lists = nullptr;
 }
 
 TEST_F(ClickTest, RightClickOpensTheMenuOnlyWhenReadyAndOtherButtonsDoNothing) {
@@ -230,9 +318,13 @@ TEST_F(ClickTest, TickFollowsTheFolderAndPurgesOnlyWithAlways) {
         CreateDirectoryW(dir.path().c_str(), nullptr);
         for (int i = 0; i < c.shortcuts; ++i) dir.File(std::to_wstring(i) + L".lnk");
         Options(L"ON", L"ON", L"ON", c.always);
+        tray.Picture(&frames[5]);  // neither state: the tick's icon is a change
         log.clear();
         tmrEvery_Timer(frm);
-        EXPECT_EQ(log, (std::vector<std::string>{c.icon, c.icon})) << "silent, icon sent twice";
+        EXPECT_EQ(log, std::vector<std::string>{c.icon}) << "silent, the change sent once";
+        log.clear();
+        tmrEvery_Timer(frm);
+        EXPECT_TRUE(log.empty()) << "a tick that changes nothing tells the shell nothing";
         EXPECT_EQ(Shortcuts(), c.left);
     }
 }

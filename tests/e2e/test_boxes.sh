@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# What the tray tells the user is visible and true: its message box comes up in front of the
+# About and Help windows and keeps the keyboard, one box at a time, and a cleaning that removed
+# nothing shows no animation and names what is left.
+source "$(dirname "$0")/lib.sh"
+HELP='Zorvane  - ヘルプ画面 -'
+ABOUT='Zorvane  - ﾊﾞｰｼﾞｮﾝ情報 -'
+seen_before
+reg_set "$SETTINGS" Message ON
+reg_set "$SETTINGS" ANI OFF
+reg_set "$SETTINGS" BEEP OFF
+reg_set "$SETTINGS" Always OFF
+
+# Wine quirk (no window manager): X leaves its keyboard focus where it was, so the keys of the
+# test are given to the box's own X window, as a user's desktop would.
+focus_box() { xdotool search --onlyvisible --name '^Zorvane$' windowfocus 2>/dev/null; }
+
+start_zorvane
+for window in "h:$HELP" "v:$ABOUT"; do
+    open_window "${window%%:*}" "${window#*:}"
+    add_shortcuts 2 "${window%%:*}"
+    click_icon 1
+    driver wait-active 'Zorvane' 8000 || fail "the confirmation is not in front of ${window#*:}"
+    driver stay-active 'Zorvane' 3000 || fail "${window#*:} took the front from the confirmation"
+    shot "box-over-${window%%:*}"
+    wait_for 3 focus_box || fail "no X window for the box"
+    xdotool key Return
+    driver wait-gone 'Zorvane' 5000 || fail "Enter did not close the confirmation"
+    driver wait-active "${window#*:}" 8000 || fail "${window#*:} cannot be used after the box"
+    close_window Return "${window#*:}"
+done
+
+# One box at a time: clicks on new shortcuts while it is up clean, but open no second box.
+add_shortcuts 1 first
+click_icon 1
+driver wait-box 'Zorvane' 8000 >/dev/null || fail "no confirmation"
+for i in 1 2 3; do
+    add_shortcuts 1 "more$i-"
+    sleep 0.6  # two clicks within the double-click time are a double-click, which does nothing
+    click_icon 1
+    wait_for 5 no_shortcuts || fail "click $i during the box did not clean"
+done
+[ "$(driver count-windows 'Zorvane')" = 1 ] || fail "$(driver count-windows 'Zorvane') boxes stacked"
+driver close-box 'Zorvane' 5000 >/dev/null
+driver no-window 'Zorvane' 1000 || fail "a second box after the first closed"
+
+# Nothing could be deleted: no animation, the full icon stays, the warning names the files.
+reg_set "$SETTINGS" ANI ON
+for i in 1 2 3 4 5 6 7; do echo ro > "$RECENT_UNIX/stuck$i.lnk"; done
+wine cmd /c attrib +r 'C:\windows\recent\stuck*.lnk' >/dev/null 2>&1
+driver tick x 1 >/dev/null
+wait_for 5 icon_drawn || fail "no icon"
+full="$(icon_pixels)"
+click_icon 1
+text="$(driver close-box 'Zorvane' 10000)" || fail "no warning when nothing could be deleted"
+shot "nothing-deleted"
+[ "$(head -1 <<<"$text")" = "削除できなかったﾌｧｲﾙがあります" ] || fail "the warning said: $text"
+[ "$(grep -c '^stuck[0-9]\.lnk$' <<<"$text")" = 5 ] || fail "not five names: $text"
+[ "$(tail -1 <<<"$text")" = "ほか 2 件" ] || fail "no count of the rest: $text"
+icon_is "$full" || fail "the icon changed although nothing was deleted"
+wine cmd /c attrib -r 'C:\windows\recent\stuck*.lnk' >/dev/null 2>&1
+zorvane_running || fail "the program ended"
+note "ok"
