@@ -66,15 +66,11 @@ std::wstring ResolveRecentFolder(const std::wstring& winDir) {
     return legacy;
 }
 
+// The folder is looked up again by its rule at every rescan: one that was missing and came back,
+// or the other layout's that appeared, is found at the next pass.
 int RescanRecent(RecentList& fileMain) {
+    if (fileMain.Resolve) fileMain.Path = fileMain.Resolve();
     fileMain.Refresh();
-    if (fileMain.ListCount() == 0 && fileMain.Resolve && !FolderExists(fileMain.Path)) {
-        std::wstring again = fileMain.Resolve();
-        if (again != fileMain.Path) {
-            fileMain.Path = std::move(again);
-            fileMain.Refresh();
-        }
-    }
     return fileMain.ListCount();
 }
 

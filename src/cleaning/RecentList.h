@@ -11,8 +11,8 @@ class RecentList {
   public:
     std::wstring Path;  // the folder listed, without trailing backslash
     std::wstring Pattern = L"*.lnk";
-    // Where the folder is looked for again when it is missing at a rescan (it may have been
-    // recreated, or the other layout's folder may have appeared). Unset: Path stays.
+    // Where the folder is, looked up again at every rescan (it may have gone missing and come
+    // back, or the other layout's folder may have appeared). Unset: Path stays.
     std::function<std::wstring()> Resolve;
 
     void Refresh();

@@ -98,7 +98,7 @@ TEST_F(LeakTest, OpeningTheWindowsAHundredTimesLeavesNothingBehind) {
             help.UnloadForm();
         }
     };
-    open(3);
+    open(25);  // the heap grows to its working size first: after a long day it takes longer
     test::ResourceCounts before = test::CountResources();
     open(100);
     test::ResourceCounts after = test::CountResources();

@@ -221,7 +221,7 @@ TEST(CheckedDelete, OnlyPlainEntriesOfTheFolderItselfAreDeleted) {
     SetFileAttributesW((dir / L"readonly.lnk").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-TEST(RecentList, MissingFolderIsLookedForAgainAtTheNextRescan) {
+TEST(RecentList, TheFolderIsLookedForAgainAtEveryRescan) {
     test::ScratchFolder dir;
     RecentList list;
     list.Path = dir / L"legacy";
@@ -232,12 +232,17 @@ TEST(RecentList, MissingFolderIsLookedForAgainAtTheNextRescan) {
         return found;
     };
     EXPECT_EQ(RescanRecent(list), 0);
-    EXPECT_EQ(resolved, 1) << "missing: asked again";
+    EXPECT_EQ(resolved, 1);
     found = dir.Folder(L"per-user");
     dir.File(L"per-user\\doc.lnk");
     EXPECT_EQ(RescanRecent(list), 1);
     EXPECT_EQ(list.Path, found);
     EXPECT_EQ(PurgeRecent(list, 1), 1);
     EXPECT_EQ(RescanRecent(list), 0);
-    EXPECT_EQ(resolved, 2) << "present: not asked again";
+    // The first folder back: found again.
+    found = dir.Folder(L"legacy");
+    dir.File(L"legacy\\back.lnk");
+    EXPECT_EQ(RescanRecent(list), 1);
+    EXPECT_EQ(list.Path, found);
+    EXPECT_EQ(resolved, 4);
 }
