@@ -94,6 +94,67 @@ int RecordTray(DWORD ms) {
     return 0;
 }
 
+// The icon of a notification-area request, as Wine's shell hands it over: its pixels after the
+// request (Wine's icon handles are not valid in another process), rebuilt into an icon here so
+// that its size is read from an icon handle. Prints the action, the size, and how many of its
+// pixels are the red of the prohibition sign.
+int iconsWanted = 0;
+
+LRESULT CALLBACK IconRecorderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg != WM_COPYDATA) return DefWindowProcW(h, msg, wp, lp);
+    auto* cds = reinterpret_cast<COPYDATASTRUCT*>(lp);
+    const auto* bytes = static_cast<const BYTE*>(cds->lpData);
+    // Wine's request: window, id, flags, message, tip, state, info, timeout, title, info flags,
+    // GUID (944 bytes), then the icon's width, height, planes and bits per pixel, and (in later
+    // versions) the same for a balloon icon; the mask and colour bits follow.
+    size_t const at = 944;
+    HICON icon = nullptr;
+    if (cds->cbData >= at + 16 && (reinterpret_cast<const UINT*>(bytes)[2] & NIF_ICON)) {
+        UINT info[4];
+        memcpy(info, bytes + at, sizeof info);
+        size_t const mask = (info[0] * info[1] + 15) / 16 * 2;
+        size_t const colour = (info[2] * info[0] * info[1] * info[3] + 15) / 16 * 2;
+        size_t header = cds->cbData - mask - colour;
+        if (header == at + 16 || header == at + 32)
+            icon = CreateIcon(nullptr, static_cast<int>(info[0]), static_cast<int>(info[1]),
+                              static_cast<BYTE>(info[2]), static_cast<BYTE>(info[3]),
+                              bytes + header, bytes + header + mask);
+    }
+    ICONINFO ii{};
+    if (!icon || !GetIconInfo(icon, &ii)) {
+        Print(std::to_wstring(cds->dwData) + L" no icon");
+        if (--iconsWanted == 0) PostQuitMessage(0);
+        return TRUE;
+    }
+    BITMAP bm{};
+    GetObjectW(ii.hbmColor, sizeof bm, &bm);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = bm.bmWidth;
+    bi.bmiHeader.biHeight = -bm.bmHeight;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    std::vector<DWORD> pixels(static_cast<size_t>(bm.bmWidth) * static_cast<size_t>(bm.bmHeight));
+    HDC dc = GetDC(nullptr);
+    GetDIBits(dc, ii.hbmColor, 0, static_cast<UINT>(bm.bmHeight), pixels.data(), &bi,
+              DIB_RGB_COLORS);
+    ReleaseDC(nullptr, dc);
+    int red = 0;
+    for (DWORD p : pixels) {
+        int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        if (r >= 0xC0 && g < 0x60 && b < 0x60) ++red;
+    }
+    DeleteObject(ii.hbmColor);
+    DeleteObject(ii.hbmMask);
+    DestroyIcon(icon);
+    wchar_t line[96];
+    swprintf(line, 96, L"%lu %ldx%ld red %d", static_cast<unsigned long>(cds->dwData), bm.bmWidth,
+             bm.bmHeight, red);
+    Print(line);
+    if (--iconsWanted == 0) PostQuitMessage(0);
+    return TRUE;
+}
+
 // The window the program's icon reports to: the first picture box of its main window (the
 // forms runtime's one window class).
 HWND IconWindow(const std::wstring& title) {
@@ -329,6 +390,60 @@ int wmain(int argc, wchar_t** argv) {
         wchar_t line[128];
         swprintf(line, 128, L"%d %lu", handles, static_cast<unsigned long>(pmc.PagefileUsage));
         Print(line);
+        return 0;
+    }
+    if (cmd == L"record-icons") {
+        // A stand-in taskbar that reports the next N requests and their icons, then ends.
+        iconsWanted = _wtoi(title.c_str());
+        HWND h = probe::CreateStandInTaskbar(IconRecorderProc);
+        Print(h ? L"recording" : L"not first");
+        if (!h) return 1;
+        UINT_PTR limit = SetTimer(nullptr, 0, ms, nullptr);
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0 && msg.message != WM_TIMER)
+            DispatchMessageW(&msg);
+        KillTimer(nullptr, limit);
+        DestroyWindow(h);
+        return iconsWanted <= 0 ? 0 : 1;
+    }
+    if (cmd == L"focus") {
+        // Whether the window is the active one, then the class and text of its control that has
+        // the keyboard focus.
+        HWND h = FindWindowW(nullptr, title.c_str());
+        GUITHREADINFO gi{};
+        gi.cbSize = sizeof gi;
+        if (!h || !GetGUIThreadInfo(GetWindowThreadProcessId(h, nullptr), &gi)) return 1;
+        wchar_t cls[64] = {};
+        if (gi.hwndFocus) GetClassNameW(gi.hwndFocus, cls, 64);
+        Print(std::wstring(GetForegroundWindow() == h ? L"active " : L"inactive ") + cls + L" " +
+              (gi.hwndFocus ? Text(gi.hwndFocus) : L""));
+        return 0;
+    }
+    if (cmd == L"text-fit") {
+        // For each edit box of the window: where its text starts, as the box itself lays it out
+        // in its own font, and where it starts once the box has brought the end of the text
+        // into view (the same when the whole text fits); the box's width; the text.
+        HWND h = WaitWindow(title, ms);
+        if (!h) return 1;
+        for (HWND edit = GetWindow(h, GW_CHILD); edit; edit = GetWindow(edit, GW_HWNDNEXT)) {
+            wchar_t cls[32] = {};
+            GetClassNameW(edit, cls, 32);
+            if (lstrcmpiW(cls, L"Edit") != 0) continue;
+            wchar_t text[256] = {};
+            LRESULT length = SendMessageW(edit, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));
+            LRESULT first = SendMessageW(edit, EM_POSFROMCHAR, 0, 0);
+            SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(length), length);
+            SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+            LRESULT shifted = SendMessageW(edit, EM_POSFROMCHAR, 0, 0);
+            SendMessageW(edit, EM_SETSEL, 0, 0);
+            SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+            RECT c{};
+            GetClientRect(edit, &c);
+            wchar_t line[64];
+            swprintf(line, 64, L"%d %d %ld ", static_cast<short>(LOWORD(first)),
+                     static_cast<short>(LOWORD(shifted)), c.right);
+            Print(line + std::wstring(text));
+        }
         return 0;
     }
     if (cmd == L"taskbar-created") {
