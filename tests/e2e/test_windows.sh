@@ -73,22 +73,35 @@ driver wait-active "$ABOUT" 8000 || fail "the version button did not open About"
 close_window Escape "$ABOUT"
 driver no-window "$HELP" 2000 || fail "Help came back after About"
 
-# "ﾍﾙﾌﾟ(ﾃｷｽﾄ)" with Readme.txt present but ".txt" associated with nothing (as in this prefix):
-# the shell's answer under the readme title.
-wine reg delete 'HKCR\.txt' /f >/dev/null 2>&1 || true
+# "ﾍﾙﾌﾟ(ﾃｷｽﾄ)" with Readme.txt present and ".txt" associated, as on every Windows (and in this
+# prefix): the readme opens in its program, and no message is shown.
 open_window h "$HELP"
-click_button "$HELP" 'ﾍﾙﾌﾟ(ﾃｷｽﾄ)'
-text="$(driver close-box "$README_ERROR" 8000)" || fail "no message without an association"
-[ "$text" = "関連付けが指定されていません。" ] || fail "no association said: $text"
-# With ".txt" associated: the readme opens in its program, and no message is shown.
-wine reg add 'HKCR\.txt' /ve /d txtfile /f >/dev/null 2>&1
-driver wait-active "$HELP" 5000 || fail "Help is not back in front after the message"
 click_button "$HELP" 'ﾍﾙﾌﾟ(ﾃｷｽﾄ)'
 driver wait-exists 'Readme.txt - メモ帳' 10000 || driver wait-exists 'Readme.txt - Notepad' 3000 ||
     fail "the readme did not open"
 driver no-window "$README_ERROR" 2000 || fail "a message although the readme opened"
 shot "readme"
-wine reg delete 'HKCR\.txt' /f >/dev/null 2>&1 || true
 zorvane_running || fail "the program ended"
+finish
+
+# With ".txt" associated with nothing, as in a fresh prefix: the shell's answer under the readme
+# title. In a prefix of this test's own, made as the shared one is and then stripped of the
+# association, so that the shared one is never changed.
+shared="$WINEPREFIX"
+export WINEPREFIX="$shared-noassoc"
+"$(dirname "$0")/../../scripts/setup" >/dev/null
+wine reg delete 'HKCR\.txt' /f >/dev/null 2>&1 || true
+wine reg delete 'HKCR\txtfile' /f >/dev/null 2>&1 || true
+reset_state
+seen_before
+start_zorvane
+open_window h "$HELP"
+picture "caption-buttons"
+click_button "$HELP" 'ﾍﾙﾌﾟ(ﾃｷｽﾄ)'
+text="$(driver close-box "$README_ERROR" 8000)" || fail "no message without an association"
+[ "$text" = "関連付けが指定されていません。" ] || fail "no association said: $text"
+driver wait-box "$HELP" 2000 >/dev/null || fail "the Help window closed after the message"
+finish
+export WINEPREFIX="$shared"
 rm -rf "$copy"
 note "ok"
