@@ -1,5 +1,6 @@
 #include "forms/Form.h"
 
+#include <commctrl.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -272,11 +273,65 @@ bool Form::MayTakeFocus() const {
 
 void Form::OnCommand(UINT id, std::function<void()> handler) { commands_[id] = std::move(handler); }
 
+namespace {
+
+BOOL CALLBACK PopTip(HWND h, LPARAM) {
+    wchar_t cls[32] = {};
+    GetClassNameW(h, cls, 32);
+    if (IsWindowVisible(h) && lstrcmpiW(cls, TOOLTIPS_CLASSW) == 0) PostMessageW(h, TTM_POP, 0, 0);
+    return TRUE;
+}
+
+UINT_PTR const kTipTimer = 0x5A02;
+DWORD taskbarThread = 0;
+
+void CALLBACK PopTaskbarTips(HWND, UINT, UINT_PTR, DWORD) {
+    if (taskbarThread) EnumThreadWindows(taskbarThread, &PopTip, 0);
+}
+
+// A menu opened from the taskbar (the notification area's icon) stands beside it, not over it:
+// placed by the taskbar's own rectangle. The work area would do it too, but Wine places a
+// program's first menu by the whole screen (its later ones by the work area), so that one alone
+// covered the taskbar. True when the menu comes from the taskbar.
+bool BesideTaskbar(POINT& pt, UINT& flags) {
+    HWND bar = platform().FindWindowA("Shell_TrayWnd", nullptr);
+    RECT r{};
+    if (!bar || !GetWindowRect(bar, &r) || !PtInRect(&r, pt)) return false;
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    if (!GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &mi)) return false;
+    if (r.right - r.left >= r.bottom - r.top) {
+        if (r.top > mi.rcMonitor.top) {
+            flags |= TPM_BOTTOMALIGN;
+            pt.y = r.top;
+        } else {
+            pt.y = r.bottom;
+        }
+    } else if (r.left > mi.rcMonitor.left) {
+        flags |= TPM_RIGHTALIGN;
+        pt.x = r.left;
+    } else {
+        pt.x = r.right;
+    }
+    taskbarThread = GetWindowThreadProcessId(bar, nullptr);
+    return true;
+}
+
+}  // namespace
+
 void Form::PopupMenu(HMENU menu) {
     POINT pt{};
     GetCursorPos(&pt);
-    UINT chosen = static_cast<UINT>(platform().TrackPopupMenuEx(
-        menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, pt.x, pt.y, hWnd()));
+    UINT flags = TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD;
+    // The taskbar's tooltip for the icon stays off the menu while it is open: Wine's shows up over
+    // it, also when its delay ends after the click.
+    bool const fromTaskbar = BesideTaskbar(pt, flags);
+    if (fromTaskbar) {
+        PopTaskbarTips(nullptr, 0, 0, 0);
+        SetTimer(hWnd(), kTipTimer, 100, &PopTaskbarTips);
+    }
+    UINT chosen = static_cast<UINT>(platform().TrackPopupMenuEx(menu, flags, pt.x, pt.y, hWnd()));
+    if (fromTaskbar) KillTimer(hWnd(), kTipTimer);
     // Lets the menu of a background window close when the user clicks elsewhere.
     PostMessageW(hWnd(), WM_NULL, 0, 0);
     if (chosen != 0) {

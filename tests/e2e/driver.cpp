@@ -155,6 +155,14 @@ LRESULT CALLBACK IconRecorderProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     return TRUE;
 }
 
+BOOL CALLBACK TipShown(HWND h, LPARAM lp) {
+    wchar_t cls[32] = {};
+    GetClassNameW(h, cls, 32);
+    if (IsWindowVisible(h) && lstrcmpiW(cls, L"tooltips_class32") == 0)
+        *reinterpret_cast<bool*>(lp) = true;
+    return TRUE;
+}
+
 // The window the program's icon reports to: the first picture box of its main window (the
 // forms runtime's one window class).
 HWND IconWindow(const std::wstring& title) {
@@ -443,6 +451,44 @@ int wmain(int argc, wchar_t** argv) {
             swprintf(line, 64, L"%d %d %ld ", static_cast<short>(LOWORD(first)),
                      static_cast<short>(LOWORD(shifted)), c.right);
             Print(line + std::wstring(text));
+        }
+        return 0;
+    }
+    if (cmd == L"menu-rect") {
+        // The open popup menu's place, after waiting for one to open; the taskbar's top after it.
+        DWORD start = GetTickCount();
+        HWND menu = nullptr;
+        while (!(menu = FindWindowW(L"#32768", nullptr)) || !IsWindowVisible(menu)) {
+            if (GetTickCount() - start >= ms) return 1;
+            Sleep(20);
+        }
+        RECT r{}, bar{};
+        GetWindowRect(menu, &r);
+        HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr);
+        if (tray) GetWindowRect(tray, &bar);
+        wchar_t line[96];
+        swprintf(line, 96, L"%ld %ld %ld %ld taskbar %ld", r.left, r.top, r.right, r.bottom,
+                 bar.top);
+        Print(line);
+        return 0;
+    }
+    if (cmd == L"no-tip") {
+        // Fails when a tooltip of the taskbar stays up for 300 ms or more within the time.
+        HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr);
+        if (!tray) return 1;
+        DWORD const thread = GetWindowThreadProcessId(tray, nullptr);
+        DWORD start = GetTickCount(), since = 0;
+        while (GetTickCount() - start < ms) {
+            bool up = false;
+            EnumThreadWindows(thread, &TipShown, reinterpret_cast<LPARAM>(&up));
+            if (!up) {
+                since = 0;
+            } else if (!since) {
+                since = GetTickCount();
+            } else if (GetTickCount() - since >= 300) {
+                return 1;
+            }
+            Sleep(20);
         }
         return 0;
     }

@@ -45,6 +45,22 @@ finish
 start_zorvane
 driver no-window "$HELP" 3000 || fail "Help opened again although the marker is set"
 
+# The menu stands above the taskbar from the first one of a start on, always in one place, and
+# the icon's tooltip (its delay started by the pointer coming to the icon) stays off it.
+first=
+for n in first second; do
+    open_menu
+    read -r left top right bottom _ bar <<<"$(driver menu-rect x 5000)"
+    [ "$bottom" -le "$bar" ] || fail "the $n menu covers the taskbar: $top to $bottom, taskbar at $bar"
+    [ -z "$first" ] || [ "$first" = "$left $top $right $bottom" ] ||
+        fail "the second menu at $left $top $right $bottom, the first at $first"
+    first="$left $top $right $bottom"
+    driver no-tip 1500 || fail "the icon's tooltip stays up over the $n menu"
+    [ "$n" = first ] && shot "menu"
+    xdotool key Escape
+    driver wait-menus 0 5000 || fail "Esc did not close the menu"
+done
+
 # About from the menu: its size and place; Esc and Enter close it.
 open_window v "$ABOUT"
 picture "about"
