@@ -52,8 +52,9 @@ driver tick x 1 >/dev/null
 wait_for 5 icon_drawn || fail "no icon"
 full="$(icon_pixels)"
 click_icon 1
-text="$(driver close-box 'Zorvane' 10000)" || fail "no warning when nothing could be deleted"
+driver wait-box 'Zorvane' 10000 >/dev/null || fail "no warning when nothing could be deleted"
 shot "nothing-deleted"
+text="$(driver close-box 'Zorvane' 5000)" || fail "the warning went away by itself"
 [ "$(head -1 <<<"$text")" = "削除できなかったﾌｧｲﾙがあります" ] || fail "the warning said: $text"
 [ "$(grep -c '^stuck[0-9]\.lnk$' <<<"$text")" = 5 ] || fail "not five names: $text"
 [ "$(tail -1 <<<"$text")" = "ほか 2 件" ] || fail "no count of the rest: $text"
