@@ -68,7 +68,12 @@ check_window() {  # check_window DPI MENU_KEY TITLE "WIDTH HEIGHT" CLOSE_KEY
         [ "$start" -ge 0 ] && [ "$shifted" = "$start" ] ||
             fail "the address does not fit its box at $1 dpi: $start $shifted $width"
     fi
-    xdotool mousemove 10 10  # no tooltip of the icon over the picture
+    # The pointer off the icon, whose callbacks bring the hidden main window forward, onto the
+    # window's caption, where no tooltip comes up.
+    local left top right
+    read -r _ left top right _ <<<"$info"
+    xdotool mousemove $(( (left + right) / 2 )) $(( top + 8 ))
+    driver wait-active "$3" 5000 || fail "$3 at $1 dpi is not the active window"
     sleep 0.5  # for the picture: the window paints when its thread is idle, which nothing reports
     shot "$(case "$3" in "$ABOUT") echo about ;; *) echo help ;; esac)-${1}dpi"
     close_window "$5" "$3"
