@@ -1,7 +1,5 @@
 #include "app/ModuleMain.h"
 
-#include <objbase.h>
-
 #include <cstring>
 
 #include "app/FrmMain.h"
@@ -72,8 +70,6 @@ void Main() {
         WarnAlreadyRunning();
         forms::End();
     }
-    // The shell calls of the About and Help windows want an apartment on this thread.
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     FrmMain& frm = MainForm();
     // An exception at the start ends the program, but never with its icon left behind.
     forms::OnFatal([&frm] { frm.crsTrayIcon().AllHide(); });

@@ -1,12 +1,13 @@
 #include <windows.h>
-#include <objbase.h>
 
 #include "app/ModuleMain.h"
 #include "forms/App.h"
+#include "forms/Com.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     Main();
     int code = forms::RunMessageLoop();
-    CoUninitialize();  // the apartment Main entered; the exit command ends the process outright
+    // The apartment a shell call entered; the exit command ends the process outright.
+    forms::EndComApartment();
     return code;
 }

@@ -7,7 +7,7 @@ namespace {
 // With always-delete on, the lists beside the folder that are on go silently too, but only
 // when they changed: a quiet tick rewrites nothing.
 void ClearChangedLists(const TrayContext& frm) {
-    if (frm.lists && frm.lists->AnyOn() && OptionOn(kValueAlways)) frm.lists->ClearChanged();
+    if (frm.lists && OptionOn(kValueAlways) && frm.lists->AnyOn()) frm.lists->ClearChanged();
 }
 
 }  // namespace

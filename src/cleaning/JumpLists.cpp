@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cleaning/CheckedDelete.h"
+#include "forms/Com.h"
 #include "forms/Handles.h"
 #include "forms/Platform.h"
 
@@ -106,8 +107,8 @@ bool SameIgnoringCase(const wchar_t* a, size_t aSize, const wchar_t* b, size_t b
 // reading, denying writers: the shell cannot rewrite the header while it is read.
 JumpListState InspectJumpList(const std::wstring& path) {
     ComPtr<IStorage> storage;
-    HRESULT hr = StgOpenStorageEx(path.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE, STGFMT_STORAGE,
-                                  0, nullptr, nullptr, IID_IStorage, storage.receiveVoid());
+    HRESULT hr = forms::OpenStorage(path.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE, IID_IStorage,
+                                    storage.receiveVoid());
     if (FAILED(hr)) return IsLockFailure(hr) ? JumpListState::Locked : JumpListState::Unknown;
     ComPtr<IStream> stream;
     if (FAILED(storage->OpenStream(L"DestList", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "forms/App.h"
+#include "forms/Com.h"
 #include "forms/Platform.h"
 
 std::wstring ShellResult;
@@ -39,6 +40,8 @@ std::wstring OpenDocument(const std::wstring& document, HWND owner, const std::w
         throw std::runtime_error("OpenDocument: the owner has no window");
     auto& shell = forms::platform().ShellExecuteW;
     if (!shell) throw std::runtime_error("OpenDocument: no shell");
+    // The shell may use COM for the call: an apartment for this thread before the first one.
+    forms::EnsureComApartment();
     std::wstring useVerb = verb.empty() ? L"open" : verb;
     std::wstring useDir = directory.empty() ? forms::AppPath() : directory;
     HINSTANCE h =

@@ -1,0 +1,45 @@
+#include "forms/Com.h"
+
+#include <objbase.h>
+
+namespace forms {
+
+namespace {
+
+HMODULE Ole32() {
+    static HMODULE const module = LoadLibraryW(L"ole32.dll");
+    return module;
+}
+
+template <typename F>
+F Resolve(const char* name) {
+    HMODULE module = Ole32();
+    return module ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)))
+                  : nullptr;
+}
+
+bool entered = false;
+
+}  // namespace
+
+void EnsureComApartment() {
+    static bool tried = false;
+    if (tried) return;
+    tried = true;
+    auto init = Resolve<decltype(&::CoInitializeEx)>("CoInitializeEx");
+    entered = init && SUCCEEDED(init(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+}
+
+void EndComApartment() {
+    if (!entered) return;
+    entered = false;
+    if (auto end = Resolve<decltype(&::CoUninitialize)>("CoUninitialize")) end();
+}
+
+HRESULT OpenStorage(const wchar_t* path, DWORD mode, REFIID iid, void** storage) {
+    static auto const open = Resolve<decltype(&::StgOpenStorageEx)>("StgOpenStorageEx");
+    if (!open) return STG_E_UNIMPLEMENTEDFUNCTION;
+    return open(path, mode, STGFMT_STORAGE, 0, nullptr, nullptr, iid, storage);
+}
+
+}  // namespace forms

@@ -1,0 +1,20 @@
+// COM, loaded and entered on first use: only the shell calls of the About and Help windows and
+// the reading of jump lists need it, and loading it at every start would cost the resident
+// program memory and start-up time.
+#pragma once
+
+#include <windows.h>
+#include <objidl.h>
+
+namespace forms {
+
+// Enters a single-threaded apartment for this thread (OLE1 DDE off) once; later calls do
+// nothing. Call before a shell call that may use COM.
+void EnsureComApartment();
+// Leaves it again, if it was entered.
+void EndComApartment();
+
+// StgOpenStorageEx from ole32, loaded on first use; STG_E_UNIMPLEMENTEDFUNCTION without it.
+HRESULT OpenStorage(const wchar_t* path, DWORD mode, REFIID iid, void** storage);
+
+}  // namespace forms
