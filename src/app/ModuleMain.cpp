@@ -75,9 +75,10 @@ void Main() {
     forms::OnFatal([&frm] { frm.crsTrayIcon().AllHide(); });
     forms::GuardedStart([&frm] {
         WinDir = WithTrailingBackslash(GetWindowsDir());
-        // Resolved before the load, which already rescans; again whenever it has gone missing.
+        // Resolved before the load, which already rescans; again whenever it may have changed.
         frm.fileMain.Path = ResolveRecentFolder(WinDir);
         frm.fileMain.Resolve = [] { return ResolveRecentFolder(WinDir); };
+        frm.fileMain.Preferred = WinDir + L"recent";
         frm.LoadForm();
         // After the load, so the icon is already in place when the Help window appears.
         if (ClaimFirstStart()) ShowHelp(false, AppDir);

@@ -40,12 +40,15 @@ bool RecentList::Admits(const std::wstring& name, unsigned long attributes) cons
 // deletion opens it: a folder nested past 260 characters is read the same.
 void RecentList::Refresh() {
     names_.clear();
+    missing_ = true;
     WIN32_FIND_DATAW data;
     std::wstring folder = LongPath(Path);
     if (folder.empty()) return;
     if (folder.back() != L'\\') folder += L'\\';
     forms::ScopedFind find(FindFirstFileExW((folder + Pattern).c_str(), FindExInfoBasic, &data,
                                             FindExSearchNameMatch, nullptr, 0));
+    // No match in a folder that is there is no sign of a missing folder.
+    missing_ = !find && GetLastError() != ERROR_FILE_NOT_FOUND;
     if (!find) return;
     // One string per entry, moved into the listing: allocation is most of our cost per entry.
     do {
@@ -66,11 +69,21 @@ std::wstring ResolveRecentFolder(const std::wstring& winDir) {
     return legacy;
 }
 
-// The folder is looked up again by its rule at every rescan: one that was missing and came back,
-// or the other layout's that appeared, is found at the next pass.
+// The folder is looked up again by its rule whenever it may have changed: when it is missing,
+// and while the first choice is not the one in use, should that one have come back. An idle
+// tick on the first choice pays nothing for it.
 int RescanRecent(RecentList& fileMain) {
-    if (fileMain.Resolve) fileMain.Path = fileMain.Resolve();
     fileMain.Refresh();
+    if (!fileMain.Resolve) return fileMain.ListCount();
+    bool const otherMayWin = !fileMain.Preferred.empty() && fileMain.Path != fileMain.Preferred &&
+                             FolderExists(fileMain.Preferred);
+    if (fileMain.Missing() || otherMayWin) {
+        std::wstring again = fileMain.Resolve();
+        if (again != fileMain.Path) {
+            fileMain.Path = std::move(again);
+            fileMain.Refresh();
+        }
+    }
     return fileMain.ListCount();
 }
 

@@ -11,11 +11,14 @@ class RecentList {
   public:
     std::wstring Path;  // the folder listed, without trailing backslash
     std::wstring Pattern = L"*.lnk";
-    // Where the folder is, looked up again at every rescan (it may have gone missing and come
-    // back, or the other layout's folder may have appeared). Unset: Path stays.
+    // Where the folder is, looked up again at a rescan that finds it missing, or while the
+    // first choice of the rule, Preferred, is not the one in use but exists. Unset: Path stays.
     std::function<std::wstring()> Resolve;
+    std::wstring Preferred;
 
     void Refresh();
+    // The last Refresh found no folder to list.
+    bool Missing() const { return missing_; }
     int ListCount() const { return static_cast<int>(names_.size()); }
     const std::wstring& List(int i) const { return names_.at(static_cast<size_t>(i)); }
     std::wstring FullPath(int i) const;
@@ -23,6 +26,7 @@ class RecentList {
   private:
     bool Admits(const std::wstring& name, unsigned long attributes) const;
     std::vector<std::wstring> names_;
+    bool missing_ = false;
 };
 
 // WinDir + "recent" where that folder exists; otherwise the shell's per-user Recent folder.

@@ -34,18 +34,15 @@ std::wstring Narrowed(const std::wstring& text) { return forms::FromAnsi(forms::
 
 bool IsText(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
 
-// The value's raw data and type; false when missing or unreadable.
+// The value's raw data and type; false when missing or unreadable. One call for what fits a
+// buffer of the usual size: a tick reads its options without asking for the size first.
 bool QueryRaw(HKEY key, const std::wstring& valueName, DWORD& type, std::string& data) {
+    DWORD size = 2 * kBufferSize;
     for (;;) {
-        DWORD size = 0;
-        if (RegQueryValueExW(key, valueName.c_str(), nullptr, &type, nullptr, &size) !=
-                ERROR_SUCCESS ||
-            size > kMaxValueBytes)
-            return false;
         data.assign(size, '\0');
         LONG r = RegQueryValueExW(key, valueName.c_str(), nullptr, &type,
                                   reinterpret_cast<BYTE*>(data.data()), &size);
-        if (r == ERROR_MORE_DATA) continue;  // grew in between
+        if (r == ERROR_MORE_DATA && size <= kMaxValueBytes) continue;  // larger: again at its size
         if (r != ERROR_SUCCESS) return false;
         data.resize(size);
         return true;

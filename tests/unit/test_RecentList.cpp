@@ -221,28 +221,32 @@ TEST(CheckedDelete, OnlyPlainEntriesOfTheFolderItselfAreDeleted) {
     SetFileAttributesW((dir / L"readonly.lnk").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-TEST(RecentList, TheFolderIsLookedForAgainAtEveryRescan) {
+TEST(RecentList, TheFolderIsLookedForAgainWhenItMayHaveChanged) {
     test::ScratchFolder dir;
     RecentList list;
-    list.Path = dir / L"legacy";
+    std::wstring const legacy = dir / L"legacy";
+    std::wstring const perUser = dir / L"per-user";
+    // The rule: the legacy folder where it exists, else the per-user one.
     int resolved = 0;
-    std::wstring found = dir / L"legacy";
     list.Resolve = [&] {
         ++resolved;
-        return found;
+        return test::Exists(legacy) ? legacy : perUser;
     };
-    EXPECT_EQ(RescanRecent(list), 0);
-    EXPECT_EQ(resolved, 1);
-    found = dir.Folder(L"per-user");
+    list.Preferred = legacy;
+    list.Path = legacy;
+    EXPECT_EQ(RescanRecent(list), 0) << "neither there";
+    dir.Folder(L"per-user");
     dir.File(L"per-user\\doc.lnk");
     EXPECT_EQ(RescanRecent(list), 1);
-    EXPECT_EQ(list.Path, found);
+    EXPECT_EQ(list.Path, perUser);
     EXPECT_EQ(PurgeRecent(list, 1), 1);
-    EXPECT_EQ(RescanRecent(list), 0);
-    // The first folder back: found again.
-    found = dir.Folder(L"legacy");
+    // The first choice back: found again at the next rescan.
+    dir.Folder(L"legacy");
     dir.File(L"legacy\\back.lnk");
     EXPECT_EQ(RescanRecent(list), 1);
-    EXPECT_EQ(list.Path, found);
-    EXPECT_EQ(resolved, 4);
+    EXPECT_EQ(list.Path, legacy);
+    // On the first choice, present: the rule is not asked again.
+    int before = resolved;
+    EXPECT_EQ(RescanRecent(list), 1);
+    EXPECT_EQ(resolved, before);
 }
