@@ -115,26 +115,26 @@ CheckedFolder::CheckedFolder(const std::wstring& folder) : folder_(folder) {
 
 std::wstring CheckedFolder::EntryPath(const std::wstring& name) const { return prefixed_ + name; }
 
-DeleteOutcome CheckedFolder::Delete(const std::wstring& name) const {
-    if (!Valid() || IsForeignName(name)) return DeleteOutcome::Refused;
-    // The entry itself, never what a link points to; sharing everything, so that nothing is
-    // refused only because another program looks at it. Without backup semantics the open
-    // refuses a folder by itself (a junction named *.lnk included: passed over).
-    forms::ScopedFile entry(CreateFileW(
-        EntryPath(name).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!entry) {
-        DWORD error = GetLastError();
-        // A folder; anything else that could not be opened is a failure to delete.
-        return error == ERROR_ACCESS_DENIED && IsFolder(EntryPath(name)) ? DeleteOutcome::Refused
-                                                                         : DeleteOutcome::Failed;
+CheckedEntry CheckedFolder::Open(const std::wstring& name, DWORD access, DWORD share) const {
+    CheckedEntry entry;
+    if (!Valid() || IsForeignName(name)) return entry;
+    // The entry itself, never what a link points to. Without backup semantics the open refuses
+    // a folder by itself (a junction named like an entry included: passed over).
+    entry.file.reset(CreateFileW(EntryPath(name).c_str(), access, share, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!entry.file) {
+        entry.error = GetLastError();
+        // A folder; anything else that could not be opened is a failure.
+        if (!(entry.error == ERROR_ACCESS_DENIED && IsFolder(EntryPath(name))))
+            entry.outcome = DeleteOutcome::Failed;
+        return entry;
     }
     // By its final path, the entry must be this very name directly in this very folder: a link
     // resolved to elsewhere, or a name that reaches another entry, is kept.
-    std::wstring final = final_.empty() ? std::wstring() : FinalPath(entry.get());
+    std::wstring final = final_.empty() ? std::wstring() : FinalPath(entry.file.get());
     const std::wstring* folder = &final_;
     if (final.empty()) {
-        final = KernelPath(entry.get());
+        final = KernelPath(entry.file.get());
         folder = &kernel_;
     }
     size_t slash = final.find_last_of(L'\\');
@@ -142,11 +142,18 @@ DeleteOutcome CheckedFolder::Delete(const std::wstring& name) const {
         !SameIgnoringCase(final.c_str(), slash, folder->c_str(), folder->size()) ||
         !SameIgnoringCase(final.c_str() + slash + 1, final.size() - slash - 1, name.c_str(),
                           name.size()))
-        return DeleteOutcome::Refused;
+        entry.file.reset();
+    return entry;
+}
+
+DeleteOutcome CheckedFolder::Delete(const std::wstring& name) const {
+    // Sharing everything, so that nothing is refused only because another program looks at it.
+    CheckedEntry entry = Open(name, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    if (!entry.file) return entry.outcome;
     // Through the same handle: nothing can be swapped in between the check and the deletion.
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = TRUE;
-    if (!SetFileInformationByHandle(entry.get(), FileDispositionInfo, &disposition,
+    if (!SetFileInformationByHandle(entry.file.get(), FileDispositionInfo, &disposition,
                                     sizeof disposition))
         return DeleteOutcome::Failed;
     return DeleteOutcome::Deleted;

@@ -1,13 +1,26 @@
 // The one checked path every file deletion of the program goes through.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
+
+#include "forms/Handles.h"
 
 // What became of one name.
 enum class DeleteOutcome {
     Deleted,  // the entry is gone
     Refused,  // not a plain entry of this folder (odd name, elsewhere by its final path): kept
     Failed,   // an entry of this folder that could not be deleted (locked, read-only, gone)
+};
+
+// An entry opened through CheckedFolder::Open.
+struct CheckedEntry {
+    forms::ScopedFile file;  // open only when the entry passed the check
+    // When not open: Refused (an odd name, a folder, elsewhere by its final path) or Failed (it
+    // could not be opened; error says why).
+    DeleteOutcome outcome = DeleteOutcome::Refused;
+    DWORD error = 0;
 };
 
 // A folder whose entries may be deleted. Its own final path is resolved once, at construction,
@@ -25,6 +38,11 @@ class CheckedFolder {
     // deleted through the same handle. Folders are refused; so are names no Windows folder can
     // list (holding \ / or :, ending in a dot or a blank, "." and "..").
     DeleteOutcome Delete(const std::wstring& name) const;
+
+    // The check of Delete without the deletion: the entry opened as itself with the given access
+    // and sharing, only when it is, by its final path, this name directly in this folder. For
+    // reading an entry before it may go, through the same test.
+    CheckedEntry Open(const std::wstring& name, DWORD access, DWORD share) const;
 
     // The long-path form of a name of this folder (\\?\ prefix), as Delete opens it.
     std::wstring EntryPath(const std::wstring& name) const;

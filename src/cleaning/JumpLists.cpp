@@ -76,33 +76,6 @@ bool Admits(const WIN32_FIND_DATAW& data) {
                                 static_cast<int>(kExtensionSize), TRUE) == CSTR_EQUAL;
 }
 
-// Where an open file or folder really is, links resolved.
-std::wstring FinalPath(HANDLE h) {
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        DWORD n = GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size()),
-                                            FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (n == 0) return {};
-        if (n < buffer.size()) return std::wstring(buffer.data(), n);
-        buffer.resize(n + 1);
-    }
-}
-
-std::wstring FolderFinalPath(const std::wstring& folder) {
-    forms::ScopedFile dir(CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!dir) return {};
-    std::wstring final = FinalPath(dir.get());
-    while (!final.empty() && final.back() == L'\\') final.pop_back();
-    return final;
-}
-
-bool SameIgnoringCase(const wchar_t* a, size_t aSize, const wchar_t* b, size_t bSize) {
-    return aSize == bSize && CompareStringOrdinal(a, static_cast<int>(aSize), b,
-                                                  static_cast<int>(bSize), TRUE) == CSTR_EQUAL;
-}
-
 // Read through ole32's compound-file reader, never at offsets of the raw file. Shared for
 // reading, denying writers: the shell cannot rewrite the header while it is read.
 JumpListState InspectJumpList(const std::wstring& path) {
@@ -123,36 +96,25 @@ JumpListState InspectJumpList(const std::wstring& path) {
     return ReadLe32(header + 8) == 0 ? JumpListState::NoPins : JumpListState::Pinned;
 }
 
-// The same test the checked deletion makes, before anything is read: a link shown as a plain
-// file (as Wine shows a Unix one) is never read through. The entry is held for reading, shared
-// for reading only, while the compound file is read by its path: nobody can swap, rename or
-// rewrite it meanwhile.
-JumpListState InspectEntry(const std::wstring& folder, const std::wstring& folderFinal,
-                           const std::wstring& name) {
-    std::wstring path = folder + L"\\" + name;
-    forms::ScopedFile entry(
-        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                    FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!entry) {
-        DWORD error = GetLastError();
-        return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
-                       error == ERROR_ACCESS_DENIED
-                   ? JumpListState::Locked
-                   : JumpListState::Unknown;
+// The checked deletion's own test, before anything is read: a link shown as a plain file (as
+// Wine shows a Unix one) is never read through. The entry is held for reading, shared for reading
+// only, while the compound file is read by its path: nobody can swap, rename or rewrite it
+// meanwhile.
+JumpListState InspectEntry(const CheckedFolder& folder, const std::wstring& name) {
+    CheckedEntry entry = folder.Open(name, GENERIC_READ, FILE_SHARE_READ);
+    if (!entry.file) {
+        bool locked = entry.outcome == DeleteOutcome::Failed &&
+                      (entry.error == ERROR_SHARING_VIOLATION ||
+                       entry.error == ERROR_LOCK_VIOLATION || entry.error == ERROR_ACCESS_DENIED);
+        return locked ? JumpListState::Locked : JumpListState::Unknown;
     }
+    // Opened as itself, a Windows link would still be read through by its path.
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(entry.get(), &info) ||
-        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
-        GetFileType(entry.get()) != FILE_TYPE_DISK)
+    if (!GetFileInformationByHandle(entry.file.get(), &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+        GetFileType(entry.file.get()) != FILE_TYPE_DISK)
         return JumpListState::Unknown;
-    std::wstring final = FinalPath(entry.get());
-    size_t slash = final.find_last_of(L'\\');
-    if (folderFinal.empty() || slash == std::wstring::npos ||
-        !SameIgnoringCase(final.c_str(), slash, folderFinal.c_str(), folderFinal.size()) ||
-        !SameIgnoringCase(final.c_str() + slash + 1, final.size() - slash - 1, name.c_str(),
-                          name.size()))
-        return JumpListState::Unknown;
-    return InspectJumpList(path);
+    return InspectJumpList(folder.Path() + L"\\" + name);
 }
 
 }  // namespace
@@ -185,9 +147,9 @@ std::vector<JumpLists::Entry> JumpLists::List() const {
 
 std::vector<std::wstring> JumpLists::Pending() {
     std::vector<std::wstring> pending;
-    std::wstring folderFinal = FolderFinalPath(folder_);
+    CheckedFolder folder(folder_);
     for (const Entry& entry : List()) {
-        if (InspectEntry(folder_, folderFinal, entry.name) == JumpListState::NoPins)
+        if (InspectEntry(folder, entry.name) == JumpListState::NoPins)
             pending.push_back(folder_ + L"\\" + entry.name);
     }
     return pending;
@@ -198,11 +160,10 @@ std::vector<std::wstring> JumpLists::Pending() {
 CleanOutcome JumpLists::Clean() {
     CleanOutcome outcome;
     CheckedFolder folder(folder_);
-    std::wstring folderFinal = FolderFinalPath(folder_);
     if (folder.Valid()) {
         for (const Entry& entry : List()) {
             std::wstring path = folder_ + L"\\" + entry.name;
-            switch (InspectEntry(folder_, folderFinal, entry.name)) {
+            switch (InspectEntry(folder, entry.name)) {
                 case JumpListState::NoPins:
                     switch (folder.Delete(entry.name)) {
                         case DeleteOutcome::Deleted:

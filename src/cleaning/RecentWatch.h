@@ -41,16 +41,6 @@ class RecentWatch {
     void Acknowledge() { pending_.store(false); }
 
   private:
-    struct ChangeTraits {
-        static HANDLE invalid() { return INVALID_HANDLE_VALUE; }
-        static void close(HANDLE h) { FindCloseChangeNotification(h); }
-    };
-    struct KernelTraits {
-        static HANDLE invalid() { return nullptr; }
-        static void close(HANDLE h) { CloseHandle(h); }
-    };
-    using ScopedChange = forms::UniqueHandle<HANDLE, ChangeTraits>;
-    using ScopedKernel = forms::UniqueHandle<HANDLE, KernelTraits>;
     struct Identity {
         DWORD volume = 0, high = 0, low = 0;
         bool known = false;
@@ -66,10 +56,10 @@ class RecentWatch {
     UINT message_;
     std::wstring folder_;
     Identity identity_;
-    ScopedKernel stop_;
-    ScopedChange folderChange_;
-    ScopedChange parentChange_;
-    ScopedKernel thread_;
+    forms::ScopedHandle stop_;
+    forms::ScopedChangeNotification folderChange_;
+    forms::ScopedChangeNotification parentChange_;
+    forms::ScopedHandle thread_;
     std::atomic<bool> alive_{false};
     std::atomic<bool> pending_{false};
 };

@@ -48,6 +48,14 @@ struct FileHandleTraits {
     static HANDLE invalid() { return INVALID_HANDLE_VALUE; }
     static void close(HANDLE h) { CloseHandle(h); }
 };
+struct KernelHandleTraits {
+    static HANDLE invalid() { return nullptr; }
+    static void close(HANDLE h) { CloseHandle(h); }
+};
+struct ChangeNotificationTraits {
+    static HANDLE invalid() { return INVALID_HANDLE_VALUE; }
+    static void close(HANDLE h) { FindCloseChangeNotification(h); }
+};
 struct FindHandleTraits {
     static HANDLE invalid() { return INVALID_HANDLE_VALUE; }
     static void close(HANDLE h) { FindClose(h); }
@@ -73,6 +81,8 @@ struct GdiTraits {
 
 using ScopedRegKey = UniqueHandle<HKEY, RegKeyTraits>;
 using ScopedFile = UniqueHandle<HANDLE, FileHandleTraits>;
+using ScopedHandle = UniqueHandle<HANDLE, KernelHandleTraits>;  // events, threads
+using ScopedChangeNotification = UniqueHandle<HANDLE, ChangeNotificationTraits>;
 using ScopedFind = UniqueHandle<HANDLE, FindHandleTraits>;
 using ScopedIcon = UniqueHandle<HICON, IconTraits>;
 using ScopedCursor = UniqueHandle<HCURSOR, CursorTraits>;
