@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 
 #include "TestSupport.h"
 #include "app/FrmMain.h"
@@ -8,6 +11,37 @@
 #include "settings/ModuleReg.h"
 #include "windows/frmAbout.h"
 #include "windows/frmHelp.h"
+
+// Every C++ allocation of this test program is counted, so that a leak of ours shows exactly.
+// Private bytes alone cannot tell: Wine's own heap grows by about 1 KB for each top-level
+// window created and destroyed, ours or a bare one, and by megabytes of caches at first.
+namespace {
+std::atomic<long> liveBlocks{0};
+}
+
+void* operator new(std::size_t n) {
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    ++liveBlocks;
+    return p;
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    void* p = std::malloc(n ? n : 1);
+    if (p) ++liveBlocks;
+    return p;
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p) noexcept {
+    if (!p) return;
+    --liveBlocks;
+    std::free(p);
+}
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { operator delete(p); }
 
 namespace {
 
@@ -65,25 +99,39 @@ class LeakTest : public ::testing::Test {
     std::vector<std::wstring> saved;
 };
 
-void Report(const char* when, const test::ResourceCounts& c) {
-    std::printf("%-7s kernel handles %d, GDI objects %d, windows %d, private bytes %u\n", when,
-                c.kernelHandles, c.gdiObjects, c.windows, static_cast<unsigned>(c.privateBytes));
+struct Counts {
+    test::ResourceCounts system = test::CountResources();
+    long blocks = liveBlocks.load();
+};
+
+void Report(const char* when, const Counts& c) {
+    std::printf("%-7s kernel handles %d, GDI objects %d, windows %d, private bytes %u, "
+                "C++ blocks %ld\n",
+                when, c.system.kernelHandles, c.system.gdiObjects, c.system.windows,
+                static_cast<unsigned>(c.system.privateBytes), c.blocks);
+}
+
+// What is left after the second measure was taken: nothing of ours, and of Wine's heap no more
+// than its own growth for each window (see above) with room to spare.
+void ExpectNothingLeft(const Counts& before, const Counts& after, size_t heapRoom) {
+    EXPECT_GE(after.system.kernelHandles, 0) << "the handle table could not be read";
+    EXPECT_LE(after.system.kernelHandles, before.system.kernelHandles + 2);
+    EXPECT_LE(after.system.gdiObjects, before.system.gdiObjects + 2);
+    EXPECT_EQ(after.system.windows, before.system.windows);
+    EXPECT_LE(after.blocks, before.blocks + 8);
+    EXPECT_LE(after.system.privateBytes, before.system.privateBytes + heapRoom);
 }
 
 }  // namespace
 
 TEST_F(LeakTest, ALongDayLeavesTheCountsWhereTheyStarted) {
     Day(20, 5, 5);  // warm up: first-use allocations are not leaks
-    test::ResourceCounts before = test::CountResources();
+    Counts before;
     Day(1000, 200, 100);
-    test::ResourceCounts after = test::CountResources();
+    Counts after;
     Report("before", before);
     Report("after", after);
-    EXPECT_GE(after.kernelHandles, 0) << "the handle table could not be read";
-    EXPECT_LE(after.kernelHandles, before.kernelHandles + 2);
-    EXPECT_LE(after.gdiObjects, before.gdiObjects + 2);
-    EXPECT_EQ(after.windows, before.windows);
-    EXPECT_LE(after.privateBytes, before.privateBytes + 512 * 1024);
+    ExpectNothingLeft(before, after, 512 * 1024);
     EXPECT_EQ(frm.ReadyFlag, forms::kTrue);
 }
 
@@ -98,14 +146,12 @@ TEST_F(LeakTest, OpeningTheWindowsAHundredTimesLeavesNothingBehind) {
             help.UnloadForm();
         }
     };
-    open(25);  // the heap grows to its working size first: after a long day it takes longer
-    test::ResourceCounts before = test::CountResources();
+    open(25);  // first-use allocations are not leaks
+    Counts before;
     open(100);
-    test::ResourceCounts after = test::CountResources();
+    Counts after;
     Report("before", before);
     Report("after", after);
-    EXPECT_LE(after.kernelHandles, before.kernelHandles + 2);
-    EXPECT_LE(after.gdiObjects, before.gdiObjects + 2);
-    EXPECT_EQ(after.windows, before.windows);
-    EXPECT_LE(after.privateBytes, before.privateBytes + 512 * 1024);
+    // 200 top-level windows: Wine's heap may grow by up to 200 KB and its caches grow in steps.
+    ExpectNothingLeft(before, after, 1024 * 1024);
 }
