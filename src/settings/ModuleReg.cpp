@@ -34,19 +34,30 @@ std::wstring Narrowed(const std::wstring& text) { return forms::FromAnsi(forms::
 
 bool IsText(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
 
-// The value's raw data and type; false when missing or unreadable. One call for what fits a
-// buffer of the usual size: a tick reads its options without asking for the size first.
-bool QueryRaw(HKEY key, const std::wstring& valueName, DWORD& type, std::string& data) {
+// The value's raw data and type, or the error. One call for what fits a buffer of the usual
+// size: a tick reads its options without asking for the size first.
+LONG QueryRaw(HKEY key, const std::wstring& valueName, DWORD& type, std::string& data) {
     DWORD size = 2 * kBufferSize;
     for (;;) {
         data.assign(size, '\0');
         LONG r = RegQueryValueExW(key, valueName.c_str(), nullptr, &type,
                                   reinterpret_cast<BYTE*>(data.data()), &size);
         if (r == ERROR_MORE_DATA && size <= kMaxValueBytes) continue;  // larger: again at its size
-        if (r != ERROR_SUCCESS) return false;
+        if (r != ERROR_SUCCESS) return r;
         data.resize(size);
-        return true;
+        return ERROR_SUCCESS;
     }
+}
+
+// A stored value as the 8-bit interface gave it: text in the code page, other types as their
+// bytes, either within the buffer, up to the first NUL.
+std::wstring AsStored(DWORD type, const std::string& raw) {
+    std::string bytes =
+        IsText(type) ? forms::ToAnsi(std::wstring(reinterpret_cast<const wchar_t*>(raw.data()),
+                                                  raw.size() / sizeof(wchar_t)))
+                     : raw;
+    if (bytes.size() > kBufferSize) return L"";
+    return forms::FromAnsi(std::string(bytes.c_str(), strnlen(bytes.c_str(), bytes.size())));
 }
 
 }  // namespace
@@ -64,15 +75,8 @@ std::wstring RegReadString(HKEY root, const std::wstring& subKey, const std::wst
     }
     DWORD type = 0;
     std::string raw;
-    if (!QueryRaw(key.get(), Narrowed(valueName), type, raw)) return L"";
-    // Text arrives in the code page, other types as their bytes; either must fit the buffer.
-    std::string bytes =
-        IsText(type) ? forms::ToAnsi(std::wstring(reinterpret_cast<const wchar_t*>(raw.data()),
-                                                  raw.size() / sizeof(wchar_t)))
-                     : raw;
-    if (bytes.size() > kBufferSize) return L"";
-    // Any type is read as its bytes up to the first NUL.
-    return forms::FromAnsi(std::string(bytes.c_str(), strnlen(bytes.c_str(), bytes.size())));
+    if (QueryRaw(key.get(), Narrowed(valueName), type, raw) != ERROR_SUCCESS) return L"";
+    return AsStored(type, raw);
 }
 
 bool RegWriteString(HKEY root, const std::wstring& subKey, const std::wstring& valueName,
@@ -97,7 +101,7 @@ std::wstring RegReadUnicode(HKEY root, const std::wstring& subKey, const std::ws
     }
     DWORD type = 0;
     std::string raw;
-    if (!QueryRaw(key.get(), valueName, type, raw) || !IsText(type)) return L"";
+    if (QueryRaw(key.get(), valueName, type, raw) != ERROR_SUCCESS || !IsText(type)) return L"";
     std::wstring text(reinterpret_cast<const wchar_t*>(raw.data()), raw.size() / sizeof(wchar_t));
     return text.substr(0, text.find(L'\0'));
 }
@@ -125,6 +129,24 @@ bool RegValueExists(HKEY root, const std::wstring& subKey, const std::wstring& v
            ERROR_SUCCESS;
 }
 
+// Every tick reads options, so the settings key stays open between reads: one call instead of
+// three. A key deleted meanwhile answers ERROR_KEY_DELETED even once it is made again (the new
+// key is another key), so then it is opened anew; a key that does not open is tried again at
+// the next read.
 bool OptionOn(const std::wstring& valueName) {
-    return RegReadString(HKEY_CURRENT_USER, kSettingsKey, valueName) == kOn;
+    static forms::ScopedRegKey key;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!key && RegOpenKeyExW(HKEY_CURRENT_USER, Narrowed(kSettingsKey).c_str(), 0,
+                                  KEY_QUERY_VALUE, key.receive()) != ERROR_SUCCESS) {
+            key.release();
+            return false;
+        }
+        DWORD type = 0;
+        std::string raw;
+        LONG r = QueryRaw(key.get(), Narrowed(valueName), type, raw);
+        if (r == ERROR_SUCCESS) return AsStored(type, raw) == kOn;
+        if (r != ERROR_KEY_DELETED) return false;
+        key.reset();
+    }
+    return false;
 }

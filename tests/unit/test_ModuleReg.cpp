@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "forms/Text.h"
@@ -163,4 +164,47 @@ TEST(ModuleReg, OptionIsOnOnlyForExactlyON) {
         EXPECT_EQ(OptionOn(kValueBeep), on);
     }
     RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueBeep, saved);
+}
+
+// Options are read through a key held open between reads: when the settings key is deleted
+// and made again (a user's clean-up, a restored backup), they follow the new key.
+TEST(ModuleReg, OptionsFollowASettingsKeyDeletedAndMadeAgain) {
+    struct Value {
+        std::wstring name;
+        DWORD type;
+        std::string data;
+    };
+    std::vector<Value> saved;  // every value of the live key, put back at the end
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        for (DWORD i = 0;; ++i) {
+            wchar_t name[256];
+            DWORD nameLen = 256, type = 0, size = 4096;
+            std::string data(size, '\0');
+            if (RegEnumValueW(key, i, name, &nameLen, nullptr, &type,
+                              reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS)
+                break;
+            data.resize(size);
+            saved.push_back({name, type, data});
+        }
+        RegCloseKey(key);
+    }
+    RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueBeep, L"ON");
+    EXPECT_TRUE(OptionOn(kValueBeep));
+    ASSERT_EQ(RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey), ERROR_SUCCESS);
+    RegDeleteKeyW(HKEY_CURRENT_USER, kSettingsKey);
+    EXPECT_FALSE(OptionOn(kValueBeep)) << "the deleted key still answers";
+    RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueBeep, L"ON");
+    EXPECT_TRUE(OptionOn(kValueBeep)) << "the key made again is not read";
+    RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueBeep, L"OFF");
+    EXPECT_FALSE(OptionOn(kValueBeep));
+
+    RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);
+    RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                    nullptr);
+    for (const Value& v : saved)
+        RegSetValueExW(key, v.name.c_str(), 0, v.type,
+                       reinterpret_cast<const BYTE*>(v.data.data()),
+                       static_cast<DWORD>(v.data.size()));
+    RegCloseKey(key);
 }
