@@ -149,12 +149,18 @@ CheckedEntry CheckedFolder::Open(const std::wstring& name, DWORD access, DWORD s
 DeleteOutcome CheckedFolder::Delete(const std::wstring& name) const {
     // Sharing everything, so that nothing is refused only because another program looks at it.
     CheckedEntry entry = Open(name, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    return Delete(entry);
+}
+
+DeleteOutcome CheckedFolder::Delete(CheckedEntry& entry) {
     if (!entry.file) return entry.outcome;
     // Through the same handle: nothing can be swapped in between the check and the deletion.
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = TRUE;
-    if (!SetFileInformationByHandle(entry.file.get(), FileDispositionInfo, &disposition,
-                                    sizeof disposition))
-        return DeleteOutcome::Failed;
-    return DeleteOutcome::Deleted;
+    bool deleted = SetFileInformationByHandle(entry.file.get(), FileDispositionInfo, &disposition,
+                                              sizeof disposition);
+    if (!deleted) entry.error = GetLastError();
+    entry.file.reset();
+    entry.outcome = deleted ? DeleteOutcome::Deleted : DeleteOutcome::Failed;
+    return entry.outcome;
 }

@@ -44,6 +44,10 @@ class CheckedFolder {
     // reading an entry before it may go, through the same test.
     CheckedEntry Open(const std::wstring& name, DWORD access, DWORD share) const;
 
+    // Deletes an entry that Open admitted, with DELETE among its access, through its own handle,
+    // which is closed then.
+    static DeleteOutcome Delete(CheckedEntry& entry);
+
     // The long-path form of a name of this folder (\\?\ prefix), as Delete opens it.
     std::wstring EntryPath(const std::wstring& name) const;
 

@@ -48,6 +48,7 @@ class ComPtr {
     ComPtr(const ComPtr&) = delete;
     ComPtr& operator=(const ComPtr&) = delete;
     T* operator->() const { return p_; }
+    T* get() const { return p_; }
     T** receive() { return &p_; }
     void** receiveVoid() { return reinterpret_cast<void**>(&p_); }
 
@@ -76,13 +77,34 @@ bool Admits(const WIN32_FIND_DATAW& data) {
                                 static_cast<int>(kExtensionSize), TRUE) == CSTR_EQUAL;
 }
 
-// Read through ole32's compound-file reader, never at offsets of the raw file. Shared for
-// reading, denying writers: the shell cannot rewrite the header while it is read.
-JumpListState InspectJumpList(const std::wstring& path) {
+// Larger than any list the shell writes: such a file is not read, and kept.
+LONGLONG const kMaxListBytes = 64LL << 20;
+
+// Read through ole32's compound-file reader, never at offsets of the raw file: the file's bytes,
+// read through the held handle, are given to it in memory.
+JumpListState InspectJumpList(HANDLE file) {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file, &size) || size.QuadPart > kMaxListBytes) return JumpListState::Unknown;
+    ComPtr<ILockBytes> bytes;
+    if (FAILED(forms::MemoryBytes(bytes.receive()))) return JumpListState::Unknown;
+    std::vector<unsigned char> chunk(64 * 1024);
+    ULARGE_INTEGER at{};
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr))
+            return IsLockFailure(HRESULT_FROM_WIN32(GetLastError())) ? JumpListState::Locked
+                                                                      : JumpListState::Unknown;
+        if (got == 0) break;
+        ULONG written = 0;
+        if (FAILED(bytes->WriteAt(at, chunk.data(), got, &written)) || written != got)
+            return JumpListState::Unknown;
+        at.QuadPart += got;
+        if (at.QuadPart > static_cast<ULONGLONG>(kMaxListBytes)) return JumpListState::Unknown;
+    }
     ComPtr<IStorage> storage;
-    HRESULT hr = forms::OpenStorage(path.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE, IID_IStorage,
-                                    storage.receiveVoid());
-    if (FAILED(hr)) return IsLockFailure(hr) ? JumpListState::Locked : JumpListState::Unknown;
+    if (FAILED(forms::OpenStorageOn(bytes.get(), STGM_READ | STGM_SHARE_EXCLUSIVE,
+                                    storage.receive())))
+        return JumpListState::Unknown;
     ComPtr<IStream> stream;
     if (FAILED(storage->OpenStream(L"DestList", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
                                    stream.receive())))
@@ -96,25 +118,36 @@ JumpListState InspectJumpList(const std::wstring& path) {
     return ReadLe32(header + 8) == 0 ? JumpListState::NoPins : JumpListState::Pinned;
 }
 
-// The checked deletion's own test, before anything is read: a link shown as a plain file (as
-// Wine shows a Unix one) is never read through. The entry is held for reading, shared for reading
-// only, while the compound file is read by its path: nobody can swap, rename or rewrite it
-// meanwhile.
-JumpListState InspectEntry(const CheckedFolder& folder, const std::wstring& name) {
-    CheckedEntry entry = folder.Open(name, GENERIC_READ, FILE_SHARE_READ);
-    if (!entry.file) {
-        bool locked = entry.outcome == DeleteOutcome::Failed &&
-                      (entry.error == ERROR_SHARING_VIOLATION ||
-                       entry.error == ERROR_LOCK_VIOLATION || entry.error == ERROR_ACCESS_DENIED);
-        return locked ? JumpListState::Locked : JumpListState::Unknown;
+struct Inspected {
+    JumpListState state = JumpListState::Unknown;
+    CheckedEntry entry;  // still open when the state is NoPins: the deletion goes through it
+};
+
+// Through the checked deletion's own test, before anything is read: a link shown as a plain
+// file (as Wine shows a Unix one) is never read through. The entry is opened once, for reading
+// and deletion, shared for reading only: from the reading of its header to its deletion nobody
+// can write a pin into it, rename, replace or delete it.
+Inspected InspectEntry(const CheckedFolder& folder, const std::wstring& name) {
+    Inspected out;
+    out.entry = folder.Open(name, GENERIC_READ | DELETE, FILE_SHARE_READ);
+    HANDLE file = out.entry.file.get();
+    if (!out.entry.file) {
+        bool locked = out.entry.outcome == DeleteOutcome::Failed &&
+                      (out.entry.error == ERROR_SHARING_VIOLATION ||
+                       out.entry.error == ERROR_LOCK_VIOLATION ||
+                       out.entry.error == ERROR_ACCESS_DENIED);
+        out.state = locked ? JumpListState::Locked : JumpListState::Unknown;
+        return out;
     }
-    // Opened as itself, a Windows link would still be read through by its path.
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(entry.file.get(), &info) ||
+    if (!GetFileInformationByHandle(file, &info) ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
-        GetFileType(entry.file.get()) != FILE_TYPE_DISK)
-        return JumpListState::Unknown;
-    return InspectJumpList(folder.Path() + L"\\" + name);
+        GetFileType(file) != FILE_TYPE_DISK)
+        out.state = JumpListState::Unknown;
+    else
+        out.state = InspectJumpList(file);
+    if (out.state != JumpListState::NoPins) out.entry.file.reset();
+    return out;
 }
 
 }  // namespace
@@ -149,30 +182,32 @@ std::vector<std::wstring> JumpLists::Pending() {
     std::vector<std::wstring> pending;
     CheckedFolder folder(folder_);
     for (const Entry& entry : List()) {
-        if (InspectEntry(folder, entry.name) == JumpListState::NoPins)
+        if (InspectEntry(folder, entry.name).state == JumpListState::NoPins)
             pending.push_back(folder_ + L"\\" + entry.name);
     }
     return pending;
 }
 
-// Each file is inspected right before its deletion, not taken from an earlier Pending: a pin
-// added meanwhile keeps it. A file is deleted whole or not at all.
+// Each file is inspected right before its deletion, through the handle it is deleted by, not
+// taken from an earlier Pending: a pin added before keeps it, and none can be added between.
+// A file is deleted whole or not at all.
 CleanOutcome JumpLists::Clean() {
     CleanOutcome outcome;
     CheckedFolder folder(folder_);
     if (folder.Valid()) {
         for (const Entry& entry : List()) {
             std::wstring path = folder_ + L"\\" + entry.name;
-            switch (InspectEntry(folder, entry.name)) {
+            Inspected inspected = InspectEntry(folder, entry.name);
+            switch (inspected.state) {
                 case JumpListState::NoPins:
-                    switch (folder.Delete(entry.name)) {
+                    switch (CheckedFolder::Delete(inspected.entry)) {
                         case DeleteOutcome::Deleted:
                             ++outcome.removed;
                             break;
                         case DeleteOutcome::Failed:
                             outcome.refused.push_back(path);
                             break;
-                        case DeleteOutcome::Refused:  // a link or another odd entry: not ours
+                        case DeleteOutcome::Refused:
                             break;
                     }
                     break;

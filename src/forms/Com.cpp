@@ -36,10 +36,18 @@ void EndComApartment() {
     if (auto end = Resolve<decltype(&::CoUninitialize)>("CoUninitialize")) end();
 }
 
-HRESULT OpenStorage(const wchar_t* path, DWORD mode, REFIID iid, void** storage) {
-    static auto const open = Resolve<decltype(&::StgOpenStorageEx)>("StgOpenStorageEx");
+HRESULT MemoryBytes(ILockBytes** bytes) {
+    static auto const create =
+        Resolve<decltype(&::CreateILockBytesOnHGlobal)>("CreateILockBytesOnHGlobal");
+    if (!create) return STG_E_UNIMPLEMENTEDFUNCTION;
+    return create(nullptr, TRUE, bytes);
+}
+
+HRESULT OpenStorageOn(ILockBytes* bytes, DWORD mode, IStorage** storage) {
+    static auto const open =
+        Resolve<decltype(&::StgOpenStorageOnILockBytes)>("StgOpenStorageOnILockBytes");
     if (!open) return STG_E_UNIMPLEMENTEDFUNCTION;
-    return open(path, mode, STGFMT_STORAGE, 0, nullptr, nullptr, iid, storage);
+    return open(bytes, nullptr, mode, nullptr, 0, storage);
 }
 
 }  // namespace forms

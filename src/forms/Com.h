@@ -14,7 +14,10 @@ void EnsureComApartment();
 // Leaves it again, if it was entered.
 void EndComApartment();
 
-// StgOpenStorageEx from ole32, loaded on first use; STG_E_UNIMPLEMENTEDFUNCTION without it.
-HRESULT OpenStorage(const wchar_t* path, DWORD mode, REFIID iid, void** storage);
+// From ole32, loaded on first use; STG_E_UNIMPLEMENTEDFUNCTION without it. Bytes in memory
+// (CreateILockBytesOnHGlobal, freed with the object) and a compound file read from them
+// (StgOpenStorageOnILockBytes), so that a file is read through a handle already held.
+HRESULT MemoryBytes(ILockBytes** bytes);
+HRESULT OpenStorageOn(ILockBytes* bytes, DWORD mode, IStorage** storage);
 
 }  // namespace forms

@@ -187,8 +187,8 @@ struct RecentFixture {
                    test::ReadAll(elsewhere / L"whole").substr(0, 512));
         Add(In(L"compound-cut.automaticDestinations-ms"), Fate::Kept);
 
-        // Held by another program: with no sharing at all it cannot be read; shared for reading
-        // and writing but not for deletion, it reads as a list without pins and will not go.
+        // Held by another program: with no sharing at all, or shared for reading and writing
+        // but not for deletion, it cannot be opened to be read and deleted through one handle.
         for (auto [name, share] : {std::pair{L"locked.automaticDestinations-ms", DWORD{0}},
                                    std::pair{L"in-use.automaticDestinations-ms",
                                              DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}}}) {
@@ -197,6 +197,13 @@ struct RecentFixture {
             holds.push_back(CreateFileW(In(name).c_str(), GENERIC_READ, share, nullptr,
                                         OPEN_EXISTING, 0, nullptr));
         }
+        // Open for writing, as the shell holds a list it adds a pin to, even sharing everything.
+        WriteList(In(L"writing.automaticDestinations-ms"), 4, 2, 0);
+        Add(In(L"writing.automaticDestinations-ms"), Fate::Refused);
+        holds.push_back(CreateFileW(In(L"writing.automaticDestinations-ms").c_str(),
+                                    GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr));
         WriteList(In(L"read-only.automaticDestinations-ms"), 4, 2, 0);
         SetFileAttributesW(In(L"read-only.automaticDestinations-ms").c_str(),
                            FILE_ATTRIBUTE_READONLY);
@@ -264,10 +271,10 @@ TEST(JumpLists, DeletesOnlyListsWithoutPinsAndKeepsEverythingElseByteForByte) {
     JumpLists lists(f.recent.path());
     EXPECT_STREQ(lists.ValueName(), L"JumpList");
 
-    // The ones that would go include those that will refuse: they read as lists without pins.
+    // The ones that would go include the read-only one: it reads as a list without pins, and
+    // only its deletion refuses.
     std::set<std::wstring> deleted = f.With(Fate::Deleted);
     std::set<std::wstring> wouldGo = deleted;
-    wouldGo.insert(f.In(L"in-use.automaticDestinations-ms"));
     wouldGo.insert(f.In(L"read-only.automaticDestinations-ms"));
     EXPECT_EQ(AsSet(lists.Pending()), wouldGo);
 
@@ -295,8 +302,7 @@ TEST(JumpLists, DeletesOnlyListsWithoutPinsAndKeepsEverythingElseByteForByte) {
 
     // What remains is what refused to go; a second pass removes nothing and tells nobody.
     EXPECT_EQ(AsSet(lists.Pending()),
-              (std::set<std::wstring>{f.In(L"in-use.automaticDestinations-ms"),
-                                      f.In(L"read-only.automaticDestinations-ms")}));
+              (std::set<std::wstring>{f.In(L"read-only.automaticDestinations-ms")}));
     CleanOutcome again = lists.Clean();
     EXPECT_EQ(again.removed, 0);
     EXPECT_EQ(AsSet(again.refused), f.With(Fate::Refused));
