@@ -90,6 +90,32 @@ void RemoveTree(const std::wstring& path) {
     RemoveDirectoryW(path.c_str());
 }
 
+int IconWidth(HICON icon) {
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info)) return 0;
+    BITMAP bm{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    return bm.bmWidth;
+}
+
+std::vector<RegValue> RegValues(HKEY key) {
+    std::vector<RegValue> values;
+    for (DWORD i = 0;; ++i) {
+        std::wstring name(16384, L'\0');
+        DWORD nameSize = 16384, type = 0, dataSize = 65536;
+        std::string data(dataSize, '\0');
+        if (RegEnumValueW(key, i, name.data(), &nameSize, nullptr, &type,
+                          reinterpret_cast<BYTE*>(data.data()), &dataSize) != ERROR_SUCCESS)
+            break;
+        name.resize(nameSize);
+        data.resize(dataSize);
+        values.push_back({std::move(name), type, std::move(data)});
+    }
+    return values;
+}
+
 }  // namespace test
 
 #include <psapi.h>

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace test {
 
@@ -43,6 +44,17 @@ class ScratchFolder {
 bool Exists(const std::wstring& path);
 std::string ReadAll(const std::wstring& path);
 void RemoveTree(const std::wstring& path);
+
+// The width in pixels of an icon's image; 0 for no icon.
+int IconWidth(HICON icon);
+
+// Every value of an open key, in the key's order.
+struct RegValue {
+    std::wstring name;
+    DWORD type;
+    std::string data;
+};
+std::vector<RegValue> RegValues(HKEY key);
 
 }  // namespace test
 

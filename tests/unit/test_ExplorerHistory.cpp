@@ -51,16 +51,8 @@ using Dump = std::map<std::wstring, std::string>;
 
 void DumpInto(HKEY key, const std::wstring& prefix, Dump& out) {
     out[prefix] = "key";
-    for (DWORD i = 0;; ++i) {
-        wchar_t name[16384];
-        DWORD nameSize = 16384, type = 0, dataSize = 65536;
-        std::string data(dataSize, '\0');
-        if (RegEnumValueW(key, i, name, &nameSize, nullptr, &type,
-                          reinterpret_cast<BYTE*>(data.data()), &dataSize) != ERROR_SUCCESS)
-            break;
-        data.resize(dataSize);
-        out[prefix + L"|" + std::wstring(name, nameSize)] = std::to_string(type) + ":" + data;
-    }
+    for (const test::RegValue& v : test::RegValues(key))
+        out[prefix + L"|" + v.name] = std::to_string(v.type) + ":" + v.data;
     for (DWORD i = 0;; ++i) {
         wchar_t name[256];
         DWORD nameSize = 256;

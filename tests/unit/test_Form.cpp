@@ -178,22 +178,12 @@ TEST(FormLifetime, HelpClosedAndReopenedDuringItsShellCall) {
     }
 }
 
-int IconWidth(HICON icon) {
-    ICONINFO info{};
-    if (!icon || !GetIconInfo(icon, &info)) return 0;
-    BITMAP bm{};
-    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
-    if (info.hbmColor) DeleteObject(info.hbmColor);
-    if (info.hbmMask) DeleteObject(info.hbmMask);
-    return bm.bmWidth;
-}
-
 class DensityForm : public forms::Form {
   public:
     std::vector<int> changes;
     std::pair<int, int> Icons() const {
         auto icon = [this](WPARAM kind) {
-            return IconWidth(reinterpret_cast<HICON>(SendMessageW(hWnd(), WM_GETICON, kind, 0)));
+            return test::IconWidth(reinterpret_cast<HICON>(SendMessageW(hWnd(), WM_GETICON, kind, 0)));
         };
         return {icon(ICON_BIG), icon(ICON_SMALL)};
     }
@@ -249,13 +239,7 @@ TEST(IconViewSize, LoadsTheIconAtTheSizeItIsShownAt) {
         SCOPED_TRACE(size);
         forms::IconView view;
         view.Create(0, 0, size, IDI_ZORVANE);
-        ICONINFO info{};
-        ASSERT_TRUE(GetIconInfo(view.image.Picture(), &info));
-        BITMAP bm{};
-        GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
-        EXPECT_EQ(bm.bmWidth, size);
-        if (info.hbmColor) DeleteObject(info.hbmColor);
-        DeleteObject(info.hbmMask);
+        EXPECT_EQ(test::IconWidth(view.image.Picture()), size);
     }
 }
 

@@ -207,11 +207,5 @@ TEST_F(MainWindowTest, ADensityChangeReloadsTheTrayImagesAndTellsTheShellOnce) {
     EXPECT_EQ(requests[0].action, static_cast<DWORD>(NIM_MODIFY));
     EXPECT_EQ(requests[0].icon, frm.imgTrayIconANI[kCleanFrame].Picture());
     EXPECT_NE(requests[0].icon, before) << "a picture loaded anew";
-    ICONINFO info{};
-    ASSERT_TRUE(GetIconInfo(requests[0].icon, &info));
-    BITMAP bits{};
-    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bits, &bits);
-    EXPECT_EQ(bits.bmWidth, size) << "at the notification area's size";
-    if (info.hbmColor) DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
+    EXPECT_EQ(test::IconWidth(requests[0].icon), size) << "at the notification area's size";
 }

@@ -169,24 +169,10 @@ TEST(ModuleReg, OptionIsOnOnlyForExactlyON) {
 // Options are read through a key held open between reads: when the settings key is deleted
 // and made again (a user's clean-up, a restored backup), they follow the new key.
 TEST(ModuleReg, OptionsFollowASettingsKeyDeletedAndMadeAgain) {
-    struct Value {
-        std::wstring name;
-        DWORD type;
-        std::string data;
-    };
-    std::vector<Value> saved;  // every value of the live key, put back at the end
+    std::vector<test::RegValue> saved;  // every value of the live key, put back at the end
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
-        for (DWORD i = 0;; ++i) {
-            wchar_t name[256];
-            DWORD nameLen = 256, type = 0, size = 4096;
-            std::string data(size, '\0');
-            if (RegEnumValueW(key, i, name, &nameLen, nullptr, &type,
-                              reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS)
-                break;
-            data.resize(size);
-            saved.push_back({name, type, data});
-        }
+        saved = test::RegValues(key);
         RegCloseKey(key);
     }
     RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueBeep, L"ON");
@@ -202,7 +188,7 @@ TEST(ModuleReg, OptionsFollowASettingsKeyDeletedAndMadeAgain) {
     RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);
     RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
                     nullptr);
-    for (const Value& v : saved)
+    for (const test::RegValue& v : saved)
         RegSetValueExW(key, v.name.c_str(), 0, v.type,
                        reinterpret_cast<const BYTE*>(v.data.data()),
                        static_cast<DWORD>(v.data.size()));

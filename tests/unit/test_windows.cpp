@@ -367,24 +367,14 @@ TEST_F(WindowsTest, FocusTimersActOnlyWhileTheirWindowIsActive) {
     DestroyWindow(other);
 }
 
-int IconWidth(HICON icon) {
-    ICONINFO info{};
-    if (!icon || !GetIconInfo(icon, &info)) return 0;
-    BITMAP bm{};
-    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
-    if (info.hbmColor) DeleteObject(info.hbmColor);
-    if (info.hbmMask) DeleteObject(info.hbmMask);
-    return bm.bmWidth;
-}
-
 // The program icon of both windows at their density's size, loaded again when it changes.
 TEST_F(WindowsTest, IconViewsFollowTheDensity) {
     frmAbout about;
     about.LoadForm();
     frmHelp help(L"C:\\", [] {});
     help.LoadForm();
-    EXPECT_EQ(IconWidth(about.Image1.image.Picture()), forms::PxFrom96(32));
-    EXPECT_EQ(IconWidth(help.Image1.image.Picture()), forms::PxFrom96(32));
+    EXPECT_EQ(test::IconWidth(about.Image1.image.Picture()), forms::PxFrom96(32));
+    EXPECT_EQ(test::IconWidth(help.Image1.image.Picture()), forms::PxFrom96(32));
     for (int dpi : {144, 120, 96}) {
         SCOPED_TRACE(dpi);
         RECT suggested{0, 0, 400, 300};
@@ -392,10 +382,10 @@ TEST_F(WindowsTest, IconViewsFollowTheDensity) {
             SendMessageW(h, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
                          reinterpret_cast<LPARAM>(&suggested));
         int const size = MulDiv(32, dpi, 96);
-        EXPECT_EQ(IconWidth(about.Image1.image.Picture()), size);
+        EXPECT_EQ(test::IconWidth(about.Image1.image.Picture()), size);
         EXPECT_EQ(about.Image1.bounds.right - about.Image1.bounds.left, size);
-        EXPECT_EQ(IconWidth(help.Image1.image.Picture()), size);
-        EXPECT_EQ(IconWidth(reinterpret_cast<HICON>(
+        EXPECT_EQ(test::IconWidth(help.Image1.image.Picture()), size);
+        EXPECT_EQ(test::IconWidth(reinterpret_cast<HICON>(
                       SendMessageW(about.hWnd(), WM_GETICON, ICON_SMALL, 0))),
                   forms::MetricForDpi(SM_CXSMICON, dpi));
     }
