@@ -170,8 +170,7 @@ CleanOutcome ExplorerHistory::Clean() {
                 outcome.refused.push_back(name + L"\\" + subkey + L"\\");
         }
     }
-    seen_ = Stamps();
-    looked_ = true;
+    last_.Saw(Stamps());
     return outcome;
 }
 
@@ -195,9 +194,5 @@ std::vector<ExplorerHistory::Stamp> ExplorerHistory::Stamps() const {
 }
 
 bool ExplorerHistory::ChangedSinceLastPass() {
-    std::vector<Stamp> now = Stamps();
-    bool changed = !looked_ || now != seen_;
-    seen_ = std::move(now);
-    looked_ = true;
-    return changed;
+    return last_.Changed(Stamps());
 }

@@ -36,6 +36,5 @@ class ExplorerHistory : public ListCleaner {
     std::vector<Stamp> Stamps() const;
 
     HKEY root_;
-    std::vector<Stamp> seen_;
-    bool looked_ = false;
+    LastPass<Stamp> last_;
 };

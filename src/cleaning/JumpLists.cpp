@@ -223,17 +223,12 @@ CleanOutcome JumpLists::Clean() {
     // Once per pass: the shell rebuilds the jump-list menus it has open.
     if (outcome.removed > 0)
         forms::platform().SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
-    seen_ = List();
-    looked_ = true;
+    last_.Saw(List());
     return outcome;
 }
 
 bool JumpLists::ChangedSinceLastPass() {
-    std::vector<Entry> now = List();
-    bool changed = !looked_ || now != seen_;
-    seen_ = std::move(now);
-    looked_ = true;
-    return changed;
+    return last_.Changed(List());
 }
 
 std::wstring ShellRecentFolder() {

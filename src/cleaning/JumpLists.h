@@ -34,8 +34,7 @@ class JumpLists : public ListCleaner {
     std::vector<Entry> List() const;
 
     std::wstring folder_;  // ...\Recent\AutomaticDestinations
-    std::vector<Entry> seen_;
-    bool looked_ = false;
+    LastPass<Entry> last_;
 };
 
 // The shell's per-user Recent folder (CSIDL_RECENT); empty when the shell has none.

@@ -3,7 +3,9 @@
 // the ones whose option is on.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What one pass removed, and what should have gone and could not.
@@ -31,4 +33,20 @@ class ListCleaner {
     // is cheap to read (names and write times); the first call answers true. Reading only: a tick
     // that finds nothing changed writes nothing.
     virtual bool ChangedSinceLastPass() = 0;
+};
+
+// What a list's cheap state was at its last pass; nothing before the first.
+template <typename T>
+class LastPass {
+  public:
+    void Saw(std::vector<T> now) { seen_ = std::move(now); }
+    // Whether `now` differs from the last state (always at the first look); it becomes the last.
+    bool Changed(std::vector<T> now) {
+        bool changed = seen_ != now;
+        seen_ = std::move(now);
+        return changed;
+    }
+
+  private:
+    std::optional<std::vector<T>> seen_;
 };
