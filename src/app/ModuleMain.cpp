@@ -1,10 +1,12 @@
 #include "app/ModuleMain.h"
 
 #include <cstring>
+#include <utility>
 
 #include "app/FrmMain.h"
 #include "forms/App.h"
 #include "forms/Guard.h"
+#include "forms/Handles.h"
 #include "forms/MsgBox.h"
 #include "forms/Platform.h"
 #include "forms/Text.h"
@@ -35,18 +37,15 @@ std::wstring WithTrailingBackslash(std::wstring path) {
 
 // The handle is kept for the life of the process; the system closes it at the end.
 bool PrevInstance() {
-    static HANDLE mutex = nullptr;
+    static forms::ScopedHandle mutex;  // held for the life of the process
     if (mutex) return false;
-    HANDLE created = forms::platform().CreateMutexW(kInstanceMutexName);
+    forms::ScopedHandle created(forms::platform().CreateMutexW(kInstanceMutexName));
     DWORD error = GetLastError();
     // Refused: a copy running elevated holds it. Counted as running, not as none: failing open
     // would put a second icon beside the first.
     if (!created) return error == ERROR_ACCESS_DENIED;
-    if (error == ERROR_ALREADY_EXISTS) {
-        CloseHandle(created);
-        return true;
-    }
-    mutex = created;
+    if (error == ERROR_ALREADY_EXISTS) return true;
+    mutex = std::move(created);
     return false;
 }
 
