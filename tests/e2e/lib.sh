@@ -53,6 +53,12 @@ reset_state() {
     mkdir -p "$RECENT_UNIX"
 }
 
+# Options of the settings key: options Message=OFF ANI=ON ...
+options() {
+    local pair
+    for pair in "$@"; do reg_set "$SETTINGS" "${pair%%=*}" "${pair#*=}"; done
+}
+
 # Settings of a start that is not the first, so that no Help window opens.
 seen_before() { reg_set "$SETTINGS" INITver108 END; }
 

@@ -6,10 +6,7 @@ source "$(dirname "$0")/lib.sh"
 HELP='Zorvane  - ヘルプ画面 -'
 ABOUT='Zorvane  - ﾊﾞｰｼﾞｮﾝ情報 -'
 seen_before
-reg_set "$SETTINGS" Message ON
-reg_set "$SETTINGS" ANI OFF
-reg_set "$SETTINGS" BEEP OFF
-reg_set "$SETTINGS" Always OFF
+options Message=ON ANI=OFF BEEP=OFF Always=OFF
 
 # Wine quirk (no window manager): X leaves its keyboard focus where it was, so the keys of the
 # test are given to the box's own X window, as a user's desktop would.

@@ -3,10 +3,7 @@
 # its kernel handles and private memory where they were.
 source "$(dirname "$0")/lib.sh"
 seen_before
-reg_set "$SETTINGS" Message OFF
-reg_set "$SETTINGS" BEEP OFF
-reg_set "$SETTINGS" ANI ON
-reg_set "$SETTINGS" Always OFF
+options Message=OFF BEEP=OFF ANI=ON Always=OFF
 start_zorvane
 clean="$(icon_pixels)"
 

@@ -2,10 +2,7 @@
 # Faults a resident program meets over months, survived by the real program.
 source "$(dirname "$0")/lib.sh"
 seen_before
-reg_set "$SETTINGS" Message ON
-reg_set "$SETTINGS" ANI OFF
-reg_set "$SETTINGS" BEEP OFF
-reg_set "$SETTINGS" Always OFF
+options Message=ON ANI=OFF BEEP=OFF Always=OFF
 start_zorvane
 clean="$(icon_pixels)"
 

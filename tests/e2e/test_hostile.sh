@@ -4,10 +4,7 @@
 # program folder outside the code page. Nothing outside the recent folder is ever deleted.
 source "$(dirname "$0")/lib.sh"
 seen_before
-reg_set "$SETTINGS" Message OFF
-reg_set "$SETTINGS" ANI OFF
-reg_set "$SETTINGS" BEEP OFF
-reg_set "$SETTINGS" Always OFF
+options Message=OFF ANI=OFF BEEP=OFF Always=OFF
 
 # --- Entries that lead outside the folder ------------------------------------------------------
 outside="$WINEPREFIX/drive_c/zorvane-outside"

@@ -4,10 +4,7 @@
 # and made again is watched again, and both ways out end the process promptly.
 source "$(dirname "$0")/lib.sh"
 seen_before
-reg_set "$SETTINGS" Message OFF
-reg_set "$SETTINGS" ANI OFF
-reg_set "$SETTINGS" BEEP OFF
-reg_set "$SETTINGS" Always ON
+options Message=OFF ANI=OFF BEEP=OFF Always=ON
 
 started_pid=
 start_own() {  # the program, with the process id of its Wine process

@@ -3,10 +3,7 @@
 # clicks and always-delete ticks byte for byte.
 source "$(dirname "$0")/lib.sh"
 seen_before
-reg_set "$SETTINGS" Message OFF
-reg_set "$SETTINGS" ANI OFF
-reg_set "$SETTINGS" BEEP OFF
-reg_set "$SETTINGS" Always ON
+options Message=OFF ANI=OFF BEEP=OFF Always=ON
 
 outside="$WINEPREFIX/drive_c/zorvane-outside"
 rm -rf "$outside"
