@@ -56,10 +56,10 @@ class ComPtr {
     T* p_ = nullptr;
 };
 
-bool IsLockFailure(HRESULT hr) {
-    return hr == STG_E_SHAREVIOLATION || hr == STG_E_LOCKVIOLATION || hr == STG_E_ACCESSDENIED ||
-           hr == HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION) ||
-           hr == HRESULT_FROM_WIN32(ERROR_LOCK_VIOLATION) || hr == E_ACCESSDENIED;
+// Another program holds the file so that it cannot be opened or read as we need.
+bool IsLockError(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+           error == ERROR_ACCESS_DENIED;
 }
 
 // Only plain files the shell would have written: a folder, a link or junction, a device, and
@@ -92,8 +92,7 @@ JumpListState InspectJumpList(HANDLE file) {
     for (;;) {
         DWORD got = 0;
         if (!ReadFile(file, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr))
-            return IsLockFailure(HRESULT_FROM_WIN32(GetLastError())) ? JumpListState::Locked
-                                                                      : JumpListState::Unknown;
+            return IsLockError(GetLastError()) ? JumpListState::Locked : JumpListState::Unknown;
         if (got == 0) break;
         ULONG written = 0;
         if (FAILED(bytes->WriteAt(at, chunk.data(), got, &written)) || written != got)
@@ -132,10 +131,8 @@ Inspected InspectEntry(const CheckedFolder& folder, const std::wstring& name) {
     out.entry = folder.Open(name, GENERIC_READ | DELETE, FILE_SHARE_READ);
     HANDLE file = out.entry.file.get();
     if (!out.entry.file) {
-        bool locked = out.entry.outcome == DeleteOutcome::Failed &&
-                      (out.entry.error == ERROR_SHARING_VIOLATION ||
-                       out.entry.error == ERROR_LOCK_VIOLATION ||
-                       out.entry.error == ERROR_ACCESS_DENIED);
+        bool locked =
+            out.entry.outcome == DeleteOutcome::Failed && IsLockError(out.entry.error);
         out.state = locked ? JumpListState::Locked : JumpListState::Unknown;
         return out;
     }
