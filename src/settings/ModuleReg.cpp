@@ -9,13 +9,6 @@ const wchar_t* const kSettingsKey = L"Software\\Quendrial\\Zorvane";
 const wchar_t* const kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\run";
 const wchar_t* const kUserRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
-const wchar_t* const kValueMessage = L"Message";
-const wchar_t* const kValueBeep = L"BEEP";
-const wchar_t* const kValueAni = L"ANI";
-const wchar_t* const kValueAlways = L"Always";
-const wchar_t* const kValueJumpList = L"JumpList";
-const wchar_t* const kValueHistory = L"History";
-const wchar_t* const kValueSignOut = L"SignOut";
 const wchar_t* const kValueFirstStart = L"INITver108";
 const wchar_t* const kValueRun = L"Zorvane";
 

@@ -12,14 +12,14 @@ extern const wchar_t* const kRunKey;
 // Per-user Run key, the fallback when the machine-wide key refuses the write.
 extern const wchar_t* const kUserRunKey;
 
-extern const wchar_t* const kValueMessage;
-extern const wchar_t* const kValueBeep;
-extern const wchar_t* const kValueAni;
-extern const wchar_t* const kValueAlways;
+inline constexpr wchar_t kValueMessage[] = L"Message";
+inline constexpr wchar_t kValueBeep[] = L"BEEP";
+inline constexpr wchar_t kValueAni[] = L"ANI";
+inline constexpr wchar_t kValueAlways[] = L"Always";
 // The further lists cleared on request, and the cleaning at sign-out.
-extern const wchar_t* const kValueJumpList;
-extern const wchar_t* const kValueHistory;
-extern const wchar_t* const kValueSignOut;
+inline constexpr wchar_t kValueJumpList[] = L"JumpList";
+inline constexpr wchar_t kValueHistory[] = L"History";
+inline constexpr wchar_t kValueSignOut[] = L"SignOut";
 extern const wchar_t* const kValueFirstStart;
 extern const wchar_t* const kValueRun;
 

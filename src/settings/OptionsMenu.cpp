@@ -4,6 +4,8 @@
 #include "forms/MsgBox.h"
 #include "settings/ModuleReg.h"
 
+#include <stdexcept>
+
 namespace {
 
 wchar_t const kProgramFile[] = L"Zorvane.EXE";
@@ -17,49 +19,29 @@ bool SameIgnoringCase(const std::wstring& a, const std::wstring& b) {
 
 }  // namespace
 
-OptionsMenu::OptionsMenu(forms::Form& owner)
-    : mnuWindows(menu_.AddSubmenu(menu_.Handle(), L"Windows起動時(&W)")),
-      mnuMessage(menu_.AddSubmenu(menu_.Handle(), L"メッセージ(&M)")),
-      mnuBEEP(menu_.AddSubmenu(menu_.Handle(), L"ビープ音(&B)")),
-      mnuANI(menu_.AddSubmenu(menu_.Handle(), L"アニメーション(&A)")),
-      mnuAlways(menu_.AddSubmenu(menu_.Handle(), L"常に削除(&D)")),
-      mnuJumpList(SubmenuAfterSeparator(L"ジャンプリスト(&J)")),
-      mnuHistory(menu_.AddSubmenu(menu_.Handle(), L"エクスプローラーの履歴(&E)")),
-      mnuSignOut(menu_.AddSubmenu(menu_.Handle(), L"サインアウト時に削除(&S)")),
-      mnuWindowsONOFF(menu_, owner, mnuWindows),
-      mnuMessageONOFF(menu_, owner, mnuMessage),
-      mnuBEEPONOFF(menu_, owner, mnuBEEP),
-      mnuANIONOFF(menu_, owner, mnuANI),
-      mnuAlwaysONOFF(menu_, owner, mnuAlways),
-      mnuJumpListONOFF(menu_, owner, mnuJumpList),
-      mnuHistoryONOFF(menu_, owner, mnuHistory),
-      mnuSignOutONOFF(menu_, owner, mnuSignOut) {
-    // The check marks as designed, before any marking.
-    mnuWindowsONOFF.Add(0, L"常駐する", false);
-    mnuWindowsONOFF.Add(1, L"常駐しない", true);
-    mnuMessageONOFF.Add(1000, L"ON", false);
-    mnuMessageONOFF.Add(1001, L"OFF", true);
-    mnuBEEPONOFF.Add(2000, L"鳴らす", false);
-    mnuBEEPONOFF.Add(2001, L"鳴らさない", true);
-    mnuANIONOFF.Add(3000, L"ON", true);
-    mnuANIONOFF.Add(3001, L"OFF", false);
-    mnuAlwaysONOFF.Add(4000, L"ON", false);
-    mnuAlwaysONOFF.Add(4001, L"OFF", true);
-    mnuJumpListONOFF.Add(5000, L"削除する", false);
-    mnuJumpListONOFF.Add(5001, L"削除しない", true);
-    mnuHistoryONOFF.Add(6000, L"削除する", false);
-    mnuHistoryONOFF.Add(6001, L"削除しない", true);
-    mnuSignOutONOFF.Add(7000, L"ON", false);
-    mnuSignOutONOFF.Add(7001, L"OFF", true);
-    menu_.AddSeparator(menu_.Handle());
-    menu_.AddItem(menu_.Handle(), mnuVersion, L"バージョン情報(&V)");
-    menu_.AddItem(menu_.Handle(), mnuHelp, L"ヘルプ表示(&H)");
-    menu_.AddSeparator(menu_.Handle());
-    menu_.AddItem(menu_.Handle(), mnuExit, L"終了(&X)");
+OptionsMenu::OptionsMenu(forms::Form& owner) {
+    HMENU root = menu_.Handle();
+    for (const OptionGroup& row : OptionGroups()) {
+        if (row.startsSection) menu_.AddSeparator(root);
+        HMENU sub = menu_.AddSubmenu(root, row.caption);
+        auto items = std::make_unique<forms::MenuArray>(menu_, owner, sub);
+        // The check marks as designed, before any marking.
+        items->Add(row.firstIndex, row.onItem, row.designedOn);
+        items->Add(row.firstIndex + 1, row.offItem, !row.designedOn);
+        groups_.push_back({&row, std::move(items)});
+    }
+    menu_.AddSeparator(root);
+    menu_.AddItem(root, mnuVersion, L"バージョン情報(&V)");
+    menu_.AddItem(root, mnuHelp, L"ヘルプ表示(&H)");
+    menu_.AddSeparator(root);
+    menu_.AddItem(root, mnuExit, L"終了(&X)");
 
-    mnuWindowsONOFF.Click = [this](int index) { WindowsClick(index); };
-    for (const Group& group : options_) {
-        group.items->Click = [this, &group](int index) { OptionClick(group, index); };
+    for (const Group& group : groups_) {
+        if (group.row->valueName) {
+            group.items->Click = [this, &group](int index) { OptionClick(group, index); };
+        } else {
+            group.items->Click = [this](int index) { WindowsClick(index); };
+        }
     }
     owner.OnCommand(mnuVersion, [this] {
         if (OnVersion) OnVersion();
@@ -72,15 +54,21 @@ OptionsMenu::OptionsMenu(forms::Form& owner)
     });
 }
 
-HMENU OptionsMenu::SubmenuAfterSeparator(const wchar_t* caption) {
-    menu_.AddSeparator(menu_.Handle());
-    return menu_.AddSubmenu(menu_.Handle(), caption);
+forms::MenuArray& OptionsMenu::Items(int firstIndex) {
+    for (Group& group : groups_)
+        if (group.row->firstIndex == firstIndex) return *group.items;
+    throw std::out_of_range("no option group with that index");
+}
+
+const forms::MenuArray& OptionsMenu::Items(int firstIndex) const {
+    return const_cast<OptionsMenu*>(this)->Items(firstIndex);
 }
 
 void OptionsMenu::OptionClick(const Group& group, int index) {
-    for (int i = group.first; i <= group.first + 1; ++i) group.items->Checked(i, false);
+    int const first = group.row->firstIndex;
+    for (int i = first; i <= first + 1; ++i) group.items->Checked(i, false);
     group.items->Checked(index, true);
-    RegWriteString(userRoot, kSettingsKey, group.valueName, index == group.first ? kOn : kOff);
+    RegWriteString(userRoot, kSettingsKey, group.row->valueName, index == first ? kOn : kOff);
 }
 
 // The path is quoted: unquoted, a path with blanks ("Program Files") would be run as another
@@ -118,16 +106,16 @@ void OptionsMenu::Unregister() {
 }
 
 void OptionsMenu::ShowRegistered(bool on) {
-    mnuWindowsONOFF.Checked(0, on);
-    mnuWindowsONOFF.Checked(1, !on);
+    Items(0).Checked(0, on);
+    Items(0).Checked(1, !on);
 }
 
 // The marks show what is really stored afterwards, never a success that did not happen.
 void OptionsMenu::WindowsClick(int index) {
     std::wstring appDir = ProgramFolder ? ProgramFolder() : L"";
-    mnuWindowsONOFF.Checked(0, false);
-    mnuWindowsONOFF.Checked(1, false);
-    mnuWindowsONOFF.Checked(index, true);
+    Items(0).Checked(0, false);
+    Items(0).Checked(1, false);
+    Items(0).Checked(index, true);
     if (index == 0) {
         Register(appDir);
     } else {
@@ -142,11 +130,13 @@ void OptionsMenu::WindowsClick(int index) {
 }
 
 void OptionsMenu::MarkOption(const Group& group) {
-    bool const defaultOn = group.defaultOn;
-    std::wstring value = RegReadString(userRoot, kSettingsKey, group.valueName);
+    bool const defaultOn = group.row->defaultOn;
+    const wchar_t* name = group.row->valueName;
+    int const first = group.row->firstIndex;
+    std::wstring value = RegReadString(userRoot, kSettingsKey, name);
     bool on;
     if (value.empty()) {
-        RegWriteString(userRoot, kSettingsKey, group.valueName, defaultOn ? kOn : kOff);
+        RegWriteString(userRoot, kSettingsKey, name, defaultOn ? kOn : kOff);
         on = defaultOn;
     } else if (value == kOn) {
         on = true;
@@ -155,13 +145,14 @@ void OptionsMenu::MarkOption(const Group& group) {
     } else {
         return;  // unknown text: the marks stay as designed
     }
-    group.items->Checked(group.first, on);
-    group.items->Checked(group.first + 1, !on);
+    group.items->Checked(first, on);
+    group.items->Checked(first + 1, !on);
 }
 
 void OptionsMenu::MarkAtLoad(const std::wstring& appDir) {
     if (RegReadString(userRoot, kSettingsKey, kValueMessage).empty()) Register(appDir);
-    for (const Group& group : options_) MarkOption(group);
+    for (const Group& group : groups_)
+        if (group.row->valueName) MarkOption(group);
     if (Registered(appDir)) {
         ShowRegistered(true);
     } else {

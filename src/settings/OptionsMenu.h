@@ -4,10 +4,13 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "forms/Menu.h"
 #include "settings/ModuleReg.h"
+#include "settings/OptionTable.h"
 
 namespace forms {
 class Form;
@@ -35,14 +38,11 @@ class OptionsMenu {
     // The folder of the running program with a trailing backslash.
     std::function<std::wstring()> ProgramFolder;
 
-  private:
-    forms::Menu menu_;  // first: the items below are built into it
-
-  public:
+    // The items of the group whose first index is `firstIndex` (0, 1000, ..., as in the table).
+    forms::MenuArray& Items(int firstIndex);
+    const forms::MenuArray& Items(int firstIndex) const;
     forms::Menu& menu() { return menu_; }
-    HMENU mnuWindows, mnuMessage, mnuBEEP, mnuANI, mnuAlways, mnuJumpList, mnuHistory, mnuSignOut;
-    forms::MenuArray mnuWindowsONOFF, mnuMessageONOFF, mnuBEEPONOFF, mnuANIONOFF, mnuAlwaysONOFF,
-        mnuJumpListONOFF, mnuHistoryONOFF, mnuSignOutONOFF;
+
     // The plain commands by name, so that a search for a caption leads to what it runs.
     static constexpr UINT mnuVersion = 10, mnuHelp = 11, mnuExit = 12;
 
@@ -53,27 +53,15 @@ class OptionsMenu {
     void Unregister();
 
   private:
-    // An ON/OFF option: its items, the index of its first (on) item, its value, its default.
     struct Group {
-        forms::MenuArray* items;
-        int first;
-        const wchar_t* valueName;
-        bool defaultOn;
+        const OptionGroup* row;
+        std::unique_ptr<forms::MenuArray> items;
     };
     void OptionClick(const Group& group, int index);
     void WindowsClick(int index);
     void MarkOption(const Group& group);
     void ShowRegistered(bool on);
-    // A submenu of the root that starts a section of its own: a separator, then the submenu.
-    HMENU SubmenuAfterSeparator(const wchar_t* caption);
 
-    // In the order the load-time marking reads them. The further lists are off by default, so
-    // that an upgrade changes nothing until the user chooses.
-    Group const options_[7] = {{&mnuMessageONOFF, 1000, kValueMessage, true},
-                               {&mnuBEEPONOFF, 2000, kValueBeep, true},
-                               {&mnuANIONOFF, 3000, kValueAni, true},
-                               {&mnuAlwaysONOFF, 4000, kValueAlways, false},
-                               {&mnuJumpListONOFF, 5000, kValueJumpList, false},
-                               {&mnuHistoryONOFF, 6000, kValueHistory, false},
-                               {&mnuSignOutONOFF, 7000, kValueSignOut, false}};
+    forms::Menu menu_;
+    std::vector<Group> groups_;  // in the table's order
 };

@@ -75,26 +75,26 @@ TEST_F(MenuTest, MenuTreeAsDesigned) {
                        L"アニメーション(&A)", L"常に削除(&D)", L"", L"ジャンプリスト(&J)",
                        L"エクスプローラーの履歴(&E)", L"サインアウト時に削除(&S)", L"",
                        L"バージョン情報(&V)", L"ヘルプ表示(&H)", L"", L"終了(&X)"}));
-    EXPECT_EQ(m.Caption(menu.mnuWindowsONOFF.CommandId(0)), L"常駐する");
-    EXPECT_EQ(m.Caption(menu.mnuWindowsONOFF.CommandId(1)), L"常駐しない");
-    EXPECT_EQ(m.Caption(menu.mnuBEEPONOFF.CommandId(2000)), L"鳴らす");
-    EXPECT_EQ(m.Caption(menu.mnuBEEPONOFF.CommandId(2001)), L"鳴らさない");
-    EXPECT_EQ(m.Caption(menu.mnuAlwaysONOFF.CommandId(4001)), L"OFF");
-    EXPECT_EQ(m.Caption(menu.mnuJumpListONOFF.CommandId(5000)), L"削除する");
-    EXPECT_EQ(m.Caption(menu.mnuJumpListONOFF.CommandId(5001)), L"削除しない");
-    EXPECT_EQ(m.Caption(menu.mnuHistoryONOFF.CommandId(6000)), L"削除する");
-    EXPECT_EQ(m.Caption(menu.mnuHistoryONOFF.CommandId(6001)), L"削除しない");
-    EXPECT_EQ(m.Caption(menu.mnuSignOutONOFF.CommandId(7000)), L"ON");
-    EXPECT_EQ(m.Caption(menu.mnuSignOutONOFF.CommandId(7001)), L"OFF");
+    EXPECT_EQ(m.Caption(menu.Items(0).CommandId(0)), L"常駐する");
+    EXPECT_EQ(m.Caption(menu.Items(0).CommandId(1)), L"常駐しない");
+    EXPECT_EQ(m.Caption(menu.Items(2000).CommandId(2000)), L"鳴らす");
+    EXPECT_EQ(m.Caption(menu.Items(2000).CommandId(2001)), L"鳴らさない");
+    EXPECT_EQ(m.Caption(menu.Items(4000).CommandId(4001)), L"OFF");
+    EXPECT_EQ(m.Caption(menu.Items(5000).CommandId(5000)), L"削除する");
+    EXPECT_EQ(m.Caption(menu.Items(5000).CommandId(5001)), L"削除しない");
+    EXPECT_EQ(m.Caption(menu.Items(6000).CommandId(6000)), L"削除する");
+    EXPECT_EQ(m.Caption(menu.Items(6000).CommandId(6001)), L"削除しない");
+    EXPECT_EQ(m.Caption(menu.Items(7000).CommandId(7000)), L"ON");
+    EXPECT_EQ(m.Caption(menu.Items(7000).CommandId(7001)), L"OFF");
     // Check marks as designed, before any marking.
-    EXPECT_EQ(Marks(menu.mnuWindowsONOFF, 0), "01");
-    EXPECT_EQ(Marks(menu.mnuMessageONOFF, 1000), "01");
-    EXPECT_EQ(Marks(menu.mnuBEEPONOFF, 2000), "01");
-    EXPECT_EQ(Marks(menu.mnuANIONOFF, 3000), "10");
-    EXPECT_EQ(Marks(menu.mnuAlwaysONOFF, 4000), "01");
-    EXPECT_EQ(Marks(menu.mnuJumpListONOFF, 5000), "01");
-    EXPECT_EQ(Marks(menu.mnuHistoryONOFF, 6000), "01");
-    EXPECT_EQ(Marks(menu.mnuSignOutONOFF, 7000), "01");
+    EXPECT_EQ(Marks(menu.Items(0), 0), "01");
+    EXPECT_EQ(Marks(menu.Items(1000), 1000), "01");
+    EXPECT_EQ(Marks(menu.Items(2000), 2000), "01");
+    EXPECT_EQ(Marks(menu.Items(3000), 3000), "10");
+    EXPECT_EQ(Marks(menu.Items(4000), 4000), "01");
+    EXPECT_EQ(Marks(menu.Items(5000), 5000), "01");
+    EXPECT_EQ(Marks(menu.Items(6000), 6000), "01");
+    EXPECT_EQ(Marks(menu.Items(7000), 7000), "01");
 }
 
 TEST_F(MenuTest, FirstStartWritesDefaultsAndRegisters) {
@@ -106,11 +106,11 @@ TEST_F(MenuTest, FirstStartWritesDefaultsAndRegisters) {
     EXPECT_EQ(Setting(kValueAlways), L"OFF");
     for (const wchar_t* later : {kValueJumpList, kValueHistory, kValueSignOut})
         EXPECT_EQ(Setting(later), L"OFF") << "off until the user chooses";
-    EXPECT_EQ(Marks(menu.mnuWindowsONOFF, 0), "10");
-    EXPECT_EQ(Marks(menu.mnuMessageONOFF, 1000), "10");
-    EXPECT_EQ(Marks(menu.mnuBEEPONOFF, 2000), "10");
-    EXPECT_EQ(Marks(menu.mnuANIONOFF, 3000), "10");
-    EXPECT_EQ(Marks(menu.mnuAlwaysONOFF, 4000), "01");
+    EXPECT_EQ(Marks(menu.Items(0), 0), "10");
+    EXPECT_EQ(Marks(menu.Items(1000), 1000), "10");
+    EXPECT_EQ(Marks(menu.Items(2000), 2000), "10");
+    EXPECT_EQ(Marks(menu.Items(3000), 3000), "10");
+    EXPECT_EQ(Marks(menu.Items(4000), 4000), "01");
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -138,15 +138,15 @@ TEST_F(MenuTest, StoredTextsMarkTheirGroups) {
         Store(kValueJumpList, c.stored);
         Store(kValueSignOut, c.stored);
         fresh.MarkAtLoad(kAppDir);
-        EXPECT_EQ(Marks(fresh.mnuJumpListONOFF, 5000), c.alwaysMarks);
-        EXPECT_EQ(Marks(fresh.mnuSignOutONOFF, 7000), c.alwaysMarks);
+        EXPECT_EQ(Marks(fresh.Items(5000), 5000), c.alwaysMarks);
+        EXPECT_EQ(Marks(fresh.Items(7000), 7000), c.alwaysMarks);
         EXPECT_EQ(Setting(kValueJumpList), c.alwaysAfter);
-        EXPECT_EQ(Marks(fresh.mnuBEEPONOFF, 2000), c.beepMarks);
-        EXPECT_EQ(Marks(fresh.mnuAlwaysONOFF, 4000), c.alwaysMarks);
+        EXPECT_EQ(Marks(fresh.Items(2000), 2000), c.beepMarks);
+        EXPECT_EQ(Marks(fresh.Items(4000), 4000), c.alwaysMarks);
         EXPECT_EQ(Setting(kValueBeep), c.beepAfter);
         EXPECT_EQ(Setting(kValueAlways), c.alwaysAfter);
         if (c.stored == L"on") {
-            EXPECT_EQ(Marks(fresh.mnuANIONOFF, 3000), "10") << "as designed";
+            EXPECT_EQ(Marks(fresh.Items(3000), 3000), "10") << "as designed";
         }
     }
 }
@@ -177,7 +177,7 @@ TEST_F(MenuTest, RunCheckAtLoad) {
         if (c.machine != L"-") RegWriteString(m.root(), kRunKey, kValueRun, c.machine);
         if (!c.user.empty()) RegWriteString(u.root(), kUserRunKey, kValueRun, c.user);
         fresh.MarkAtLoad(kAppDir);
-        EXPECT_EQ(Marks(fresh.mnuWindowsONOFF, 0), c.registered ? "10" : "01");
+        EXPECT_EQ(Marks(fresh.Items(0), 0), c.registered ? "10" : "01");
         EXPECT_EQ(RegReadString(m.root(), kRunKey, kValueRun), c.machineAfter);
         if (!c.registered) {
             // Unregistering stores the empty string; the value is never deleted.
@@ -196,13 +196,13 @@ TEST_F(MenuTest, OptionClicksStoreOnAndOff) {
         forms::MenuArray* group;
         int first;
         const wchar_t* value;
-    } const groups[] = {{&menu.mnuMessageONOFF, 1000, kValueMessage},
-                        {&menu.mnuBEEPONOFF, 2000, kValueBeep},
-                        {&menu.mnuANIONOFF, 3000, kValueAni},
-                        {&menu.mnuAlwaysONOFF, 4000, kValueAlways},
-                        {&menu.mnuJumpListONOFF, 5000, kValueJumpList},
-                        {&menu.mnuHistoryONOFF, 6000, kValueHistory},
-                        {&menu.mnuSignOutONOFF, 7000, kValueSignOut}};
+    } const groups[] = {{&menu.Items(1000), 1000, kValueMessage},
+                        {&menu.Items(2000), 2000, kValueBeep},
+                        {&menu.Items(3000), 3000, kValueAni},
+                        {&menu.Items(4000), 4000, kValueAlways},
+                        {&menu.Items(5000), 5000, kValueJumpList},
+                        {&menu.Items(6000), 6000, kValueHistory},
+                        {&menu.Items(7000), 7000, kValueSignOut}};
     for (const Case& g : groups) {
         g.group->Click(g.first + 1);
         EXPECT_EQ(Setting(g.value), L"OFF");
@@ -219,14 +219,14 @@ TEST_F(MenuTest, OptionClicksStoreOnAndOff) {
 TEST_F(MenuTest, StartWithWindowsClicks) {
     Store(kValueMessage, L"ON");
     menu.MarkAtLoad(kAppDir);
-    menu.mnuWindowsONOFF.Click(0);
+    menu.Items(0).Click(0);
     EXPECT_EQ(MachineRun(), kQuoted);
-    EXPECT_EQ(Marks(menu.mnuWindowsONOFF, 0), "10");
+    EXPECT_EQ(Marks(menu.Items(0), 0), "10");
     RegWriteString(user.root(), kUserRunKey, kValueRun, kQuoted);
-    menu.mnuWindowsONOFF.Click(1);
+    menu.Items(0).Click(1);
     EXPECT_EQ(MachineRun(), L"");
     EXPECT_EQ(UserRun(), L"");
-    EXPECT_EQ(Marks(menu.mnuWindowsONOFF, 0), "01");
+    EXPECT_EQ(Marks(menu.Items(0), 0), "01");
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -234,10 +234,10 @@ TEST_F(MenuTest, RefusedMachineKeyFallsBackToTheUserRunKey) {
     menu.machineRoot = ClosedKey();
     menu.MarkAtLoad(kAppDir);  // first start
     EXPECT_EQ(UserRun(), kQuoted);
-    EXPECT_EQ(Marks(menu.mnuWindowsONOFF, 0), "10");
-    menu.mnuWindowsONOFF.Click(1);
+    EXPECT_EQ(Marks(menu.Items(0), 0), "10");
+    menu.Items(0).Click(1);
     EXPECT_EQ(UserRun(), L"");
-    EXPECT_EQ(Marks(menu.mnuWindowsONOFF, 0), "01");
+    EXPECT_EQ(Marks(menu.Items(0), 0), "01");
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -246,8 +246,8 @@ TEST_F(MenuTest, RegistrationThatCannotBeStoredIsShownAsSuch) {
     menu.MarkAtLoad(kAppDir);
     menu.machineRoot = ClosedKey();
     menu.userRoot = ClosedKey();
-    menu.mnuWindowsONOFF.Click(0);
-    EXPECT_EQ(Marks(menu.mnuWindowsONOFF, 0), "01") << "never a success that did not happen";
+    menu.Items(0).Click(0);
+    EXPECT_EQ(Marks(menu.Items(0), 0), "01") << "never a success that did not happen";
     EXPECT_EQ(boxes, std::vector<std::wstring>{
                          L"Zorvane  - ｴﾗｰﾒｯｾｰｼﾞ -|Windows起動時の設定を保存できませんでした。|48"});
 }
@@ -263,14 +263,14 @@ TEST_F(MenuTest, RunCommandOutsideTheCodePageIsStoredExactlyAndRecognised) {
         menu.MarkAtLoad(dir);  // first start: registers
         std::wstring command = L"\"" + dir + L"Zorvane.EXE\"";
         EXPECT_EQ(RegReadUnicode(m.root(), kRunKey, kValueRun), command);
-        EXPECT_EQ(Marks(menu.mnuWindowsONOFF, 0), "10");
+        EXPECT_EQ(Marks(menu.Items(0), 0), "10");
         // The next start finds it as its own and leaves it.
-        menu.mnuWindowsONOFF.Checked(0, false);
+        menu.Items(0).Checked(0, false);
         menu.MarkAtLoad(dir);
-        EXPECT_EQ(Marks(menu.mnuWindowsONOFF, 0), "10");
+        EXPECT_EQ(Marks(menu.Items(0), 0), "10");
         EXPECT_EQ(RegReadUnicode(m.root(), kRunKey, kValueRun), command);
-        menu.mnuWindowsONOFF.Click(1);
-        menu.mnuWindowsONOFF.Click(0);
+        menu.Items(0).Click(1);
+        menu.Items(0).Click(0);
         EXPECT_EQ(RegReadUnicode(m.root(), kRunKey, kValueRun), command);
         EXPECT_TRUE(boxes.empty()) << "no false \"could not save\"";
     }
