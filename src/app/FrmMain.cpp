@@ -4,7 +4,7 @@
 #include "cleaning/AlwaysClean.h"
 #include "forms/App.h"
 #include "forms/Guard.h"
-#include "forms/Scale.h"
+#include "win32/Dpi.h"
 #include "settings/ModuleReg.h"
 #include "Version.h"
 #include "resource.h"
@@ -81,7 +81,7 @@ void FrmMain::CreateControls() {
 // At the size the notification area shows them, so that the shell never stretches them: drawn
 // for 20, 24 and 32 pixels at 125, 150 and 200 %.
 void FrmMain::LoadTrayImages() {
-    int size = forms::NotifyIconSize(hWnd());
+    int size = win32::NotifyIconSize(hWnd());
     imgTrayIcon.LoadIcon(IDI_TRAYFULL, size);
     static_assert(IDI_TRAYANI_COUNT == kTrayFrames);
     for (int k = 0; k < kTrayFrames; ++k)

@@ -6,10 +6,10 @@
 #include "app/FrmMain.h"
 #include "forms/App.h"
 #include "forms/Guard.h"
-#include "forms/Handles.h"
+#include "win32/Handles.h"
 #include "forms/MsgBox.h"
-#include "forms/Platform.h"
-#include "forms/Text.h"
+#include "win32/Platform.h"
+#include "win32/Text.h"
 #include "settings/ModuleReg.h"
 #include "windows/frmHelp.h"
 
@@ -27,7 +27,7 @@ UINT const kWindowsDirBuffer = 260;
 std::wstring GetWindowsDir() {
     char buffer[kWindowsDirBuffer] = {};
     GetWindowsDirectoryA(buffer, kWindowsDirBuffer);  // result deliberately not examined
-    return forms::FromAnsi(std::string(buffer, strnlen(buffer, kWindowsDirBuffer)));
+    return win32::FromAnsi(std::string(buffer, strnlen(buffer, kWindowsDirBuffer)));
 }
 
 std::wstring WithTrailingBackslash(std::wstring path) {
@@ -37,9 +37,9 @@ std::wstring WithTrailingBackslash(std::wstring path) {
 
 // The handle is kept for the life of the process; the system closes it at the end.
 bool PrevInstance() {
-    static forms::ScopedHandle mutex;  // held for the life of the process
+    static win32::ScopedHandle mutex;  // held for the life of the process
     if (mutex) return false;
-    forms::ScopedHandle created(forms::platform().CreateMutexW(kInstanceMutexName));
+    win32::ScopedHandle created(win32::platform().CreateMutexW(kInstanceMutexName));
     DWORD error = GetLastError();
     // Refused: a copy running elevated holds it. Counted as running, not as none: failing open
     // would put a second icon beside the first.
@@ -50,8 +50,8 @@ bool PrevInstance() {
 }
 
 bool ClaimFirstStart(HKEY root) {
-    if (!RegReadString(root, kSettingsKey, kValueFirstStart).empty()) return false;
-    RegWriteString(root, kSettingsKey, kValueFirstStart, L"END");
+    if (!win32::RegReadString(root, kSettingsKey, kValueFirstStart).empty()) return false;
+    win32::RegWriteString(root, kSettingsKey, kValueFirstStart, L"END");
     return true;
 }
 

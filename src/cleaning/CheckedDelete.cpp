@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "forms/Handles.h"
+#include "win32/Handles.h"
 
 // No device names (con, nul, aux, com1), no trimming of trailing dots or blanks, no
 // 260-character limit. Relative paths are made absolute first, as the platform would.
@@ -99,7 +99,7 @@ CheckedFolder::CheckedFolder(const std::wstring& folder) : folder_(folder) {
     prefixed_ = longForm.back() == L'\\' ? longForm : longForm + L'\\';
     // Opened as what it resolves to: a recent folder that is itself a link is cleaned where it
     // leads, and its entries' final paths lead there too.
-    forms::ScopedFile dir(CreateFileW(prefixed_.c_str(), FILE_READ_ATTRIBUTES,
+    win32::ScopedFile dir(CreateFileW(prefixed_.c_str(), FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!dir) return;

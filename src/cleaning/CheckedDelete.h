@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "forms/Handles.h"
+#include "win32/Handles.h"
 
 // What became of one name.
 enum class DeleteOutcome {
@@ -16,7 +16,7 @@ enum class DeleteOutcome {
 
 // An entry opened through CheckedFolder::Open.
 struct CheckedEntry {
-    forms::ScopedFile file;  // open only when the entry passed the check
+    win32::ScopedFile file;  // open only when the entry passed the check
     // When not open: Refused (an odd name, a folder, elsewhere by its final path) or Failed (it
     // could not be opened; error says why).
     DeleteOutcome outcome = DeleteOutcome::Refused;

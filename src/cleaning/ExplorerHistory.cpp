@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "forms/Handles.h"
+#include "win32/Handles.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ enum class Opened { Yes, Absent, Refused };
 
 // Opens the key itself, never where a registry link would lead: a link is refused, so that
 // emptying a list can never empty another key.
-Opened OpenOwnKey(HKEY parent, const std::wstring& name, REGSAM access, forms::ScopedRegKey& key) {
+Opened OpenOwnKey(HKEY parent, const std::wstring& name, REGSAM access, win32::ScopedRegKey& key) {
     LSTATUS rc = RegOpenKeyExW(parent, name.c_str(), REG_OPTION_OPEN_LINK, access | KEY_QUERY_VALUE,
                                key.receive());
     if (rc == ERROR_FILE_NOT_FOUND) return Opened::Absent;
@@ -83,7 +83,7 @@ std::vector<std::wstring> SubkeyNames(HKEY key) {
 // and deleted through that handle. A link, or a key that refuses, keeps itself and the keys
 // above it. ERROR_FILE_NOT_FOUND: it was gone already.
 LSTATUS DeleteTree(HKEY parent, const std::wstring& name) {
-    forms::ScopedRegKey key;
+    win32::ScopedRegKey key;
     switch (OpenOwnKey(parent, name, KEY_ENUMERATE_SUB_KEYS | DELETE, key)) {
         case Opened::Absent:
             return ERROR_FILE_NOT_FOUND;
@@ -122,7 +122,7 @@ std::vector<std::wstring> ExplorerHistory::Pending() {
     std::vector<std::wstring> pending;
     for (const HistoryList& list : kLists) {
         std::wstring name = list.key;
-        forms::ScopedRegKey key;
+        win32::ScopedRegKey key;
         Opened opened = OpenOwnKey(root_, kExplorer + name, KEY_ENUMERATE_SUB_KEYS, key);
         if (opened == Opened::Absent) continue;
         if (opened == Opened::Refused) {
@@ -144,7 +144,7 @@ CleanOutcome ExplorerHistory::Clean() {
     CleanOutcome outcome;
     for (const HistoryList& list : kLists) {
         std::wstring name = list.key;
-        forms::ScopedRegKey key;
+        win32::ScopedRegKey key;
         switch (OpenOwnKey(root_, kExplorer + name, KEY_SET_VALUE | KEY_ENUMERATE_SUB_KEYS, key)) {
             case Opened::Absent:
                 continue;
@@ -179,13 +179,13 @@ std::vector<ExplorerHistory::Stamp> ExplorerHistory::Stamps() const {
     std::vector<Stamp> stamps;
     for (const HistoryList& list : kLists) {
         std::wstring name = list.key;
-        forms::ScopedRegKey key;
+        win32::ScopedRegKey key;
         Opened opened = OpenOwnKey(root_, kExplorer + name, KEY_ENUMERATE_SUB_KEYS, key);
         if (opened == Opened::Absent) continue;
         stamps.push_back(StampOf(name, opened == Opened::Yes ? key.get() : nullptr));
         if (opened != Opened::Yes || !list.subkeys) continue;
         for (const std::wstring& subkey : SubkeyNames(key.get())) {
-            forms::ScopedRegKey sub;
+            win32::ScopedRegKey sub;
             OpenOwnKey(key.get(), subkey, 0, sub);
             stamps.push_back(StampOf(name + L"\\" + subkey + L"\\", sub.get()));
         }

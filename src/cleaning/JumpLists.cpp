@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "cleaning/CheckedDelete.h"
-#include "forms/Com.h"
-#include "forms/Handles.h"
-#include "forms/Platform.h"
+#include "win32/Com.h"
+#include "win32/Handles.h"
+#include "win32/Platform.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ JumpListState InspectJumpList(HANDLE file) {
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file, &size) || size.QuadPart > kMaxListBytes) return JumpListState::Unknown;
     ComPtr<ILockBytes> bytes;
-    if (FAILED(forms::MemoryBytes(bytes.receive()))) return JumpListState::Unknown;
+    if (FAILED(win32::MemoryBytes(bytes.receive()))) return JumpListState::Unknown;
     std::vector<unsigned char> chunk(64 * 1024);
     ULARGE_INTEGER at{};
     for (;;) {
@@ -101,7 +101,7 @@ JumpListState InspectJumpList(HANDLE file) {
         if (at.QuadPart > static_cast<ULONGLONG>(kMaxListBytes)) return JumpListState::Unknown;
     }
     ComPtr<IStorage> storage;
-    if (FAILED(forms::OpenStorageOn(bytes.get(), STGM_READ | STGM_SHARE_EXCLUSIVE,
+    if (FAILED(win32::OpenStorageOn(bytes.get(), STGM_READ | STGM_SHARE_EXCLUSIVE,
                                     storage.receive())))
         return JumpListState::Unknown;
     ComPtr<IStream> stream;
@@ -161,7 +161,7 @@ JumpLists::JumpLists(const std::wstring& recentFolder)
 std::vector<JumpLists::Entry> JumpLists::List() const {
     std::vector<Entry> entries;
     WIN32_FIND_DATAW data;
-    forms::ScopedFind find(FindFirstFileExW((folder_ + L"\\*").c_str(), FindExInfoBasic, &data,
+    win32::ScopedFind find(FindFirstFileExW((folder_ + L"\\*").c_str(), FindExInfoBasic, &data,
                                             FindExSearchNameMatch, nullptr, 0));
     if (!find) return entries;
     do {
@@ -219,7 +219,7 @@ CleanOutcome JumpLists::Clean() {
     }
     // Once per pass: the shell rebuilds the jump-list menus it has open.
     if (outcome.removed > 0)
-        forms::platform().SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+        win32::platform().SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
     last_.Saw(List());
     return outcome;
 }

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "cleaning/CheckedDelete.h"
-#include "forms/Handles.h"
+#include "win32/Handles.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ void RecentList::Refresh() {
     std::wstring folder = LongPath(Path);
     if (folder.empty()) return;
     if (folder.back() != L'\\') folder += L'\\';
-    forms::ScopedFind find(FindFirstFileExW((folder + Pattern).c_str(), FindExInfoBasic, &data,
+    win32::ScopedFind find(FindFirstFileExW((folder + Pattern).c_str(), FindExInfoBasic, &data,
                                             FindExSearchNameMatch, nullptr, 0));
     // No match in a folder that is there is no sign of a missing folder.
     missing_ = !find && GetLastError() != ERROR_FILE_NOT_FOUND;

@@ -30,7 +30,7 @@ RecentWatch::~RecentWatch() { Stop(); }
 // under the same name is another one, and a watch on the old one hears nothing of the new.
 RecentWatch::Identity RecentWatch::Identify(const std::wstring& folder) {
     Identity id;
-    forms::ScopedFile dir(CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
+    win32::ScopedFile dir(CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};

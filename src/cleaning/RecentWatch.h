@@ -8,7 +8,7 @@
 #include <atomic>
 #include <string>
 
-#include "forms/Handles.h"
+#include "win32/Handles.h"
 
 class RecentWatch {
   public:
@@ -56,10 +56,10 @@ class RecentWatch {
     UINT message_;
     std::wstring folder_;
     Identity identity_;
-    forms::ScopedHandle stop_;
-    forms::ScopedChangeNotification folderChange_;
-    forms::ScopedChangeNotification parentChange_;
-    forms::ScopedHandle thread_;
+    win32::ScopedHandle stop_;
+    win32::ScopedChangeNotification folderChange_;
+    win32::ScopedChangeNotification parentChange_;
+    win32::ScopedHandle thread_;
     std::atomic<bool> alive_{false};
     std::atomic<bool> pending_{false};
 };

@@ -1,7 +1,7 @@
 #include "cleaning/TrayClick.h"
 
 #include "forms/MsgBox.h"
-#include "forms/Platform.h"
+#include "win32/Platform.h"
 #include "settings/ModuleReg.h"
 
 const wchar_t* const kCleanedMessage = L"[最近使ったﾌｧｲﾙ]の一覧は削除されました";
@@ -68,7 +68,7 @@ void LeftClick(const TrayContext& frm) {
     if (animate) {
         for (int k = 0; k < kAnimationFrames; ++k) {
             ShowIcon(frm, frm.imgTrayIconANI[static_cast<size_t>(k)]);
-            forms::platform().Sleep(kFramePauseMs);
+            win32::platform().Sleep(kFramePauseMs);
         }
     }
     ShowIcon(frm, IconFor(frm, remaining));

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "forms/Comctl.h"
+#include "win32/Comctl.h"
 #include "forms/Form.h"
 #include "forms/Guard.h"
 
@@ -35,19 +35,20 @@ void MakeHolder(HWND box, bool sunken) {
 
 Control::~Control() {
     if (hwnd_ && IsWindow(hwnd_)) {
-        RemoveSubclass(hwnd_, &Control::ChildProc, kControlSubclass);
+        win32::RemoveSubclass(hwnd_, &Control::ChildProc, kControlSubclass);
         DestroyWindow(hwnd_);
     }
 }
 
 void Control::CreateChild(const wchar_t* cls, const std::wstring& text, DWORD style, DWORD exStyle,
                           HWND parent, int id, int x, int y, int width, int height) {
-    InitCommonControlsOnce();
+    win32::InitCommonControlsOnce();
     hwnd_ = CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, x, y, width,
                             height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                             GetModuleHandleW(nullptr), nullptr);
     if (!hwnd_) return;
-    SetSubclass(hwnd_, &Control::ChildProc, kControlSubclass, reinterpret_cast<DWORD_PTR>(this));
+    win32::SetSubclass(hwnd_, &Control::ChildProc, kControlSubclass,
+                       reinterpret_cast<DWORD_PTR>(this));
     SetFont(DefaultFont());
 }
 
@@ -60,8 +61,8 @@ bool Control::Filter(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
 
 bool Control::Reflected(HWND child, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     if (!child) return false;
-    auto* control =
-        reinterpret_cast<Control*>(SubclassData(child, &Control::ChildProc, kControlSubclass));
+    auto* control = reinterpret_cast<Control*>(
+        win32::SubclassData(child, &Control::ChildProc, kControlSubclass));
     return control && control->Reflect(msg, wp, lp, result);
 }
 
@@ -69,9 +70,9 @@ LRESULT CALLBACK Control::ChildProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT
                                     DWORD_PTR ref) {
     auto* self = reinterpret_cast<Control*>(ref);
     if (msg == WM_NCDESTROY) {
-        RemoveSubclass(h, &Control::ChildProc, kControlSubclass);
+        win32::RemoveSubclass(h, &Control::ChildProc, kControlSubclass);
         self->hwnd_ = nullptr;
-        return DefSubclass(h, msg, wp, lp);
+        return win32::DefSubclass(h, msg, wp, lp);
     }
     Window::Running running(h);
     // One reference captured, as in the forms' window procedure.
@@ -86,7 +87,7 @@ LRESULT CALLBACK Control::ChildProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT
     if (!Guarded(
             [&call] { call.handled = call.self->Filter(call.msg, call.wp, call.lp, call.result); }))
         return 0;
-    return call.handled ? call.result : DefSubclass(h, msg, wp, lp);
+    return call.handled ? call.result : win32::DefSubclass(h, msg, wp, lp);
 }
 
 // --- TextBox ---------------------------------------------------------------------------------
@@ -136,11 +137,11 @@ int TextBox::WidthForText() const {
     if (!hWnd()) return 0;
     std::wstring const text = Text();
     HFONT current = reinterpret_cast<HFONT>(SendMessageW(hWnd(), WM_GETFONT, 0, 0));
-    WindowDC dc(hWnd());
+    win32::WindowDC dc(hWnd());
     int widest = 0;
     for (HFONT font : {current, plain_.get(), underlined_.get()}) {
         if (!font) continue;
-        Selection selected(dc.get(), font);
+        win32::Selection selected(dc.get(), font);
         SIZE extent{};
         GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &extent);
         widest = std::max(widest, static_cast<int>(extent.cx));
@@ -174,7 +175,7 @@ bool TextBox::Filter(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
             if (MouseMove) MouseMove();
             return false;
         case WM_SETFOCUS:
-            result = DefSubclass(hWnd(), msg, wp, lp);
+            result = win32::DefSubclass(hWnd(), msg, wp, lp);
             if (GotFocus) GotFocus();
             return true;
         case WM_LBUTTONDOWN:
@@ -183,7 +184,7 @@ bool TextBox::Filter(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         case WM_LBUTTONUP: {
             // The edit box ends its selection and releases the mouse first.
             HWND self = hWnd();
-            result = DefSubclass(self, msg, wp, lp);
+            result = win32::DefSubclass(self, msg, wp, lp);
             bool click = pressed_;
             pressed_ = false;
             POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
@@ -316,7 +317,7 @@ bool VScrollBar::Reflect(UINT msg, WPARAM wp, LPARAM, LRESULT& result) {
 // --- ToolTips --------------------------------------------------------------------------------
 
 void ToolTips::Create(HWND owner) {
-    InitCommonControlsOnce();
+    win32::InitCommonControlsOnce();
     tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner,
                             nullptr, GetModuleHandleW(nullptr), nullptr);

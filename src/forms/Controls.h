@@ -8,7 +8,7 @@
 #include <string>
 
 #include "forms/Font.h"
-#include "forms/Handles.h"
+#include "win32/Handles.h"
 
 namespace forms {
 
@@ -52,7 +52,7 @@ class TextBox : public Control {
     std::wstring Text() const;  // read by tests
     std::wstring Tag;
     // A fresh cursor per box, owned by it.
-    void MousePointer(ScopedCursor cursor) { cursor_ = std::move(cursor); }
+    void MousePointer(win32::ScopedCursor cursor) { cursor_ = std::move(cursor); }
     void Colors(COLORREF text, COLORREF back);
     // The face of both the plain and the underlined look.
     void Font(const wchar_t* face, int points, BYTE charset = SHIFTJIS_CHARSET);
@@ -71,9 +71,9 @@ class TextBox : public Control {
     bool Filter(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
   private:
-    ScopedCursor cursor_;
-    ScopedFont plain_, underlined_;
-    ScopedBrush brush_;
+    win32::ScopedCursor cursor_;
+    win32::ScopedFont plain_, underlined_;
+    win32::ScopedBrush brush_;
     COLORREF text_ = 0, back_ = 0;
     bool underline_ = false;
     bool pressed_ = false;

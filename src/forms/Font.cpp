@@ -1,34 +1,34 @@
 #include "forms/Font.h"
 
-#include "forms/Scale.h"
+#include "win32/Dpi.h"
 
 namespace forms {
 
 wchar_t const kPGothic[] = L"ＭＳ Ｐゴシック";
 wchar_t const kGothic[] = L"ＭＳ ゴシック";
 
-ScopedFont MakeFont(const wchar_t* face, int points, bool bold, bool italic, bool underline,
-                    BYTE charset) {
+win32::ScopedFont MakeFont(const wchar_t* face, int points, bool bold, bool italic, bool underline,
+                           BYTE charset) {
     LOGFONTW lf{};
-    lf.lfHeight = -MulDiv(points, ScreenDpi(), 72);
+    lf.lfHeight = -MulDiv(points, win32::ScreenDpi(), 72);
     lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
     lf.lfItalic = italic;
     lf.lfUnderline = underline;
     lf.lfCharSet = charset;
     lf.lfQuality = DEFAULT_QUALITY;
     lstrcpynW(lf.lfFaceName, face, LF_FACESIZE);
-    return ScopedFont(CreateFontIndirectW(&lf));
+    return win32::ScopedFont(CreateFontIndirectW(&lf));
 }
 
-ScopedFont Underlined(HFONT font, bool underline) {
+win32::ScopedFont Underlined(HFONT font, bool underline) {
     LOGFONTW lf{};
     GetObjectW(font, sizeof lf, &lf);
     lf.lfUnderline = underline;
-    return ScopedFont(CreateFontIndirectW(&lf));
+    return win32::ScopedFont(CreateFontIndirectW(&lf));
 }
 
 HFONT DefaultFont() {
-    static ScopedFont const font = MakeFont(kPGothic, 9);
+    static win32::ScopedFont const font = MakeFont(kPGothic, 9);
     return font.get();
 }
 

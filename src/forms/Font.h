@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "forms/Handles.h"
+#include "win32/Handles.h"
 
 namespace forms {
 
@@ -11,10 +11,10 @@ namespace forms {
 extern const wchar_t kPGothic[];  // "ＭＳ Ｐゴシック", proportional
 extern const wchar_t kGothic[];   // "ＭＳ ゴシック", fixed pitch
 
-ScopedFont MakeFont(const wchar_t* face, int points, bool bold = false, bool italic = false,
-                    bool underline = false, BYTE charset = SHIFTJIS_CHARSET);
+win32::ScopedFont MakeFont(const wchar_t* face, int points, bool bold = false, bool italic = false,
+                           bool underline = false, BYTE charset = SHIFTJIS_CHARSET);
 // The same font with the underline switched.
-ScopedFont Underlined(HFONT font, bool underline);
+win32::ScopedFont Underlined(HFONT font, bool underline);
 // The forms' default font, kPGothic 9 pt; lives as long as the process.
 HFONT DefaultFont();
 

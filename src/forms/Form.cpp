@@ -8,8 +8,8 @@
 #include "forms/Controls.h"
 #include "forms/Guard.h"
 #include "forms/Image.h"
-#include "forms/Platform.h"
-#include "forms/Scale.h"
+#include "win32/Platform.h"
+#include "win32/Dpi.h"
 #include "forms/Surface.h"
 #include "forms/Timer.h"
 
@@ -159,7 +159,7 @@ const std::vector<Form*>& Form::All() { return Forms(); }
 void Form::LoadForm() {
     if (hWnd()) return;
     Style s = FormStyle();
-    RECT r{0, 0, PxFrom96(s.clientWidth), PxFrom96(s.clientHeight)};
+    RECT r{0, 0, win32::PxFrom96(s.clientWidth), win32::PxFrom96(s.clientHeight)};
     AdjustWindowRectEx(&r, s.style, FALSE, s.exStyle);
     closing_ = false;
     dialogKeys_ = s.dialogKeys;
@@ -170,7 +170,7 @@ void Form::LoadForm() {
                        r.right - r.left, r.bottom - r.top, nullptr))
         return;
     iconId_ = s.iconId;
-    LoadWindowIcons(WindowDpi(hWnd()));
+    LoadWindowIcons(win32::WindowDpi(hWnd()));
     CreateControls();
     if (s.centred) {
         RECT outer{};
@@ -239,11 +239,11 @@ void Form::RunModalLoop() {
 
 void Form::LoadWindowIcons(int dpi) {
     dpiSeen_ = dpi;
-    smallIconSeen_ = MetricForDpi(SM_CXSMICON, dpi);
+    smallIconSeen_ = win32::MetricForDpi(SM_CXSMICON, dpi);
     if (!iconId_) return;
     // The old pictures go only after the window holds the new ones.
-    ScopedIcon big = LoadIconResource(iconId_, MetricForDpi(SM_CXICON, dpi));
-    ScopedIcon small = LoadIconResource(iconId_, smallIconSeen_);
+    win32::ScopedIcon big = LoadIconResource(iconId_, win32::MetricForDpi(SM_CXICON, dpi));
+    win32::ScopedIcon small = LoadIconResource(iconId_, smallIconSeen_);
     SendMessageW(hWnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
     SendMessageW(hWnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
     iconBig_ = std::move(big);
@@ -254,7 +254,8 @@ void Form::LoadWindowIcons(int dpi) {
 // too), so it counts only when the density or the small-icon size really moved: a tray icon is
 // then refreshed once, not at each change of an unrelated setting.
 void Form::OnDensityChange(int dpi, bool always) {
-    if (!always && dpi == dpiSeen_ && MetricForDpi(SM_CXSMICON, dpi) == smallIconSeen_) return;
+    if (!always && dpi == dpiSeen_ && win32::MetricForDpi(SM_CXSMICON, dpi) == smallIconSeen_)
+        return;
     LoadWindowIcons(dpi);
     DpiChanged(dpi);
 }
@@ -294,7 +295,7 @@ void CALLBACK PopTaskbarTips(HWND, UINT, UINT_PTR, DWORD) {
 // program's first menu by the whole screen (its later ones by the work area), so that one alone
 // covered the taskbar. True when the menu comes from the taskbar.
 bool BesideTaskbar(POINT& pt, UINT& flags) {
-    HWND bar = platform().FindWindowA("Shell_TrayWnd", nullptr);
+    HWND bar = win32::platform().FindWindowA("Shell_TrayWnd", nullptr);
     RECT r{};
     if (!bar || !GetWindowRect(bar, &r) || !PtInRect(&r, pt)) return false;
     MONITORINFO mi{};
@@ -330,7 +331,8 @@ void Form::PopupMenu(HMENU menu) {
         PopTaskbarTips(nullptr, 0, 0, 0);
         SetTimer(hWnd(), kTipTimer, 100, &PopTaskbarTips);
     }
-    UINT chosen = static_cast<UINT>(platform().TrackPopupMenuEx(menu, flags, pt.x, pt.y, hWnd()));
+    UINT chosen =
+        static_cast<UINT>(win32::platform().TrackPopupMenuEx(menu, flags, pt.x, pt.y, hWnd()));
     if (fromTaskbar) KillTimer(hWnd(), kTipTimer);
     // Lets the menu of a background window close when the user clicks elsewhere.
     PostMessageW(hWnd(), WM_NULL, 0, 0);
@@ -485,10 +487,10 @@ LRESULT Form::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
             }
             break;
         case WM_DPICHANGED:
-            OnDensityChange(LOWORD(wp) ? LOWORD(wp) : WindowDpi(hWnd()), true);
+            OnDensityChange(LOWORD(wp) ? LOWORD(wp) : win32::WindowDpi(hWnd()), true);
             break;
         case WM_SETTINGCHANGE:
-            OnDensityChange(WindowDpi(hWnd()), false);
+            OnDensityChange(win32::WindowDpi(hWnd()), false);
             break;
         case WM_CLOSE:
             if (!QueryUnload(UnloadMode::FormControlMenu)) UnloadForm();

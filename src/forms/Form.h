@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/Handles.h"
+#include "win32/Handles.h"
 
 namespace forms {
 
@@ -186,7 +186,7 @@ class Form : public Window {
     int iconId_ = 0;
     int dpiSeen_ = 0;
     int smallIconSeen_ = 0;
-    ScopedIcon iconBig_, iconSmall_;
+    win32::ScopedIcon iconBig_, iconSmall_;
     std::map<UINT, std::function<void()>> commands_;
     std::vector<Timer*> timers_;
     std::vector<HWND> tabOrder_;

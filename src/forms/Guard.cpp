@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "forms/MsgBox.h"
-#include "forms/Platform.h"
+#include "win32/Platform.h"
 
 namespace forms {
 
@@ -59,7 +59,7 @@ void GuardedStart(const std::function<void()>& start) noexcept {
         MsgBox(kFatalText, kMsgCritical, kErrorTitle);
     } catch (...) {
     }
-    platform().ExitProcess(1);
+    win32::platform().ExitProcess(1);
 }
 
 }  // namespace forms

@@ -2,14 +2,14 @@
 
 namespace forms {
 
-ScopedIcon LoadIconResource(int resourceId, int size) {
-    return ScopedIcon(
+win32::ScopedIcon LoadIconResource(int resourceId, int size) {
+    return win32::ScopedIcon(
         static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resourceId),
                                       IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
 }
 
-ScopedCursor LoadCursorResource(int resourceId) {
-    return ScopedCursor(
+win32::ScopedCursor LoadCursorResource(int resourceId) {
+    return win32::ScopedCursor(
         static_cast<HCURSOR>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resourceId),
                                         IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE)));
 }

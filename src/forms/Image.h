@@ -3,14 +3,14 @@
 
 #include <windows.h>
 
-#include "forms/Handles.h"
+#include "win32/Handles.h"
 
 namespace forms {
 
 // A picture of the program's own resources, a new one at each call and owned by the caller (the
 // shared copies LoadIcon and LoadCursor hand out must not be destroyed, these must).
-ScopedIcon LoadIconResource(int resourceId, int size);
-ScopedCursor LoadCursorResource(int resourceId);
+win32::ScopedIcon LoadIconResource(int resourceId, int size);
+win32::ScopedCursor LoadCursorResource(int resourceId);
 
 class Image {
   public:
@@ -22,7 +22,7 @@ class Image {
     HICON Picture() const { return icon_.get(); }
 
   private:
-    ScopedIcon icon_;
+    win32::ScopedIcon icon_;
 };
 
 }  // namespace forms

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "forms/Handles.h"
+#include "win32/Handles.h"
 
 namespace forms {
 
@@ -29,7 +29,7 @@ class Menu {
     std::wstring Caption(UINT id) const;
 
   private:
-    ScopedMenu root_;
+    win32::ScopedMenu root_;
     UINT nextId_ = 100;
 };
 

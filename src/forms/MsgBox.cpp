@@ -1,6 +1,6 @@
 #include "forms/MsgBox.h"
 
-#include "forms/Platform.h"
+#include "win32/Platform.h"
 
 namespace forms {
 
@@ -9,7 +9,8 @@ const wchar_t kErrorTitle[] = L"Zorvane  - ｴﾗｰﾒｯｾｰｼﾞ -";
 int MsgBox(const std::wstring& prompt, UINT style, const std::wstring& title, HWND owner) {
     // Owned by no window, a box of the hidden main window would stay behind the foreground
     // application; MB_SETFOREGROUND brings it up where the user just clicked.
-    return platform().MessageBoxW(owner, prompt.c_str(), title.c_str(), style | MB_SETFOREGROUND);
+    return win32::platform().MessageBoxW(owner, prompt.c_str(), title.c_str(),
+                                         style | MB_SETFOREGROUND);
 }
 
 namespace {
@@ -66,6 +67,6 @@ int MsgBoxOnce(const std::wstring& prompt, UINT style, const std::wstring& title
     return answer;
 }
 
-void Beep() { platform().MessageBeep(MB_OK); }
+void Beep() { win32::platform().MessageBeep(MB_OK); }
 
 }  // namespace forms

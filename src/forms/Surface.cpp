@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "forms/Font.h"
-#include "forms/Handles.h"
+#include "win32/Handles.h"
 
 namespace forms {
 
@@ -16,8 +16,8 @@ void Label::Create(int x, int y, int width, int height, const std::wstring& capt
     Centred = centred;
     bounds = {x, y, x + width, y + height};
     if (width == 0 || height == 0) {
-        WindowDC screen(nullptr);
-        Selection selected(screen.get(), FontHandle());
+        win32::WindowDC screen(nullptr);
+        win32::Selection selected(screen.get(), FontHandle());
         RECT r{0, 0, 0, 0};
         DrawTextW(screen.get(), Caption.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
         bounds = {x, y, x + r.right, y + r.bottom};
@@ -27,10 +27,10 @@ void Label::Create(int x, int y, int width, int height, const std::wstring& capt
 void Label::Draw(HDC dc) {
     RECT r = bounds;
     if (!Transparent) {
-        ScopedBrush back(CreateSolidBrush(BackColor));
+        win32::ScopedBrush back(CreateSolidBrush(BackColor));
         FillRect(dc, &r, back.get());
     }
-    Selection selected(dc, FontHandle());
+    win32::Selection selected(dc, FontHandle());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ForeColor);
     // A one-line caption stays on one line: at other densities the font grows by whole pixels and
@@ -47,8 +47,8 @@ void Line::Create(int x1, int y1, int x2, int y2, COLORREF color) {
 }
 
 void Line::Draw(HDC dc) {
-    ScopedPen pen(CreatePen(PS_SOLID, 1, color_));
-    Selection selected(dc, pen.get());
+    win32::ScopedPen pen(CreatePen(PS_SOLID, 1, color_));
+    win32::Selection selected(dc, pen.get());
     MoveToEx(dc, from_.x, from_.y, nullptr);
     LineTo(dc, to_.x, to_.y);
     // LineTo leaves out the last pixel; the line includes it.
@@ -82,8 +82,8 @@ void Surface::Picture(HBITMAP bitmap, int width, int height) {
 
 void Surface::Paint(HDC dc) const {
     if (picture_) {
-        MemoryDC mem(dc);
-        Selection selected(mem.get(), picture_);
+        win32::MemoryDC mem(dc);
+        win32::Selection selected(mem.get(), picture_);
         BITMAP bm{};
         GetObjectW(picture_, sizeof bm, &bm);
         SetStretchBltMode(dc, COLORONCOLOR);

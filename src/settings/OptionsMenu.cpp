@@ -68,7 +68,8 @@ void OptionsMenu::OptionClick(const Group& group, int index) {
     int const first = group.row->firstIndex;
     for (int i = first; i <= first + 1; ++i) group.items->Checked(i, false);
     group.items->Checked(index, true);
-    RegWriteString(userRoot, kSettingsKey, group.row->valueName, index == first ? kOn : kOff);
+    win32::RegWriteString(userRoot, kSettingsKey, group.row->valueName,
+                          index == first ? kOn : kOff);
 }
 
 // The path is quoted: unquoted, a path with blanks ("Program Files") would be run as another
@@ -81,7 +82,7 @@ bool OptionsMenu::Registered(const std::wstring& appDir) const {
     std::wstring quoted = RunCommand(appDir);
     std::wstring plain = appDir + kProgramFile;
     for (auto [root, key] : {std::pair{machineRoot, kRunKey}, std::pair{userRoot, kUserRunKey}}) {
-        std::wstring stored = RegReadUnicode(root, key, kValueRun);
+        std::wstring stored = win32::RegReadUnicode(root, key, kValueRun);
         if (SameIgnoringCase(stored, quoted) || SameIgnoringCase(stored, plain)) return true;
     }
     return false;
@@ -93,15 +94,15 @@ bool OptionsMenu::Registered(const std::wstring& appDir) const {
 // never becomes a look-alike one.
 bool OptionsMenu::Register(const std::wstring& appDir) {
     std::wstring command = RunCommand(appDir);
-    if (RegWriteUnicode(machineRoot, kRunKey, kValueRun, command)) return true;
-    return RegWriteUnicode(userRoot, kUserRunKey, kValueRun, command);
+    if (win32::RegWriteUnicode(machineRoot, kRunKey, kValueRun, command)) return true;
+    return win32::RegWriteUnicode(userRoot, kUserRunKey, kValueRun, command);
 }
 
 // No value is ever deleted: unregistering stores the empty string.
 void OptionsMenu::Unregister() {
-    RegWriteUnicode(machineRoot, kRunKey, kValueRun, L"");
-    if (RegValueExists(userRoot, kUserRunKey, kValueRun)) {
-        RegWriteUnicode(userRoot, kUserRunKey, kValueRun, L"");
+    win32::RegWriteUnicode(machineRoot, kRunKey, kValueRun, L"");
+    if (win32::RegValueExists(userRoot, kUserRunKey, kValueRun)) {
+        win32::RegWriteUnicode(userRoot, kUserRunKey, kValueRun, L"");
     }
 }
 
@@ -133,10 +134,10 @@ void OptionsMenu::MarkOption(const Group& group) {
     bool const defaultOn = group.row->defaultOn;
     const wchar_t* name = group.row->valueName;
     int const first = group.row->firstIndex;
-    std::wstring value = RegReadString(userRoot, kSettingsKey, name);
+    std::wstring value = win32::RegReadString(userRoot, kSettingsKey, name);
     bool on;
     if (value.empty()) {
-        RegWriteString(userRoot, kSettingsKey, name, defaultOn ? kOn : kOff);
+        win32::RegWriteString(userRoot, kSettingsKey, name, defaultOn ? kOn : kOff);
         on = defaultOn;
     } else if (value == kOn) {
         on = true;
@@ -150,7 +151,7 @@ void OptionsMenu::MarkOption(const Group& group) {
 }
 
 void OptionsMenu::MarkAtLoad(const std::wstring& appDir) {
-    if (RegReadString(userRoot, kSettingsKey, kValueMessage).empty()) Register(appDir);
+    if (win32::RegReadString(userRoot, kSettingsKey, kValueMessage).empty()) Register(appDir);
     for (const Group& group : groups_)
         if (group.row->valueName) MarkOption(group);
     if (Registered(appDir)) {

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "forms/Platform.h"
-#include "forms/Text.h"
+#include "win32/Platform.h"
+#include "win32/Text.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ void cTrayIcon::UpdateIcon() {
     nid.hWnd = box->hWnd();
     nid.uID = static_cast<UINT>(Index_);
     if (Visibles.at(slot) != forms::kTrue) {
-        forms::platform().Shell_NotifyIconA(NIM_DELETE, &nid);
+        win32::platform().Shell_NotifyIconA(NIM_DELETE, &nid);
         Shown.at(slot) = forms::kFalse;
         Accepted.at(slot) = {};
         return;
@@ -110,9 +110,9 @@ void cTrayIcon::UpdateIcon() {
     // or once a minute: an idle tick wakes neither the taskbar nor anyone else.
     const Acceptance& last = Accepted.at(slot);
     if (Shown.at(slot) == forms::kTrue && last.ok && last.icon == nid.hIcon &&
-        last.tip == Tips.at(slot) && forms::platform().GetTickCount64() - last.at < kLivenessMs)
+        last.tip == Tips.at(slot) && win32::platform().GetTickCount64() - last.at < kLivenessMs)
         return;
-    std::string tip = forms::ToAnsi(Tips.at(slot) + L'\0');
+    std::string tip = win32::ToAnsi(Tips.at(slot) + L'\0');
     if (tip.size() <= kTipBytes) {
         std::memcpy(nid.szTip, tip.data(), tip.size());
         Send(slot, nid);
@@ -137,12 +137,12 @@ void cTrayIcon::UpdateIcon() {
 template <typename Record>
 void cTrayIcon::Send(size_t slot, Record& record) {
     Acceptance& last = Accepted.at(slot);
-    last = {record.hIcon, Tips.at(slot), false, forms::platform().GetTickCount64()};
+    last = {record.hIcon, Tips.at(slot), false, win32::platform().GetTickCount64()};
     auto request = [&record](DWORD action) {
         if constexpr (std::is_same_v<Record, NOTIFYICONDATAW>) {
-            return forms::platform().Shell_NotifyIconW(action, &record);
+            return win32::platform().Shell_NotifyIconW(action, &record);
         } else {
-            return forms::platform().Shell_NotifyIconA(action, &record);
+            return win32::platform().Shell_NotifyIconA(action, &record);
         }
     };
     if (Shown.at(slot) != forms::kTrue) {
@@ -195,6 +195,6 @@ void cTrayIcon::MouseMove(HWND hwnd, float X, float /*Y*/) {
     // are replayed, so that a forged WM_CLOSE or WM_NCDESTROY cannot take the event box down.
     if (message < WM_MOUSEFIRST || message > WM_MOUSELAST) return;
     HWND eventBox = EventPictureBox ? EventPictureBox->hWnd() : nullptr;
-    forms::platform().SetForegroundWindow(eventBox ? GetAncestor(eventBox, GA_ROOT) : nullptr);
-    forms::platform().SendMessageA(eventBox, static_cast<UINT>(message), 0, 0);
+    win32::platform().SetForegroundWindow(eventBox ? GetAncestor(eventBox, GA_ROOT) : nullptr);
+    win32::platform().SendMessageA(eventBox, static_cast<UINT>(message), 0, 0);
 }

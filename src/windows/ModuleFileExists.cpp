@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "forms/Handles.h"
+#include "win32/Handles.h"
 
 bool FileExists(const std::wstring& path) {
     bool answer = false;
@@ -12,7 +12,7 @@ bool FileExists(const std::wstring& path) {
         SetThreadErrorMode(SEM_FAILCRITICALERRORS, &oldMode);
         // Shares everything: a readme open in an editor still exists. Only a file locked
         // without sharing answers false.
-        forms::ScopedFile file(CreateFileW(
+        win32::ScopedFile file(CreateFileW(
             path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
             nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
         // A folder fails the open by itself; devices and pipes are not files.

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "forms/MsgBox.h"
-#include "forms/Scale.h"
+#include "win32/Dpi.h"
 #include "Version.h"
 #include "resource.h"
 #include "windows/Contact.h"
@@ -22,7 +22,7 @@ int const kIdEmail = 2;
 wchar_t const kMailErrorText[] = L"メールプログラムを開けませんでした";
 wchar_t const kMailErrorTitle[] = L"Zorvane -ｴﾗｰﾒｯｾｰｼﾞ-";
 
-int Tw(int twips) { return forms::PxFromTwips(twips); }
+int Tw(int twips) { return win32::PxFromTwips(twips); }
 
 }  // namespace
 

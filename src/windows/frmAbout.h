@@ -45,7 +45,7 @@ class frmAbout : public forms::Form {
 
     forms::Surface surface_;
     forms::ToolTips tips_;
-    forms::ScopedFont titleFont_, gothic9_;
+    win32::ScopedFont titleFont_, gothic9_;
 };
 
 // Shows the About window modally; returns once it has closed. While one is open, a further

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "forms/MsgBox.h"
-#include "forms/Scale.h"
+#include "win32/Dpi.h"
 #include "Version.h"
 #include "resource.h"
 #include "windows/Contact.h"
@@ -35,7 +35,7 @@ int const kPageWidth = 341;
 int const kPageHeight = 378;
 int const kLineStep = 12;
 
-int Px(int pixelsAt96) { return forms::PxFrom96(pixelsAt96); }
+int Px(int pixelsAt96) { return win32::PxFrom96(pixelsAt96); }
 
 int ClientHeight(HWND wnd) {
     RECT r{};

@@ -7,7 +7,7 @@
 
 #include "forms/Controls.h"
 #include "forms/Form.h"
-#include "forms/Handles.h"
+#include "win32/Handles.h"
 #include "forms/PictureBox.h"
 #include "forms/Surface.h"
 #include "forms/Timer.h"
@@ -56,8 +56,8 @@ class frmHelp : public forms::Form {
     std::function<void()> showAbout_;
     forms::Surface surface_, pageSurface_;
     forms::ToolTips tips_;
-    forms::ScopedBitmap page_;
-    forms::ScopedFont buttonFont_;
+    win32::ScopedBitmap page_;
+    win32::ScopedFont buttonFont_;
 };
 
 // Opens the Help window, built afresh; modal returns once it has closed. While one is open

@@ -1,6 +1,6 @@
 #include "windows/mdlAniRect.h"
 
-#include "forms/Platform.h"
+#include "win32/Platform.h"
 
 RECT rcFrom{};
 RECT rcTo{};
@@ -11,9 +11,9 @@ namespace {
 
 // Looked up at every call: the taskbar may have been restarted since the last one.
 bool FindNotifyArea() {
-    hTrayWnd = forms::platform().FindWindowA("Shell_TrayWnd", nullptr);
+    hTrayWnd = win32::platform().FindWindowA("Shell_TrayWnd", nullptr);
     if (!hTrayWnd) return false;
-    hNotifyWnd = forms::platform().FindWindowExA(hTrayWnd, nullptr, "TrayNotifyWnd", nullptr);
+    hNotifyWnd = win32::platform().FindWindowExA(hTrayWnd, nullptr, "TrayNotifyWnd", nullptr);
     return hNotifyWnd != nullptr;
 }
 
@@ -23,12 +23,12 @@ void AniRectOpen(HWND window) {
     if (!FindNotifyArea()) return;
     GetWindowRect(hNotifyWnd, &rcFrom);
     GetWindowRect(window, &rcTo);
-    forms::platform().DrawAnimatedRects(window, IDANI_CAPTION, &rcFrom, &rcTo);
+    win32::platform().DrawAnimatedRects(window, IDANI_CAPTION, &rcFrom, &rcTo);
 }
 
 void AniRectClose(HWND window) {
     if (!FindNotifyArea()) return;
     GetWindowRect(window, &rcFrom);
     GetWindowRect(hNotifyWnd, &rcTo);
-    forms::platform().DrawAnimatedRects(window, IDANI_CAPTION, &rcFrom, &rcTo);
+    win32::platform().DrawAnimatedRects(window, IDANI_CAPTION, &rcFrom, &rcTo);
 }

@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "forms/App.h"
-#include "forms/Com.h"
-#include "forms/Platform.h"
+#include "win32/Com.h"
+#include "win32/Platform.h"
 
 std::wstring ShellResult;
 
@@ -38,10 +38,10 @@ std::wstring OpenDocument(const std::wstring& document, HWND owner, const std::w
                           const std::wstring& directory) {
     if (!owner || !IsWindow(owner))
         throw std::runtime_error("OpenDocument: the owner has no window");
-    auto& shell = forms::platform().ShellExecuteW;
+    auto& shell = win32::platform().ShellExecuteW;
     if (!shell) throw std::runtime_error("OpenDocument: no shell");
     // The shell may use COM for the call: an apartment for this thread before the first one.
-    forms::EnsureComApartment();
+    win32::EnsureComApartment();
     std::wstring useVerb = verb.empty() ? L"open" : verb;
     std::wstring useDir = directory.empty() ? forms::AppPath() : directory;
     HINSTANCE h =

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "app/ModuleMain.h"
-#include "forms/Platform.h"
+#include "win32/Platform.h"
 #include "Version.h"
 #include "resource.h"
 
@@ -235,7 +235,7 @@ UINT FindCommand(HMENU menu, const std::wstring& path) {
     return 0;
 }
 
-void Record(forms::Platform& p) {
+void Record(win32::Platform& p) {
     p.Shell_NotifyIconA = [](DWORD action, NOTIFYICONDATAA* d) {
         if (action != NIM_DELETE) trayWindow = d->hWnd;
         Log(L"tray " + Action(action) + L" size=" + std::to_wstring(d->cbSize) + L" wnd=" +
@@ -738,8 +738,8 @@ int RunScenario(const Scenario& scenario) {
     Reset();
     scenario.prepare();
     Log(L"scenario " + std::wstring(scenario.name));
-    forms::ScopedPlatformOverride seam;
-    Record(forms::platform());
+    win32::ScopedPlatformOverride seam;
+    Record(win32::platform());
     MakeStandInTaskbar();
     SetCursorPos(400, 300);
     Log(L"> start");

@@ -12,14 +12,14 @@
 #include "cleaning/ExplorerHistory.h"
 #include "cleaning/FurtherLists.h"
 #include "settings/ModuleReg.h"
-#include "forms/Handles.h"
+#include "win32/Handles.h"
 
 namespace {
 
 std::wstring const kExplorer = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer";
 
-forms::ScopedRegKey Create(HKEY root, const std::wstring& path) {
-    forms::ScopedRegKey key;
+win32::ScopedRegKey Create(HKEY root, const std::wstring& path) {
+    win32::ScopedRegKey key;
     RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.receive(),
                     nullptr);
     return key;
@@ -27,7 +27,7 @@ forms::ScopedRegKey Create(HKEY root, const std::wstring& path) {
 
 void Set(HKEY root, const std::wstring& path, const std::wstring& name, DWORD type,
          const std::string& data) {
-    forms::ScopedRegKey key = Create(root, path);
+    win32::ScopedRegKey key = Create(root, path);
     ASSERT_TRUE(key);
     ASSERT_EQ(
         RegSetValueExW(key.get(), name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
@@ -59,7 +59,7 @@ void DumpInto(HKEY key, const std::wstring& prefix, Dump& out) {
         if (RegEnumKeyExW(key, i, name, &nameSize, nullptr, nullptr, nullptr, nullptr) !=
             ERROR_SUCCESS)
             break;
-        forms::ScopedRegKey sub;
+        win32::ScopedRegKey sub;
         if (RegOpenKeyExW(key, name, 0, KEY_READ, sub.receive()) == ERROR_SUCCESS)
             DumpInto(sub.get(), prefix + name + L"\\", out);
         else
@@ -69,7 +69,7 @@ void DumpInto(HKEY key, const std::wstring& prefix, Dump& out) {
 
 Dump DumpOf(HKEY root, const std::wstring& path) {
     Dump out;
-    forms::ScopedRegKey key;
+    win32::ScopedRegKey key;
     if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, key.receive()) == ERROR_SUCCESS)
         DumpInto(key.get(), L"", out);
     return out;
@@ -93,7 +93,7 @@ struct History {
     }
     void Sub(const std::wstring& key, const std::wstring& sub, const std::wstring& name, DWORD type,
              const std::string& data) {
-        forms::ScopedRegKey parent = Create(root, kExplorer + L"\\" + key);
+        win32::ScopedRegKey parent = Create(root, kExplorer + L"\\" + key);
         DWORD before = 0;
         RegQueryInfoKeyW(parent.get(), nullptr, nullptr, nullptr, &before, nullptr, nullptr,
                          nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -144,7 +144,7 @@ struct History {
         Other(L"WordWheelQuery\\Keep", L"0", REG_BINARY, Wide(L"kept"));
     }
 
-    HKEY Open(const std::wstring& key, REGSAM access, forms::ScopedRegKey& out) const {
+    HKEY Open(const std::wstring& key, REGSAM access, win32::ScopedRegKey& out) const {
         RegOpenKeyExW(root, (kExplorer + L"\\" + key).c_str(), 0, access, out.receive());
         return out.get();
     }
@@ -199,7 +199,7 @@ TEST(ExplorerHistory, EmptiesTheListsKeepsTheirKeysAndTouchesNothingElse) {
     Dump after = DumpOf(h.root, kExplorer);
     EXPECT_EQ(after, Expected(before));
     for (const wchar_t* list : kLists) {
-        forms::ScopedRegKey key;
+        win32::ScopedRegKey key;
         ASSERT_TRUE(h.Open(list, KEY_READ, key)) << "the key itself stays";
         DWORD values = 99;
         RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values,
@@ -231,7 +231,7 @@ TEST(ExplorerHistory, KeyThatRefusesIsReportedAndTheRestIsEmptied) {
         L"D:(A;;KA;;;WD)", SDDL_REVISION_1, &allow, nullptr));
     const wchar_t* const refusing[] = {L"WordWheelQuery", L"RecentDocs\\.txt"};
     for (const wchar_t* key : refusing) {
-        forms::ScopedRegKey k;
+        win32::ScopedRegKey k;
         ASSERT_TRUE(h.Open(key, WRITE_DAC, k));
         ASSERT_EQ(RegSetKeySecurity(k.get(), DACL_SECURITY_INFORMATION, denyChange), ERROR_SUCCESS);
     }
@@ -247,7 +247,7 @@ TEST(ExplorerHistory, KeyThatRefusesIsReportedAndTheRestIsEmptied) {
                                       L"RecentDocs\\.txt\\"}));
 
     for (const wchar_t* key : refusing) {
-        forms::ScopedRegKey k;
+        win32::ScopedRegKey k;
         h.Open(key, WRITE_DAC, k);
         RegSetKeySecurity(k.get(), DACL_SECURITY_INFORMATION, allow);
     }
@@ -265,7 +265,7 @@ TEST(ExplorerHistory, ChangedSinceLastPassAndNoRewriteWhenNothingChanged) {
     // Passes over empty lists write nothing: the keys' last-write times stay.
     std::vector<FILETIME> times;
     for (const wchar_t* list : kLists) {
-        forms::ScopedRegKey key;
+        win32::ScopedRegKey key;
         times.push_back(Written(h.Open(list, KEY_READ, key)));
     }
     Sleep(50);
@@ -274,7 +274,7 @@ TEST(ExplorerHistory, ChangedSinceLastPassAndNoRewriteWhenNothingChanged) {
         history.Clean();
     }
     for (size_t i = 0; i < std::size(kLists); ++i) {
-        forms::ScopedRegKey key;
+        win32::ScopedRegKey key;
         FILETIME now = Written(h.Open(kLists[i], KEY_READ, key));
         EXPECT_EQ(CompareFileTime(&now, &times[i]), 0) << "rewritten: " << i;
     }
@@ -319,7 +319,7 @@ std::wstring CurrentUserPath() {
 
 // A link key at `path` leading to `target` (both below HKEY_CURRENT_USER).
 bool MakeLink(const std::wstring& path, const std::wstring& target) {
-    forms::ScopedRegKey link;
+    win32::ScopedRegKey link;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr,
                         REG_OPTION_CREATE_LINK | REG_OPTION_VOLATILE,
                         KEY_ALL_ACCESS | KEY_CREATE_LINK, nullptr, link.receive(),
@@ -336,7 +336,7 @@ void RemoveLink(const std::wstring& path) {
     using NtDeleteKeyFn = LONG(WINAPI*)(HANDLE);
     auto ntDeleteKey = reinterpret_cast<NtDeleteKeyFn>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtDeleteKey")));
-    forms::ScopedRegKey link;
+    win32::ScopedRegKey link;
     if (ntDeleteKey && RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), REG_OPTION_OPEN_LINK, DELETE,
                                      link.receive()) == ERROR_SUCCESS)
         ntDeleteKey(link.get());
@@ -374,20 +374,20 @@ TEST(ExplorerHistory, RegistryLinksAreNotFollowed) {
 TEST(FurtherLists, ClearOnlyTheListsThatAreOnAndOnTheTickOnlyWhatChanged) {
     test::ScratchKey scratch;
     std::wstring const docs = kExplorer + L"\\RecentDocs";
-    std::wstring saved = RegReadString(HKEY_CURRENT_USER, kSettingsKey, kValueHistory);
+    std::wstring saved = win32::RegReadString(HKEY_CURRENT_USER, kSettingsKey, kValueHistory);
     std::vector<std::unique_ptr<ListCleaner>> lists;
     lists.push_back(std::make_unique<ExplorerHistory>(scratch.root()));
     FurtherLists further(std::move(lists));
     auto values = [&] { return DumpOf(scratch.root(), docs).size() - 1; };
 
     for (const wchar_t* off : {L"OFF", L"on", L""}) {
-        RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueHistory, off);
+        win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueHistory, off);
         Set(scratch.root(), docs, L"0", REG_BINARY, "doc");
         EXPECT_EQ(further.ClearOn().removed, 0);
         EXPECT_EQ(further.ClearChanged().removed, 0);
         EXPECT_EQ(values(), 1u);
     }
-    RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueHistory, L"ON");
+    win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueHistory, L"ON");
     CleanOutcome click = further.ClearOn();
     EXPECT_EQ(click.removed, 1);
     EXPECT_TRUE(click.refused.empty());
@@ -396,5 +396,5 @@ TEST(FurtherLists, ClearOnlyTheListsThatAreOnAndOnTheTickOnlyWhatChanged) {
     Set(scratch.root(), docs, L"1", REG_BINARY, "new");
     EXPECT_EQ(further.ClearChanged().removed, 1);
     EXPECT_EQ(values(), 0u);
-    RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueHistory, saved);
+    win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueHistory, saved);
 }

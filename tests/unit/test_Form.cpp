@@ -10,8 +10,8 @@
 #include "TestSupport.h"
 #include "forms/Controls.h"
 #include "forms/Form.h"
-#include "forms/Platform.h"
-#include "forms/Scale.h"
+#include "win32/Platform.h"
+#include "win32/Dpi.h"
 #include "resource.h"
 #include "windows/frmHelp.h"
 
@@ -130,7 +130,7 @@ TEST(FormLifetime, OwnedFormsGoWithTheirWindowFormsOfTheirOwnerStay) {
 TEST(FormLifetime, HelpClosedAndReopenedDuringItsShellCall) {
     test::ScratchFolder dir;
     dir.File(L"Readme.txt", "readme");
-    forms::ScopedPlatformOverride seam;
+    win32::ScopedPlatformOverride seam;
     seam->DrawAnimatedRects = [](HWND, int, const RECT*, const RECT*) { return TRUE; };
     seam->FindWindowA = [](const char*, const char*) -> HWND { return nullptr; };
     std::vector<std::wstring> boxes;
@@ -202,16 +202,16 @@ class DensityForm : public forms::Form {
 
 TEST(FormDensity, IconsFollowTheDensityAndTheFormIsToldOncePerChange) {
     // Looked up at run time: Wine has the call, so a density other than the screen's counts.
-    EXPECT_EQ(forms::MetricForDpi(SM_CXSMICON, 144), 24);
-    EXPECT_EQ(forms::MetricForDpi(SM_CXICON, 120), 40);
+    EXPECT_EQ(win32::MetricForDpi(SM_CXSMICON, 144), 24);
+    EXPECT_EQ(win32::MetricForDpi(SM_CXICON, 120), 40);
 
     DensityForm form;
     form.LoadForm();
-    int const base = forms::WindowDpi(form.hWnd());
-    EXPECT_EQ(forms::NotifyIconSize(form.hWnd()), GetSystemMetrics(SM_CXSMICON));
+    int const base = win32::WindowDpi(form.hWnd());
+    EXPECT_EQ(win32::NotifyIconSize(form.hWnd()), GetSystemMetrics(SM_CXSMICON));
     auto sizesAt = [](int dpi) {
-        return std::pair{forms::MetricForDpi(SM_CXICON, dpi),
-                         forms::MetricForDpi(SM_CXSMICON, dpi)};
+        return std::pair{win32::MetricForDpi(SM_CXICON, dpi),
+                         win32::MetricForDpi(SM_CXSMICON, dpi)};
     };
     EXPECT_EQ(form.Icons(), sizesAt(base));
 

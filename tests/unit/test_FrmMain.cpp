@@ -8,8 +8,8 @@
 #include "Version.h"
 #include "app/FrmMain.h"
 #include "app/ModuleMain.h"
-#include "forms/Platform.h"
-#include "forms/Scale.h"
+#include "win32/Platform.h"
+#include "win32/Dpi.h"
 #include "settings/ModuleReg.h"
 
 namespace {
@@ -39,7 +39,7 @@ class MainWindowTest : public ::testing::Test {
         }  // the WM_QUIT the closed main window posts
     }
 
-    forms::ScopedPlatformOverride seam;
+    win32::ScopedPlatformOverride seam;
     test::ScratchKey user, machine;
     test::ScratchFolder dir;
     FrmMain frm;
@@ -130,10 +130,10 @@ bool PumpUntil(const std::function<bool()>& done, DWORD limitMs = 4000) {
 class ScopedOption {
   public:
     ScopedOption(const wchar_t* name, const wchar_t* value)
-        : name_(name), saved_(RegReadString(HKEY_CURRENT_USER, kSettingsKey, name)) {
-        RegWriteString(HKEY_CURRENT_USER, kSettingsKey, name, value);
+        : name_(name), saved_(win32::RegReadString(HKEY_CURRENT_USER, kSettingsKey, name)) {
+        win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, name, value);
     }
-    ~ScopedOption() { RegWriteString(HKEY_CURRENT_USER, kSettingsKey, name_, saved_); }
+    ~ScopedOption() { win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, name_, saved_); }
     ScopedOption(const ScopedOption&) = delete;
     ScopedOption& operator=(const ScopedOption&) = delete;
 
@@ -198,7 +198,7 @@ TEST_F(MainWindowTest, TheWatchReactsToANewShortcutWithoutWaitingForTheTick) {
 TEST_F(MainWindowTest, ADensityChangeReloadsTheTrayImagesAndTellsTheShellOnce) {
     frm.LoadForm();
     HICON before = frm.imgTrayIconANI[kCleanFrame].Picture();
-    int size = forms::NotifyIconSize(frm.hWnd());
+    int size = win32::NotifyIconSize(frm.hWnd());
     requests.clear();
     RECT suggested{0, 0, 100, 100};
     SendMessageW(frm.hWnd(), WM_DPICHANGED, MAKEWPARAM(96, 96),

@@ -11,7 +11,7 @@
 
 #include "TestSupport.h"
 #include "cleaning/JumpLists.h"
-#include "forms/Platform.h"
+#include "win32/Platform.h"
 
 namespace {
 
@@ -263,7 +263,7 @@ std::set<std::wstring> AsSet(const std::vector<std::wstring>& names) {
 TEST(JumpLists, DeletesOnlyListsWithoutPinsAndKeepsEverythingElseByteForByte) {
     RecentFixture f;
     ASSERT_FALSE(f.rows.empty());
-    forms::ScopedPlatformOverride seam;
+    win32::ScopedPlatformOverride seam;
     std::vector<ShellNotice> notices;
     seam->SHChangeNotify = [&](LONG event, UINT flags, const void* a, const void* b) {
         notices.push_back({event, flags, a, b});
@@ -310,7 +310,7 @@ TEST(JumpLists, DeletesOnlyListsWithoutPinsAndKeepsEverythingElseByteForByte) {
 }
 
 TEST(JumpLists, NothingToDeleteTellsTheShellNothing) {
-    forms::ScopedPlatformOverride seam;
+    win32::ScopedPlatformOverride seam;
     int notices = 0;
     seam->SHChangeNotify = [&](LONG, UINT, const void*, const void*) { ++notices; };
 
@@ -332,7 +332,7 @@ TEST(JumpLists, NothingToDeleteTellsTheShellNothing) {
 }
 
 TEST(JumpLists, ChangedSinceLastPassFollowsNamesAndTimes) {
-    forms::ScopedPlatformOverride seam;
+    win32::ScopedPlatformOverride seam;
     seam->SHChangeNotify = [](LONG, UINT, const void*, const void*) {};
     test::ScratchFolder recent;
     std::wstring lists = recent.Folder(L"AutomaticDestinations");

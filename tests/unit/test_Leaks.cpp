@@ -7,7 +7,7 @@
 
 #include "TestSupport.h"
 #include "app/FrmMain.h"
-#include "forms/Platform.h"
+#include "win32/Platform.h"
 #include "settings/ModuleReg.h"
 #include "windows/frmAbout.h"
 #include "windows/frmHelp.h"
@@ -55,8 +55,8 @@ class LeakTest : public ::testing::Test {
         seam->MessageBoxW = [](HWND, const wchar_t*, const wchar_t*, UINT) { return IDOK; };
         seam->TrackPopupMenuEx = [](HMENU, UINT, int, int, HWND) { return FALSE; };
         for (const wchar_t* name : {kValueAni, kValueBeep, kValueMessage, kValueAlways}) {
-            saved.push_back(RegReadString(HKEY_CURRENT_USER, kSettingsKey, name));
-            RegWriteString(HKEY_CURRENT_USER, kSettingsKey, name, L"ON");
+            saved.push_back(win32::RegReadString(HKEY_CURRENT_USER, kSettingsKey, name));
+            win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, name, L"ON");
         }
         frm.menu.userRoot = user.root();
         frm.menu.machineRoot = machine.root();
@@ -66,7 +66,7 @@ class LeakTest : public ::testing::Test {
     void TearDown() override {
         const wchar_t* names[] = {kValueAni, kValueBeep, kValueMessage, kValueAlways};
         for (int i = 0; i < 4; ++i)
-            RegWriteString(HKEY_CURRENT_USER, kSettingsKey, names[i], saved[i]);
+            win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, names[i], saved[i]);
         frm.crsTrayIcon().AllHide();
         DestroyWindow(frm.hWnd());
         MSG msg;
@@ -82,17 +82,17 @@ class LeakTest : public ::testing::Test {
             if (i % 2 == 0) dir.File(L"tick.lnk");
             Tick();
         }
-        RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueAlways, L"OFF");
+        win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueAlways, L"OFF");
         for (int i = 0; i < clicks; ++i) {
             dir.File(L"click" + std::to_wstring(i % 3) + L".lnk");
             TrayCallback(WM_LBUTTONDOWN);
             TrayCallback(WM_LBUTTONUP);
         }
         for (int i = 0; i < menus; ++i) TrayCallback(WM_RBUTTONDOWN);
-        RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueAlways, L"ON");
+        win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueAlways, L"ON");
     }
 
-    forms::ScopedPlatformOverride seam;
+    win32::ScopedPlatformOverride seam;
     test::ScratchKey user, machine;
     test::ScratchFolder dir;
     FrmMain frm;

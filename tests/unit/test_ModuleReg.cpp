@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "forms/Text.h"
+#include "win32/Text.h"
 #include "settings/ModuleReg.h"
 
 namespace {
@@ -39,17 +39,17 @@ TEST(ModuleReg, RunsUnderJapaneseAnsiCodePage) { ASSERT_EQ(GetACP(), 932u); }
 
 TEST(ModuleReg, MissingKeyOrValueReadsEmptyAndCreatesNothing) {
     test::ScratchKey scratch;
-    EXPECT_EQ(RegReadString(scratch.root(), L"No\\Such\\Key", L"Message"), L"");
+    EXPECT_EQ(win32::RegReadString(scratch.root(), L"No\\Such\\Key", L"Message"), L"");
     EXPECT_FALSE(KeyExists(scratch.root(), L"No"));
-    RegWriteString(scratch.root(), L"K", L"Other", L"x");
-    EXPECT_EQ(RegReadString(scratch.root(), L"K", L"Missing"), L"");
+    win32::RegWriteString(scratch.root(), L"K", L"Other", L"x");
+    EXPECT_EQ(win32::RegReadString(scratch.root(), L"K", L"Missing"), L"");
     EXPECT_FALSE(ValueExists(scratch.root(), L"K", L"Missing"));
 }
 
 TEST(ModuleReg, WriteCreatesWholeKeyPathAndReadsBack) {
     test::ScratchKey scratch;
-    EXPECT_TRUE(RegWriteString(scratch.root(), L"Software\\Quendrial\\Zorvane", L"BEEP", L"ON"));
-    EXPECT_EQ(RegReadString(scratch.root(), L"Software\\Quendrial\\Zorvane", L"BEEP"), L"ON");
+    EXPECT_TRUE(win32::RegWriteString(scratch.root(), L"Software\\Quendrial\\Zorvane", L"BEEP", L"ON"));
+    EXPECT_EQ(win32::RegReadString(scratch.root(), L"Software\\Quendrial\\Zorvane", L"BEEP"), L"ON");
     // Stored as REG_SZ with the ANSI length plus one.
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExW(scratch.root(), L"Software\\Quendrial\\Zorvane", 0, KEY_READ, &key), 0);
@@ -62,9 +62,9 @@ TEST(ModuleReg, WriteCreatesWholeKeyPathAndReadsBack) {
 
 TEST(ModuleReg, EmptyTextLeavesAnExistingEmptyValue) {
     test::ScratchKey scratch;
-    EXPECT_TRUE(RegWriteString(scratch.root(), L"K", L"Zorvane", L""));
+    EXPECT_TRUE(win32::RegWriteString(scratch.root(), L"K", L"Zorvane", L""));
     EXPECT_TRUE(ValueExists(scratch.root(), L"K", L"Zorvane"));
-    EXPECT_EQ(RegReadString(scratch.root(), L"K", L"Zorvane"), L"");
+    EXPECT_EQ(win32::RegReadString(scratch.root(), L"K", L"Zorvane"), L"");
 }
 
 TEST(ModuleReg, TextsRoundTripUpTo1023AnsiBytes) {
@@ -93,9 +93,9 @@ TEST(ModuleReg, TextsRoundTripUpTo1023AnsiBytes) {
     test::ScratchKey scratch;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        forms::ScopedCodePage cp(c.codePage);
-        EXPECT_TRUE(RegWriteString(scratch.root(), L"K", L"V", c.text));
-        EXPECT_EQ(RegReadString(scratch.root(), L"K", L"V"), c.readsBack ? c.text : L"");
+        win32::ScopedCodePage cp(c.codePage);
+        EXPECT_TRUE(win32::RegWriteString(scratch.root(), L"K", L"V", c.text));
+        EXPECT_EQ(win32::RegReadString(scratch.root(), L"K", L"V"), c.readsBack ? c.text : L"");
     }
 }
 
@@ -103,13 +103,13 @@ TEST(ModuleReg, CodePageDecidesWhatTheEightBitInterfaceKeeps) {
     test::ScratchKey scratch;
     std::wstring const outside = L"C:\\Caf\u00e9\\\uD55C\uAE00\\";
     {
-        forms::ScopedCodePage cp(932);  // é and Hangul are not in it: they come back changed
-        RegWriteString(scratch.root(), L"K", L"V", outside);
-        EXPECT_NE(RegReadString(scratch.root(), L"K", L"V"), outside);
+        win32::ScopedCodePage cp(932);  // é and Hangul are not in it: they come back changed
+        win32::RegWriteString(scratch.root(), L"K", L"V", outside);
+        EXPECT_NE(win32::RegReadString(scratch.root(), L"K", L"V"), outside);
     }
-    forms::ScopedCodePage cp(65001);
-    RegWriteString(scratch.root(), L"K\\\u00e9", L"\uD55C", outside);
-    EXPECT_EQ(RegReadString(scratch.root(), L"K\\\u00e9", L"\uD55C"), outside);
+    win32::ScopedCodePage cp(65001);
+    win32::RegWriteString(scratch.root(), L"K\\\u00e9", L"\uD55C", outside);
+    EXPECT_EQ(win32::RegReadString(scratch.root(), L"K\\\u00e9", L"\uD55C"), outside);
 }
 
 TEST(ModuleReg, UnicodeValuesAreExactWhateverTheCodePage) {
@@ -117,13 +117,13 @@ TEST(ModuleReg, UnicodeValuesAreExactWhateverTheCodePage) {
     std::wstring const texts[] = {L"\"C:\\Caf\u00e9\\Zorvane.EXE\"", L"\uD55C\uAE00", L"\U0001F9F9",
                                   std::wstring(3000, L'削'), L""};
     for (unsigned codePage : {932u, 65001u}) {
-        forms::ScopedCodePage cp(codePage);
+        win32::ScopedCodePage cp(codePage);
         for (const std::wstring& text : texts) {
-            EXPECT_TRUE(RegWriteUnicode(scratch.root(), L"Run", L"Zorvane", text));
-            EXPECT_EQ(RegReadUnicode(scratch.root(), L"Run", L"Zorvane"), text);
+            EXPECT_TRUE(win32::RegWriteUnicode(scratch.root(), L"Run", L"Zorvane", text));
+            EXPECT_EQ(win32::RegReadUnicode(scratch.root(), L"Run", L"Zorvane"), text);
         }
     }
-    EXPECT_EQ(RegReadUnicode(scratch.root(), L"Run", L"Missing"), L"");
+    EXPECT_EQ(win32::RegReadUnicode(scratch.root(), L"Run", L"Missing"), L"");
 }
 
 TEST(ModuleReg, OtherTypesReadAsTheirBytesUpToTheFirstNul) {
@@ -133,10 +133,10 @@ TEST(ModuleReg, OtherTypesReadAsTheirBytesUpToTheFirstNul) {
     SetRaw(scratch.root(), L"binary", REG_BINARY, "ON\0OFF", 6);
     SetRaw(scratch.root(), L"binary-no-nul", REG_BINARY, "ON", 2);
     SetRaw(scratch.root(), L"multi", REG_MULTI_SZ, L"ON\0OFF\0", 8 * sizeof(wchar_t));
-    EXPECT_EQ(RegReadString(scratch.root(), L"K", L"dword"), L"ABC");
-    EXPECT_EQ(RegReadString(scratch.root(), L"K", L"binary"), L"ON");
-    EXPECT_EQ(RegReadString(scratch.root(), L"K", L"binary-no-nul"), L"ON");
-    EXPECT_EQ(RegReadString(scratch.root(), L"K", L"multi"), L"ON");
+    EXPECT_EQ(win32::RegReadString(scratch.root(), L"K", L"dword"), L"ABC");
+    EXPECT_EQ(win32::RegReadString(scratch.root(), L"K", L"binary"), L"ON");
+    EXPECT_EQ(win32::RegReadString(scratch.root(), L"K", L"binary-no-nul"), L"ON");
+    EXPECT_EQ(win32::RegReadString(scratch.root(), L"K", L"multi"), L"ON");
 }
 
 TEST(ModuleReg, RefusedWriteAnswersFalse) {
@@ -147,23 +147,23 @@ TEST(ModuleReg, RefusedWriteAnswersFalse) {
         RegOpenKeyExW(HKEY_CURRENT_USER, scratch.path().c_str(), 0, KEY_ALL_ACCESS, &closed);
         RegCloseKey(closed);
     }
-    EXPECT_FALSE(RegWriteString(closed, L"K", L"V", L"ON"));
-    EXPECT_EQ(RegReadString(closed, L"K", L"V"), L"");
+    EXPECT_FALSE(win32::RegWriteString(closed, L"K", L"V", L"ON"));
+    EXPECT_EQ(win32::RegReadString(closed, L"K", L"V"), L"");
 }
 
 TEST(ModuleReg, OptionIsOnOnlyForExactlyON) {
     // The live settings key: saved and restored around the test.
-    std::wstring saved = RegReadString(HKEY_CURRENT_USER, kSettingsKey, kValueBeep);
+    std::wstring saved = win32::RegReadString(HKEY_CURRENT_USER, kSettingsKey, kValueBeep);
     for (auto [text, on] : {std::pair{L"ON", true},
                             {L"on", false},
                             {L"On", false},
                             {L"OFF", false},
                             {L"", false},
                             {L"ON ", false}}) {
-        RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueBeep, text);
+        win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueBeep, text);
         EXPECT_EQ(OptionOn(kValueBeep), on);
     }
-    RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueBeep, saved);
+    win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueBeep, saved);
 }
 
 // Options are read through a key held open between reads: when the settings key is deleted
@@ -175,14 +175,14 @@ TEST(ModuleReg, OptionsFollowASettingsKeyDeletedAndMadeAgain) {
         saved = test::RegValues(key);
         RegCloseKey(key);
     }
-    RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueBeep, L"ON");
+    win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueBeep, L"ON");
     EXPECT_TRUE(OptionOn(kValueBeep));
     ASSERT_EQ(RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey), ERROR_SUCCESS);
     RegDeleteKeyW(HKEY_CURRENT_USER, kSettingsKey);
     EXPECT_FALSE(OptionOn(kValueBeep)) << "the deleted key still answers";
-    RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueBeep, L"ON");
+    win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueBeep, L"ON");
     EXPECT_TRUE(OptionOn(kValueBeep)) << "the key made again is not read";
-    RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueBeep, L"OFF");
+    win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueBeep, L"OFF");
     EXPECT_FALSE(OptionOn(kValueBeep));
 
     RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);

@@ -5,7 +5,7 @@
 
 #include "TestSupport.h"
 #include "forms/Form.h"
-#include "forms/Platform.h"
+#include "win32/Platform.h"
 #include "settings/ModuleReg.h"
 #include "settings/OptionsMenu.h"
 
@@ -39,20 +39,20 @@ class MenuTest : public ::testing::Test {
         };
     }
     std::wstring Setting(const wchar_t* name) {
-        return RegReadString(user.root(), kSettingsKey, name);
+        return win32::RegReadString(user.root(), kSettingsKey, name);
     }
     void Store(const wchar_t* name, const std::wstring& text) {
-        RegWriteString(user.root(), kSettingsKey, name, text);
+        win32::RegWriteString(user.root(), kSettingsKey, name, text);
     }
-    std::wstring MachineRun() { return RegReadString(machine.root(), kRunKey, kValueRun); }
-    std::wstring UserRun() { return RegReadString(user.root(), kUserRunKey, kValueRun); }
+    std::wstring MachineRun() { return win32::RegReadString(machine.root(), kRunKey, kValueRun); }
+    std::wstring UserRun() { return win32::RegReadString(user.root(), kUserRunKey, kValueRun); }
     // The marks of one group as "10", "01", "00" or "11".
     static std::string Marks(const forms::MenuArray& group, int first) {
         return std::string(group.Checked(first) ? "1" : "0") +
                (group.Checked(first + 1) ? "1" : "0");
     }
 
-    forms::ScopedPlatformOverride seam;
+    win32::ScopedPlatformOverride seam;
     test::ScratchKey user, machine;
     Owner owner;
     OptionsMenu menu{owner};
@@ -173,12 +173,12 @@ TEST_F(MenuTest, RunCheckAtLoad) {
         OptionsMenu fresh(form);
         fresh.userRoot = u.root();
         fresh.machineRoot = m.root();
-        RegWriteString(u.root(), kSettingsKey, kValueMessage, L"ON");  // not a first start
-        if (c.machine != L"-") RegWriteString(m.root(), kRunKey, kValueRun, c.machine);
-        if (!c.user.empty()) RegWriteString(u.root(), kUserRunKey, kValueRun, c.user);
+        win32::RegWriteString(u.root(), kSettingsKey, kValueMessage, L"ON");  // not a first start
+        if (c.machine != L"-") win32::RegWriteString(m.root(), kRunKey, kValueRun, c.machine);
+        if (!c.user.empty()) win32::RegWriteString(u.root(), kUserRunKey, kValueRun, c.user);
         fresh.MarkAtLoad(kAppDir);
         EXPECT_EQ(Marks(fresh.Items(0), 0), c.registered ? "10" : "01");
-        EXPECT_EQ(RegReadString(m.root(), kRunKey, kValueRun), c.machineAfter);
+        EXPECT_EQ(win32::RegReadString(m.root(), kRunKey, kValueRun), c.machineAfter);
         if (!c.registered) {
             // Unregistering stores the empty string; the value is never deleted.
             HKEY run = nullptr;
@@ -222,7 +222,7 @@ TEST_F(MenuTest, StartWithWindowsClicks) {
     menu.Items(0).Click(0);
     EXPECT_EQ(MachineRun(), kQuoted);
     EXPECT_EQ(Marks(menu.Items(0), 0), "10");
-    RegWriteString(user.root(), kUserRunKey, kValueRun, kQuoted);
+    win32::RegWriteString(user.root(), kUserRunKey, kValueRun, kQuoted);
     menu.Items(0).Click(1);
     EXPECT_EQ(MachineRun(), L"");
     EXPECT_EQ(UserRun(), L"");
@@ -262,16 +262,16 @@ TEST_F(MenuTest, RunCommandOutsideTheCodePageIsStoredExactlyAndRecognised) {
         menu.ProgramFolder = [&dir] { return dir; };
         menu.MarkAtLoad(dir);  // first start: registers
         std::wstring command = L"\"" + dir + L"Zorvane.EXE\"";
-        EXPECT_EQ(RegReadUnicode(m.root(), kRunKey, kValueRun), command);
+        EXPECT_EQ(win32::RegReadUnicode(m.root(), kRunKey, kValueRun), command);
         EXPECT_EQ(Marks(menu.Items(0), 0), "10");
         // The next start finds it as its own and leaves it.
         menu.Items(0).Checked(0, false);
         menu.MarkAtLoad(dir);
         EXPECT_EQ(Marks(menu.Items(0), 0), "10");
-        EXPECT_EQ(RegReadUnicode(m.root(), kRunKey, kValueRun), command);
+        EXPECT_EQ(win32::RegReadUnicode(m.root(), kRunKey, kValueRun), command);
         menu.Items(0).Click(1);
         menu.Items(0).Click(0);
-        EXPECT_EQ(RegReadUnicode(m.root(), kRunKey, kValueRun), command);
+        EXPECT_EQ(win32::RegReadUnicode(m.root(), kRunKey, kValueRun), command);
         EXPECT_TRUE(boxes.empty()) << "no false \"could not save\"";
     }
 }

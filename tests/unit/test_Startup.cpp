@@ -6,7 +6,7 @@
 
 #include "TestSupport.h"
 #include "forms/Guard.h"
-#include "forms/Platform.h"
+#include "win32/Platform.h"
 #include "app/ModuleMain.h"
 #include "settings/ModuleReg.h"
 
@@ -29,19 +29,19 @@ TEST(Startup, WindowsDirGetsExactlyOneTrailingBackslash) {
 TEST(Startup, FirstStartMarkerOnlyTestsEmptiness) {
     test::ScratchKey scratch;
     EXPECT_TRUE(ClaimFirstStart(scratch.root()));
-    EXPECT_EQ(RegReadString(scratch.root(), kSettingsKey, kValueFirstStart), L"END");
+    EXPECT_EQ(win32::RegReadString(scratch.root(), kSettingsKey, kValueFirstStart), L"END");
     EXPECT_FALSE(ClaimFirstStart(scratch.root()));
     for (const wchar_t* other : {L"yes", L"0", L"end"}) {
-        RegWriteString(scratch.root(), kSettingsKey, kValueFirstStart, other);
+        win32::RegWriteString(scratch.root(), kSettingsKey, kValueFirstStart, other);
         EXPECT_FALSE(ClaimFirstStart(scratch.root()));
-        EXPECT_EQ(RegReadString(scratch.root(), kSettingsKey, kValueFirstStart), other);
+        EXPECT_EQ(win32::RegReadString(scratch.root(), kSettingsKey, kValueFirstStart), other);
     }
-    RegWriteString(scratch.root(), kSettingsKey, kValueFirstStart, L"");
+    win32::RegWriteString(scratch.root(), kSettingsKey, kValueFirstStart, L"");
     EXPECT_TRUE(ClaimFirstStart(scratch.root()));
 }
 
 TEST(Startup, SecondCopyWarnsWithTheCriticalStopIcon) {
-    forms::ScopedPlatformOverride seam;
+    win32::ScopedPlatformOverride seam;
     std::wstring text, title;
     UINT style = 0;
     seam->MessageBoxW = [&](HWND owner, const wchar_t* t, const wchar_t* c, UINT s) {
@@ -58,7 +58,7 @@ TEST(Startup, SecondCopyWarnsWithTheCriticalStopIcon) {
 }
 
 TEST(Startup, RefusedInstanceMutexMeansAnEarlierCopyRuns) {
-    forms::ScopedPlatformOverride seam;
+    win32::ScopedPlatformOverride seam;
     HANDLE spare = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     struct Case {
         const char* what;
@@ -89,7 +89,7 @@ TEST(Startup, RefusedInstanceMutexMeansAnEarlierCopyRuns) {
 }
 
 TEST(Startup, AnExceptionAtTheStartRemovesTheIconAndEndsWithAMessage) {
-    forms::ScopedPlatformOverride seam;
+    win32::ScopedPlatformOverride seam;
     std::vector<std::string> steps;
     seam->MessageBoxW = [&](HWND, const wchar_t* text, const wchar_t* title, UINT style) {
         EXPECT_STREQ(text, L"予期しないエラーが発生したため終了します。");

@@ -9,7 +9,7 @@
 #include "cleaning/ExplorerHistory.h"
 #include "cleaning/FurtherLists.h"
 #include "cleaning/TrayClick.h"
-#include "forms/Platform.h"
+#include "win32/Platform.h"
 #include "resource.h"
 #include "settings/ModuleReg.h"
 
@@ -30,7 +30,7 @@ class ClickTest : public ::testing::Test {
         ASSERT_NE(frames[19].Picture(), nullptr);
         list.Path = dir.path();
         for (const wchar_t* name : {kValueAni, kValueBeep, kValueMessage, kValueAlways}) {
-            saved.push_back(RegReadString(HKEY_CURRENT_USER, kSettingsKey, name));
+            saved.push_back(win32::RegReadString(HKEY_CURRENT_USER, kSettingsKey, name));
         }
         seam->Shell_NotifyIconA = [this](DWORD action, NOTIFYICONDATAA* d) {
             if (action != NIM_DELETE) {
@@ -62,15 +62,15 @@ class ClickTest : public ::testing::Test {
     void TearDown() override {
         const wchar_t* names[] = {kValueAni, kValueBeep, kValueMessage, kValueAlways};
         for (int i = 0; i < 4; ++i)
-            RegWriteString(HKEY_CURRENT_USER, kSettingsKey, names[i], saved[i]);
+            win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, names[i], saved[i]);
         DestroyWindow(parent);
     }
     void Options(const wchar_t* ani, const wchar_t* beep, const wchar_t* message,
                  const wchar_t* always = L"OFF") {
-        RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueAni, ani);
-        RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueBeep, beep);
-        RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueMessage, message);
-        RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueAlways, always);
+        win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueAni, ani);
+        win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueBeep, beep);
+        win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueMessage, message);
+        win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueAlways, always);
     }
     std::string Name(HICON icon) {
         if (icon == full.Picture()) return "full";
@@ -106,7 +106,7 @@ class ClickTest : public ::testing::Test {
         return a;
     }
 
-    forms::ScopedPlatformOverride seam;
+    win32::ScopedPlatformOverride seam;
     test::ScratchFolder dir;
     HWND parent = nullptr;
     forms::PictureBox box, events;
@@ -242,25 +242,25 @@ TEST_F(ClickTest, ClicksDuringAnOpenBoxCleanButOpenNoSecondOne) {
 TEST_F(ClickTest, ListsThatAreOnAreClearedByTheClickEvenWithAnEmptyFolder) {
     test::ScratchKey history;
     std::wstring const docs = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\RecentDocs";
-    RegWriteString(history.root(), docs, L"MRUListEx", L"x");
+    win32::RegWriteString(history.root(), docs, L"MRUListEx", L"x");
     std::vector<std::unique_ptr<ListCleaner>> cleaners;
     cleaners.push_back(std::make_unique<ExplorerHistory>(history.root()));
     FurtherLists lists(std::move(cleaners));
     frm.lists = &lists;
-    std::wstring before = RegReadString(HKEY_CURRENT_USER, kSettingsKey, kValueHistory);
+    std::wstring before = win32::RegReadString(HKEY_CURRENT_USER, kSettingsKey, kValueHistory);
     Options(L"OFF", L"ON", L"ON");
 
-    RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueHistory, L"OFF");
+    win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueHistory, L"OFF");
     picTrayEvent_MouseDown(frm, 1);
     EXPECT_TRUE(log.empty()) << "an empty folder and no list on: nothing at all";
-    EXPECT_TRUE(RegValueExists(history.root(), docs, L"MRUListEx"));
+    EXPECT_TRUE(win32::RegValueExists(history.root(), docs, L"MRUListEx"));
 
-    RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueHistory, L"ON");
+    win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueHistory, L"ON");
     picTrayEvent_MouseDown(frm, 1);
-    EXPECT_FALSE(RegValueExists(history.root(), docs, L"MRUListEx"));
+    EXPECT_FALSE(win32::RegValueExists(history.root(), docs, L"MRUListEx"));
     EXPECT_EQ(log, (std::vector<std::string>{"icon:19", "beep", "box"}));
     EXPECT_EQ(boxes, std::vector<std::wstring>{kCleaned});
-    RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueHistory, before);
+    win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueHistory, before);
     frm.lists = nullptr;
 }
 

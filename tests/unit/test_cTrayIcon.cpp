@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "forms/Platform.h"
-#include "forms/Text.h"
+#include "win32/Platform.h"
+#include "win32/Text.h"
 #include "tray/cTrayIcon.h"
 
 namespace {
@@ -66,7 +66,7 @@ class TrayTest : public ::testing::Test {
         tray.Picture(&image);
     }
 
-    forms::ScopedPlatformOverride seam;
+    win32::ScopedPlatformOverride seam;
     HWND parent = nullptr;
     forms::PictureBox box0, box1, box2, events;
     forms::Image image, other;
@@ -175,7 +175,7 @@ TEST_F(TrayTest, TipGoesInTheAnsiRecordWhenItFitsAndInTheWideOneOtherwise) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        forms::ScopedCodePage cp(c.codePage);
+        win32::ScopedCodePage cp(c.codePage);
         cTrayIcon tray;
         Ready(tray);
         tray.Tip(c.tip);
@@ -205,7 +205,7 @@ TEST_F(TrayTest, TipGoesInTheAnsiRecordWhenItFitsAndInTheWideOneOtherwise) {
                 EXPECT_EQ(r.wideTip, c.tip);
             } else {
                 EXPECT_EQ(r.data.cbSize, 88u);
-                EXPECT_EQ(r.tip(), forms::ToAnsi(c.tip));
+                EXPECT_EQ(r.tip(), win32::ToAnsi(c.tip));
             }
         }
     }

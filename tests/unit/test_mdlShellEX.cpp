@@ -6,7 +6,7 @@
 
 #include "TestSupport.h"
 #include "forms/App.h"
-#include "forms/Platform.h"
+#include "win32/Platform.h"
 #include "windows/ModuleFileExists.h"
 #include "windows/mdlShellEX.h"
 
@@ -33,7 +33,7 @@ class OpenDocumentTest : public ::testing::Test {
     }
     void TearDown() override { DestroyWindow(owner); }
 
-    forms::ScopedPlatformOverride seam;
+    win32::ScopedPlatformOverride seam;
     HWND owner = nullptr;
     int answer = 42;
     std::vector<ShellCall> calls;

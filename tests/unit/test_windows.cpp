@@ -9,8 +9,8 @@
 #include "TestSupport.h"
 #include "forms/App.h"
 #include "forms/Controls.h"
-#include "forms/Platform.h"
-#include "forms/Scale.h"
+#include "win32/Platform.h"
+#include "win32/Dpi.h"
 #include "windows/frmAbout.h"
 #include "windows/frmHelp.h"
 #include "windows/mdlAniRect.h"
@@ -98,7 +98,7 @@ class WindowsTest : public ::testing::Test {
         notify = Plain(700, 565, 90, 30);
     }
 
-    forms::ScopedPlatformOverride seam;
+    win32::ScopedPlatformOverride seam;
     HWND tray = nullptr, notify = nullptr;
     std::vector<Animation> animations;
     std::vector<Box> boxes;
@@ -148,9 +148,9 @@ TEST_F(WindowsTest, AboutFitsItsClientAreaCentresAndZoomsToItsFinalPlace) {
     ASSERT_TRUE(about.Loaded());
     RECT client{};
     GetClientRect(about.hWnd(), &client);
-    EXPECT_EQ(client.right, forms::PxFromTwips(3840));
-    EXPECT_EQ(client.bottom, forms::PxFromTwips(3360));
-    if (forms::PxFrom96(96) == 96) {
+    EXPECT_EQ(client.right, win32::PxFromTwips(3840));
+    EXPECT_EQ(client.bottom, win32::PxFromTwips(3360));
+    if (win32::PxFrom96(96) == 96) {
         EXPECT_EQ(client.right, 256);
         EXPECT_EQ(client.bottom, 224);
     }
@@ -224,7 +224,7 @@ TEST_F(WindowsTest, AboutUnderlinesOnTheBoxAndClearsOnlyOverTheBareSurface) {
     SendMessageW(about.hWnd(), WM_MOUSEMOVE, 0, MAKELPARAM(label.left + 1, label.top + 1));
     EXPECT_TRUE(about.txtEmail.Underline());
     // Over the bare surface, below the separator on the left.
-    SendMessageW(about.hWnd(), WM_MOUSEMOVE, 0, MAKELPARAM(4, forms::PxFromTwips(2900)));
+    SendMessageW(about.hWnd(), WM_MOUSEMOVE, 0, MAKELPARAM(4, win32::PxFromTwips(2900)));
     EXPECT_FALSE(about.txtEmail.Underline());
 }
 
@@ -325,7 +325,7 @@ TEST_F(WindowsTest, AboutAddressFitsItsBox) {
     GetWindowRect(box, &r);
     MapWindowPoints(nullptr, about.hWnd(), reinterpret_cast<POINT*>(&r), 2);
     EXPECT_GE(r.left, 0);
-    EXPECT_EQ(r.right, forms::PxFromTwips(1920 + 1695));
+    EXPECT_EQ(r.right, win32::PxFromTwips(1920 + 1695));
 }
 
 // The focus timers act only while their window is the active one: they never pull the focus
@@ -373,8 +373,8 @@ TEST_F(WindowsTest, IconViewsFollowTheDensity) {
     about.LoadForm();
     frmHelp help(L"C:\\", [] {});
     help.LoadForm();
-    EXPECT_EQ(test::IconWidth(about.Image1.image.Picture()), forms::PxFrom96(32));
-    EXPECT_EQ(test::IconWidth(help.Image1.image.Picture()), forms::PxFrom96(32));
+    EXPECT_EQ(test::IconWidth(about.Image1.image.Picture()), win32::PxFrom96(32));
+    EXPECT_EQ(test::IconWidth(help.Image1.image.Picture()), win32::PxFrom96(32));
     for (int dpi : {144, 120, 96}) {
         SCOPED_TRACE(dpi);
         RECT suggested{0, 0, 400, 300};
@@ -387,7 +387,7 @@ TEST_F(WindowsTest, IconViewsFollowTheDensity) {
         EXPECT_EQ(test::IconWidth(help.Image1.image.Picture()), size);
         EXPECT_EQ(test::IconWidth(reinterpret_cast<HICON>(
                       SendMessageW(about.hWnd(), WM_GETICON, ICON_SMALL, 0))),
-                  forms::MetricForDpi(SM_CXSMICON, dpi));
+                  win32::MetricForDpi(SM_CXSMICON, dpi));
     }
 }
 
@@ -426,8 +426,8 @@ TEST_F(HelpTest, ScrollBarMovesThePageThroughTheViewport) {
     RECT viewport{};
     GetClientRect(help->picHelpBack.hWnd(), &viewport);
     int const view = viewport.bottom;
-    int const page = forms::PxFrom96(378);
-    EXPECT_EQ(view, forms::PxFrom96(181));
+    int const page = win32::PxFrom96(378);
+    EXPECT_EQ(view, win32::PxFrom96(181));
     EXPECT_EQ(bar.Max(), page - view);
     EXPECT_EQ(bar.LargeChange(), view);
     EXPECT_EQ(bar.Value(), 0);
@@ -436,8 +436,8 @@ TEST_F(HelpTest, ScrollBarMovesThePageThroughTheViewport) {
     // Through the control's own notification, as an arrow click sends it.
     SendMessageW(help->picHelpBack.hWnd(), WM_VSCROLL, SB_LINEDOWN,
                  reinterpret_cast<LPARAM>(bar.hWnd()));
-    EXPECT_EQ(bar.Value(), forms::PxFrom96(12));
-    EXPECT_EQ(PageTop(), -forms::PxFrom96(12));
+    EXPECT_EQ(bar.Value(), win32::PxFrom96(12));
+    EXPECT_EQ(PageTop(), -win32::PxFrom96(12));
     bar.Request(SB_LINEUP);
     bar.Request(SB_PAGEDOWN);
     EXPECT_EQ(PageTop(), -view);
@@ -448,7 +448,7 @@ TEST_F(HelpTest, ScrollBarMovesThePageThroughTheViewport) {
     EXPECT_EQ(PageTop(), -100);
     bar.Request(SB_THUMBPOSITION, 100);
     EXPECT_EQ(PageTop(), -100);
-    if (forms::PxFrom96(96) == 96) {
+    if (win32::PxFrom96(96) == 96) {
         EXPECT_EQ(bar.Max(), 197);
     }
 }

@@ -1,8 +1,8 @@
-#include "forms/Platform.h"
+#include "win32/Platform.h"
 
 #include <shlobj.h>
 
-namespace forms {
+namespace win32 {
 
 namespace {
 
@@ -53,4 +53,4 @@ Platform& platform() {
     return live;
 }
 
-}  // namespace forms
+}  // namespace win32

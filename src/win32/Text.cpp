@@ -1,8 +1,8 @@
-#include "forms/Text.h"
+#include "win32/Text.h"
 
 #include <windows.h>
 
-namespace forms {
+namespace win32 {
 
 namespace {
 unsigned chosen = 0;
@@ -35,4 +35,4 @@ std::wstring FromAnsi(const std::string& bytes) {
     return out;
 }
 
-}  // namespace forms
+}  // namespace win32

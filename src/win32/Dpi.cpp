@@ -1,8 +1,8 @@
-#include "forms/Scale.h"
+#include "win32/Dpi.h"
 
-#include "forms/Handles.h"
+#include "win32/Handles.h"
 
-namespace forms {
+namespace win32 {
 
 namespace {
 
@@ -54,4 +54,4 @@ int MetricForDpi(int index, int dpi) {
 
 int NotifyIconSize(HWND window) { return MetricForDpi(SM_CXSMICON, WindowDpi(window)); }
 
-}  // namespace forms
+}  // namespace win32

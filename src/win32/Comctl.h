@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-namespace forms {
+namespace win32 {
 
 // Loads the library and registers its classes; later calls do nothing.
 void InitCommonControlsOnce();
@@ -16,4 +16,4 @@ LRESULT DefSubclass(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
 // window can carry one of its subclasses.
 DWORD_PTR SubclassData(HWND wnd, SUBCLASSPROC proc, UINT_PTR id);
 
-}  // namespace forms
+}  // namespace win32

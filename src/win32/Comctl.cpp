@@ -1,6 +1,6 @@
-#include "forms/Comctl.h"
+#include "win32/Comctl.h"
 
-namespace forms {
+namespace win32 {
 
 namespace {
 
@@ -68,4 +68,4 @@ DWORD_PTR SubclassData(HWND wnd, SUBCLASSPROC proc, UINT_PTR id) {
     return Comctl().getSubclass(wnd, proc, id, &data) ? data : 0;
 }
 
-}  // namespace forms
+}  // namespace win32

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace forms {
+namespace win32 {
 
 struct Platform {
     std::function<BOOL(DWORD action, NOTIFYICONDATAA* data)> Shell_NotifyIconA;
@@ -52,4 +52,4 @@ class ScopedPlatformOverride {
     Platform saved_;
 };
 
-}  // namespace forms
+}  // namespace win32

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-namespace forms {
+namespace win32 {
 
 int ScreenDpi();
 int PxFrom96(int pixelsAt96);
@@ -23,4 +23,4 @@ int NotifyIconSize(HWND window);
 // metric otherwise).
 int MetricForDpi(int index, int dpi);
 
-}  // namespace forms
+}  // namespace win32

@@ -1,8 +1,8 @@
-#include "forms/Com.h"
+#include "win32/Com.h"
 
 #include <objbase.h>
 
-namespace forms {
+namespace win32 {
 
 namespace {
 
@@ -50,4 +50,4 @@ HRESULT OpenStorageOn(ILockBytes* bytes, DWORD mode, IStorage** storage) {
     return open(bytes, nullptr, mode, nullptr, 0, storage);
 }
 
-}  // namespace forms
+}  // namespace win32

@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <objidl.h>
 
-namespace forms {
+namespace win32 {
 
 // Enters a single-threaded apartment for this thread (OLE1 DDE off) once; later calls do
 // nothing. Call before a shell call that may use COM.
@@ -20,4 +20,4 @@ void EndComApartment();
 HRESULT MemoryBytes(ILockBytes** bytes);
 HRESULT OpenStorageOn(ILockBytes* bytes, DWORD mode, IStorage** storage);
 
-}  // namespace forms
+}  // namespace win32

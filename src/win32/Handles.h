@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace forms {
+namespace win32 {
 
 template <typename T, typename Traits>
 class UniqueHandle {
@@ -138,4 +138,4 @@ class Selection {
     HGDIOBJ old_;
 };
 
-}  // namespace forms
+}  // namespace win32

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace forms {
+namespace win32 {
 
 // The code page of every conversion below: the system's ANSI code page unless set. Windows may
 // run with UTF-8 (65001) as its ANSI code page; Wine cannot, so tests set it here.
@@ -25,4 +25,4 @@ class ScopedCodePage {
     unsigned saved_;
 };
 
-}  // namespace forms
+}  // namespace win32
