@@ -227,10 +227,3 @@ CleanOutcome JumpLists::Clean() {
 bool JumpLists::ChangedSinceLastPass() {
     return last_.Changed(List());
 }
-
-std::wstring ShellRecentFolder() {
-    wchar_t path[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_RECENT, nullptr, SHGFP_TYPE_CURRENT, path)))
-        return {};
-    return path;
-}

@@ -36,6 +36,3 @@ class JumpLists : public ListCleaner {
     std::wstring folder_;  // ...\Recent\AutomaticDestinations
     LastPass<Entry> last_;
 };
-
-// The shell's per-user Recent folder (CSIDL_RECENT); empty when the shell has none.
-std::wstring ShellRecentFolder();

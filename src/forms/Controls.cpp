@@ -6,7 +6,7 @@
 
 #include "win32/Comctl.h"
 #include "forms/Form.h"
-#include "forms/Guard.h"
+#include "ui/Guard.h"
 
 namespace forms {
 
@@ -84,7 +84,7 @@ LRESULT CALLBACK Control::ChildProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT
         LRESULT result;
         bool handled;
     } call{self, msg, wp, lp, 0, false};
-    if (!Guarded(
+    if (!::Guarded(
             [&call] { call.handled = call.self->Filter(call.msg, call.wp, call.lp, call.result); }))
         return 0;
     return call.handled ? call.result : win32::DefSubclass(h, msg, wp, lp);

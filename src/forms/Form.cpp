@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "forms/Controls.h"
-#include "forms/Guard.h"
-#include "forms/Image.h"
+#include "ui/Guard.h"
+#include "win32/Resources.h"
 #include "win32/Platform.h"
 #include "win32/Dpi.h"
 #include "forms/Surface.h"
@@ -101,7 +101,7 @@ LRESULT CALLBACK Window::WndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     {
         bool child = (GetWindowLongPtrW(h, GWL_STYLE) & WS_CHILD) != 0;
         Running running(child ? TopOf(h) : self);
-        Guarded([&call] { call.result = call.self->Dispatch(call.msg, call.wp, call.lp); });
+        ::Guarded([&call] { call.result = call.self->Dispatch(call.msg, call.wp, call.lp); });
         if (msg == WM_NCDESTROY) {
             SetWindowLongPtrW(h, GWLP_USERDATA, 0);
             self->hwnd_ = nullptr;
@@ -242,8 +242,8 @@ void Form::LoadWindowIcons(int dpi) {
     smallIconSeen_ = win32::MetricForDpi(SM_CXSMICON, dpi);
     if (!iconId_) return;
     // The old pictures go only after the window holds the new ones.
-    win32::ScopedIcon big = LoadIconResource(iconId_, win32::MetricForDpi(SM_CXICON, dpi));
-    win32::ScopedIcon small = LoadIconResource(iconId_, smallIconSeen_);
+    win32::ScopedIcon big = win32::LoadIconResource(iconId_, win32::MetricForDpi(SM_CXICON, dpi));
+    win32::ScopedIcon small = win32::LoadIconResource(iconId_, smallIconSeen_);
     SendMessageW(hWnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
     SendMessageW(hWnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
     iconBig_ = std::move(big);

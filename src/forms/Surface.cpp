@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "forms/Font.h"
+#include "win32/Resources.h"
 #include "win32/Handles.h"
 
 namespace forms {
@@ -57,20 +58,20 @@ void Line::Draw(HDC dc) {
 
 void IconView::Create(int x, int y, int size, int resourceId) {
     resourceId_ = resourceId;
-    image.LoadIcon(resourceId, size);
+    image = win32::LoadIconResource(resourceId, size);
     bounds = {x, y, x + size, y + size};
 }
 
 void IconView::Resize(int size) {
     if (!resourceId_) return;
-    image.LoadIcon(resourceId_, size);
+    image = win32::LoadIconResource(resourceId_, size);
     bounds.right = bounds.left + size;
     bounds.bottom = bounds.top + size;
 }
 
 void IconView::Draw(HDC dc) {
-    if (image.Picture())
-        DrawIconEx(dc, bounds.left, bounds.top, image.Picture(), bounds.right - bounds.left,
+    if (image)
+        DrawIconEx(dc, bounds.left, bounds.top, image.get(), bounds.right - bounds.left,
                    bounds.bottom - bounds.top, 0, nullptr, DI_NORMAL);
 }
 

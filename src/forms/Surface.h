@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/Image.h"
+#include "win32/Handles.h"
 
 namespace forms {
 
@@ -56,7 +56,7 @@ class IconView : public Graphic {
     // Loads the icon again at another size, at the same top-left (a change of density).
     void Resize(int size);
     void Draw(HDC dc) override;
-    Image image;
+    win32::ScopedIcon image;
 
   private:
     int resourceId_ = 0;

@@ -6,6 +6,9 @@
 
 namespace win32 {
 
+// A length of a layout drawn at 96 dpi, at another density.
+inline int Scaled(int pixelsAt96, int dpi) { return MulDiv(pixelsAt96, dpi, 96); }
+
 int ScreenDpi();
 int PxFrom96(int pixelsAt96);
 int PxFromTwips(int twips);

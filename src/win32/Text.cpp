@@ -35,4 +35,15 @@ std::wstring FromAnsi(const std::string& bytes) {
     return out;
 }
 
+bool SameTextIgnoringCase(const std::wstring& a, const std::wstring& b) {
+    return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(),
+                          static_cast<int>(a.size()), b.c_str(),
+                          static_cast<int>(b.size())) == CSTR_EQUAL;
+}
+
+bool SameNameIgnoringCase(const wchar_t* a, size_t aSize, const wchar_t* b, size_t bSize) {
+    return aSize == bSize && CompareStringOrdinal(a, static_cast<int>(aSize), b,
+                                                  static_cast<int>(bSize), TRUE) == CSTR_EQUAL;
+}
+
 }  // namespace win32

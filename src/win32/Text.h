@@ -13,6 +13,13 @@ void SetCodePage(unsigned codePage);  // 0: the system's again
 std::string ToAnsi(const std::wstring& text);
 std::wstring FromAnsi(const std::string& bytes);
 
+// Texts compared as a user reads them, ignoring letter case by the user's locale (the Run value,
+// which the user may have edited).
+bool SameTextIgnoringCase(const std::wstring& a, const std::wstring& b);
+
+// Names compared as the file system and the registry compare them: ordinal, ignoring case.
+bool SameNameIgnoringCase(const wchar_t* a, size_t aSize, const wchar_t* b, size_t bSize);
+
 // Sets the code page for a scope, for tests.
 class ScopedCodePage {
   public:

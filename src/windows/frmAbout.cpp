@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "forms/MsgBox.h"
+#include "ui/Boxes.h"
 #include "win32/Dpi.h"
 #include "Version.h"
+#include "win32/Resources.h"
 #include "resource.h"
 #include "windows/Contact.h"
 #include "windows/mdlAniRect.h"
@@ -146,7 +147,7 @@ void frmAbout::FitToNavi() {
 }
 
 void frmAbout::Load() {
-    txtEmail.MousePointer(forms::LoadCursorResource(IDC_HAND_LINK));
+    txtEmail.MousePointer(win32::LoadCursorResource(IDC_HAND_LINK));
     AniRectOpen(hWnd());
 }
 
@@ -163,9 +164,9 @@ void frmAbout::txtEmail_Click() {
         ShellResult = L"";
         ShellResult = OpenDocument(txtEmail.Tag, hWnd(), L"open", L"");
         if (ShellResult != kShellSuccess)
-            forms::MsgBox(ShellResult, forms::kMsgExclamation, forms::kErrorTitle, hWnd());
+            ShowBox(ShellResult, kBoxExclamation, kErrorTitle, hWnd());
     } catch (...) {
-        forms::MsgBox(kMailErrorText, forms::kMsgCritical, kMailErrorTitle, hWnd());
+        ShowBox(kMailErrorText, kBoxCritical, kMailErrorTitle, hWnd());
     }
 }
 

@@ -2,9 +2,10 @@
 
 #include <memory>
 
-#include "forms/MsgBox.h"
+#include "ui/Boxes.h"
 #include "win32/Dpi.h"
 #include "Version.h"
+#include "win32/Resources.h"
 #include "resource.h"
 #include "windows/Contact.h"
 #include "windows/ModuleFileExists.h"
@@ -171,8 +172,8 @@ void frmHelp::Load() {
     vscHelp.LargeChange(viewport);
     SetWindowPos(picHelp.hWnd(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     // Each box owns a cursor of its own.
-    txtEmail.MousePointer(forms::LoadCursorResource(IDC_HAND_LINK));
-    txtHP.MousePointer(forms::LoadCursorResource(IDC_HAND_LINK));
+    txtEmail.MousePointer(win32::LoadCursorResource(IDC_HAND_LINK));
+    txtHP.MousePointer(win32::LoadCursorResource(IDC_HAND_LINK));
     AniRectOpen(hWnd());
 }
 
@@ -193,7 +194,7 @@ void frmHelp::Readme(const wchar_t* name) {
     tmrHelp.Enabled(false);
     std::wstring path = appDir_ + name;
     if (!FileExists(path)) {
-        forms::MsgBox(kReadmeMissingText, forms::kMsgExclamation, kReadmeErrorTitle, hWnd());
+        ShowBox(kReadmeMissingText, kBoxExclamation, kReadmeErrorTitle, hWnd());
     } else {
         try {
             ShellResult = OpenDocument(path, hWnd(), L"", L"");
@@ -201,7 +202,7 @@ void frmHelp::Readme(const wchar_t* name) {
             ShellResult = kCannotOpenText;
         }
         if (ShellResult != kShellSuccess)
-            forms::MsgBox(ShellResult, forms::kMsgExclamation, kReadmeErrorTitle, hWnd());
+            ShowBox(ShellResult, kBoxExclamation, kReadmeErrorTitle, hWnd());
     }
     tmrHelp.Enabled(true);
 }
@@ -214,7 +215,7 @@ void frmHelp::Link(forms::TextBox& box) {
         ShellResult = kCannotOpenText;
     }
     if (ShellResult != kShellSuccess)
-        forms::MsgBox(ShellResult, forms::kMsgExclamation, forms::kErrorTitle, hWnd());
+        ShowBox(ShellResult, kBoxExclamation, kErrorTitle, hWnd());
 }
 
 // The window closes first; its object stays until this handler has returned.

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "forms/App.h"
+#include "win32/Module.h"
 #include "win32/Com.h"
 #include "win32/Platform.h"
 
@@ -43,7 +43,7 @@ std::wstring OpenDocument(const std::wstring& document, HWND owner, const std::w
     // The shell may use COM for the call: an apartment for this thread before the first one.
     win32::EnsureComApartment();
     std::wstring useVerb = verb.empty() ? L"open" : verb;
-    std::wstring useDir = directory.empty() ? forms::AppPath() : directory;
+    std::wstring useDir = directory.empty() ? win32::ProgramFolder() : directory;
     HINSTANCE h =
         shell(owner, useVerb.c_str(), document.c_str(), nullptr, useDir.c_str(), SW_SHOWMAXIMIZED);
     return ShellAnswerText(static_cast<int>(reinterpret_cast<INT_PTR>(h)));

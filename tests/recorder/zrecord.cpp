@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ModuleMain.h"
+#include "app/App.h"
 #include "win32/Platform.h"
 #include "Version.h"
 #include "resource.h"
@@ -743,7 +743,8 @@ int RunScenario(const Scenario& scenario) {
     MakeStandInTaskbar();
     SetCursorPos(400, 300);
     Log(L"> start");
-    Main();
+    App app;
+    app.Start();
     // The 5-second tick is driven by the scenario, never by the clock.
     KillTimer(MainWindow(), 1);
     std::vector<Step> own = scenario.steps;
@@ -755,6 +756,7 @@ int RunScenario(const Scenario& scenario) {
         BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got <= 0) {
             Log(L"message loop ended");
+            LogState();
             break;
         }
         TranslateMessage(&msg);

@@ -1,0 +1,76 @@
+#include "app/App.h"
+
+#include <utility>
+#include <vector>
+
+#include "cleaning/ExplorerHistory.h"
+#include "cleaning/JumpLists.h"
+#include "forms/Form.h"
+#include "ui/Boxes.h"
+#include "ui/Guard.h"
+#include "win32/Com.h"
+#include "win32/Module.h"
+#include "win32/Platform.h"
+#include "windows/frmAbout.h"
+#include "windows/frmHelp.h"
+
+App::App()
+    : windowsDir_(win32::WithTrailingBackslash(win32::WindowsDirectory())),
+      appDir_(win32::WithTrailingBackslash(win32::ProgramFolder())) {}
+
+App::~App() = default;
+
+// Refused: a copy running elevated holds it. Counted as running, not as none: failing open would
+// put a second icon beside the first.
+bool App::AnotherCopyRuns() {
+    win32::ScopedHandle created(win32::platform().CreateMutexW(kInstanceMutexName));
+    DWORD error = GetLastError();
+    if (!created) return error == ERROR_ACCESS_DENIED;
+    if (error == ERROR_ALREADY_EXISTS) return true;
+    instance_ = std::move(created);
+    return false;
+}
+
+bool App::Start() {
+    if (AnotherCopyRuns()) {
+        ShowBox(kAlreadyRunningText, kBoxCritical, kAlreadyRunningTitle);
+        return false;
+    }
+    // An exception at the start ends the program, but never with its icon left behind.
+    GuardedStart(
+        [this] {
+            std::wstring const windowsDir = windowsDir_;
+            // The shortcuts' folder by its rule, looked up again whenever it may have changed.
+            folder_ = std::make_unique<RecentFolder>(
+                LegacyFirstRecentFolder(windowsDir),
+                [windowsDir] { return LegacyFirstRecentFolder(windowsDir); },
+                windowsDir + L"recent");
+            std::vector<std::unique_ptr<ListCleaner>> lists;
+            lists.push_back(std::make_unique<JumpLists>(ShellRecentFolder()));
+            lists.push_back(std::make_unique<ExplorerHistory>());
+            cleaner_ = std::make_unique<Cleaner>(settings_, *folder_, std::move(lists));
+            std::wstring const appDir = appDir_;
+            AuxiliaryWindows windows{[] { ShowAboutModal(); },
+                                     [appDir] { ShowHelp(true, appDir); }};
+            main_ = std::make_unique<MainWindow>(settings_, *cleaner_, std::move(windows), appDir_);
+            if (!main_->Create()) throw std::runtime_error("the main window could not be made");
+            // After the load, so the icon is already in place when the Help window appears.
+            if (settings_.ClaimFirstStart()) ShowHelp(false, appDir_);
+        },
+        [this] {
+            if (main_ && main_->hwnd()) main_->Tray().Hide();
+        });
+    return true;
+}
+
+int App::Run() {
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (forms::Form::PreTranslate(msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    // The apartment a shell call entered; the exit command ends the process outright.
+    win32::EndComApartment();
+    return static_cast<int>(msg.wParam);
+}

@@ -1,0 +1,48 @@
+// The program: one copy at a time, the objects below built and handed what each needs, the start,
+// the message loop.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/Cleaner.h"
+#include "core/RecentFolder.h"
+#include "core/Settings.h"
+#include "ui/MainWindow.h"
+#include "ui/PostedMessages.h"
+#include "win32/Handles.h"
+
+class App {
+  public:
+    App();
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // The start: false when an earlier copy runs (after the warning has been answered). Otherwise
+    // the icon is in the notification area, and on the first start of this version the Help
+    // window is open, when this returns.
+    bool Start();
+    // The message loop, until the program ends; its exit code.
+    int Run();
+
+    MainWindow* Main() { return main_.get(); }
+
+  private:
+    bool AnotherCopyRuns();
+
+    win32::ScopedHandle instance_;  // held for the life of the process
+    std::wstring windowsDir_;       // with a trailing backslash
+    std::wstring appDir_;           // with a trailing backslash
+    Settings settings_;
+    std::unique_ptr<RecentFolder> folder_;
+    std::unique_ptr<Cleaner> cleaner_;
+    std::unique_ptr<MainWindow> main_;
+    PostedMessageFilter filter_;
+};
+
+inline constexpr wchar_t kAlreadyRunningText[] =
+    L"Zorvaneはすでに起動しています。\r\n強制終了します";
+inline constexpr wchar_t kAlreadyRunningTitle[] = L"警告";
+// Per session: each logged-on user has a copy of their own.
+inline constexpr wchar_t kInstanceMutexName[] = L"Local\\Zorvane.Instance";

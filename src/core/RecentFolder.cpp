@@ -1,0 +1,99 @@
+#include "core/RecentFolder.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <utility>
+
+#include "cleaning/CheckedDelete.h"
+#include "win32/Handles.h"
+#include "win32/Paths.h"
+
+namespace {
+
+wchar_t const kPattern[] = L"*.lnk";
+wchar_t const kExtension[] = L".lnk";
+
+}  // namespace
+
+RecentFolder::RecentFolder(std::wstring path, std::function<std::wstring()> rule,
+                           std::wstring preferred)
+    : path_(std::move(path)), rule_(std::move(rule)), preferred_(std::move(preferred)) {}
+
+// The platform's wildcard match also answers through 8.3 short names ("a.lnkx" is "A~1.LNK"),
+// so the long name's extension is checked again: deleting those would destroy other files.
+bool RecentFolder::Admits(const std::wstring& name, unsigned long attributes) const {
+    unsigned long const refused = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
+                                  FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
+    if (attributes & refused) return false;
+    return win32::EndsWithIgnoringCase(name, kExtension);
+}
+
+// A missing or unreadable folder lists nothing. Listed in the long-path form, as the deletion
+// opens it: a folder nested past 260 characters is read the same.
+void RecentFolder::List() {
+    names_.clear();
+    missing_ = true;
+    WIN32_FIND_DATAW data;
+    std::wstring folder = win32::LongPath(path_);
+    if (folder.empty()) return;
+    if (folder.back() != L'\\') folder += L'\\';
+    win32::ScopedFind find(FindFirstFileExW((folder + kPattern).c_str(), FindExInfoBasic, &data,
+                                            FindExSearchNameMatch, nullptr, 0));
+    // No match in a folder that is there is no sign of a missing folder.
+    missing_ = !find && GetLastError() != ERROR_FILE_NOT_FOUND;
+    if (!find) return;
+    // One string per entry, moved into the listing: allocation is most of our cost per entry.
+    do {
+        std::wstring name(data.cFileName);
+        if (Admits(name, data.dwFileAttributes)) names_.push_back(std::move(name));
+    } while (FindNextFileW(find.get(), &data));
+}
+
+bool RecentFolder::MayHaveMoved() const {
+    if (!rule_) return false;
+    return missing_ ||
+           (!preferred_.empty() && path_ != preferred_ && win32::FolderExists(preferred_));
+}
+
+// The folder is looked up again by its rule whenever it may have changed: when it is missing,
+// and while the first choice is not the one in use, should that one have come back. An idle
+// rescan on the first choice pays nothing for it.
+int RecentFolder::Rescan() {
+    List();
+    if (MayHaveMoved()) {
+        std::wstring again = rule_();
+        if (again != path_) {
+            path_ = std::move(again);
+            List();
+        }
+    }
+    return Count();
+}
+
+// A file that cannot be deleted (read-only, in use, already gone) or that is not really an entry
+// of the folder (a link leading elsewhere, a name that reaches another folder) is passed over;
+// the rest of the pass still runs.
+int RecentFolder::Purge(int count) const {
+    int n = count < Count() ? count : Count();
+    if (n <= 0) return 0;
+    CheckedFolder folder(path_);
+    int deleted = 0;
+    for (int i = 0; i < n; ++i) deleted += folder.Delete(Name(i)) == DeleteOutcome::Deleted;
+    return deleted;
+}
+
+// The old layout kept the list under the Windows directory; the NT family keeps it per user.
+std::wstring LegacyFirstRecentFolder(const std::wstring& windowsDir) {
+    std::wstring legacy = windowsDir + L"recent";
+    if (win32::FolderExists(legacy)) return legacy;
+    std::wstring shell = ShellRecentFolder();
+    return shell.empty() ? legacy : shell;
+}
+
+std::wstring ShellRecentFolder() {
+    wchar_t path[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_RECENT, nullptr, SHGFP_TYPE_CURRENT, path)))
+        return {};
+    return path;
+}

@@ -1,0 +1,142 @@
+#include "core/Settings.h"
+
+#include "win32/Registry.h"
+#include "win32/Text.h"
+
+namespace {
+
+wchar_t const kProgramFile[] = L"Zorvane.EXE";
+
+// Start-with-Windows is designed off but registered by a first start; the further lists are off
+// by default, so that an upgrade changes nothing until the user chooses.
+OptionGroup const kGroups[] = {
+    {L"Windows起動時(&W)", L"常駐する", L"常駐しない", 0, nullptr, true, false, false,
+     L"Windows と同時に起動する"},
+    {L"メッセージ(&M)", L"ON", L"OFF", 1000, kValueMessage, true, false, false,
+     L"削除後に確認メッセージを表示する"},
+    {L"ビープ音(&B)", L"鳴らす", L"鳴らさない", 2000, kValueBeep, true, false, false,
+     L"削除時にビープ音を鳴らす"},
+    {L"アニメーション(&A)", L"ON", L"OFF", 3000, kValueAni, true, true, false,
+     L"削除時にアニメーションを表示する"},
+    {L"常に削除(&D)", L"ON", L"OFF", 4000, kValueAlways, false, false, false,
+     L"新しい項目が現れるたびに削除する"},
+    {L"ジャンプリスト(&J)", L"削除する", L"削除しない", 5000, kValueJumpList, false, false, true,
+     L"ジャンプリストも削除する（ピン留めは残す）"},
+    {L"エクスプローラーの履歴(&E)", L"削除する", L"削除しない", 6000, kValueHistory, false, false,
+     false, L"エクスプローラーの履歴も削除する"},
+    {L"サインアウト時に削除(&S)", L"ON", L"OFF", 7000, kValueSignOut, false, false, false,
+     L"サインアウト時にも削除する"},
+};
+
+}  // namespace
+
+std::span<const OptionGroup> OptionGroups() { return kGroups; }
+
+const OptionGroup* GroupOf(const wchar_t* valueName) {
+    for (const OptionGroup& group : kGroups)
+        if (group.valueName && valueName && lstrcmpW(group.valueName, valueName) == 0)
+            return &group;
+    return nullptr;
+}
+
+std::wstring PlainCaption(const OptionGroup& group) {
+    std::wstring text = group.caption;
+    size_t open = text.find(L"(&");
+    if (open != std::wstring::npos && text.size() >= open + 4 && text[open + 3] == L')')
+        text.erase(open, 4);
+    return text;
+}
+
+Settings::Settings(HKEY userRoot, HKEY machineRoot) : user_(userRoot), machine_(machineRoot) {}
+
+// Every tick reads options, so the settings key stays open between reads: one call instead of
+// three. A key deleted meanwhile answers ERROR_KEY_DELETED even once it is made again (the new
+// key is another key), so then it is opened anew; a key that does not open is tried again at
+// the next read.
+bool Settings::On(const wchar_t* valueName) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!held_ && RegOpenKeyExW(user_, win32::Narrowed(kSettingsKey).c_str(), 0,
+                                    KEY_QUERY_VALUE, held_.receive()) != ERROR_SUCCESS) {
+            held_.release();  // a failed open leaves no handle of ours to close
+            return false;
+        }
+        std::wstring text;
+        LONG r = win32::RegReadStringFrom(held_.get(), valueName, text);
+        if (r == ERROR_SUCCESS) return text == kOn;
+        if (r != ERROR_KEY_DELETED) return false;
+        held_.reset();
+    }
+    return false;
+}
+
+std::wstring Settings::Read(const wchar_t* valueName) const {
+    return win32::RegReadString(user_, kSettingsKey, valueName);
+}
+
+bool Settings::Write(const wchar_t* valueName, const std::wstring& text) {
+    return win32::RegWriteString(user_, kSettingsKey, valueName, text);
+}
+
+std::optional<bool> Settings::Shown(const std::wstring& value) const {
+    if (value == kOn) return true;
+    if (value == kOff) return false;
+    return std::nullopt;
+}
+
+std::optional<bool> Settings::MarkAtLoad(const OptionGroup& group) {
+    std::wstring value = Read(group.valueName);
+    if (value.empty()) {
+        Write(group.valueName, group.defaultOn ? kOn : kOff);
+        return group.defaultOn;
+    }
+    return Shown(value);
+}
+
+std::optional<bool> Settings::Choose(const OptionGroup& group, bool on) {
+    Write(group.valueName, on ? kOn : kOff);
+    return Shown(Read(group.valueName));
+}
+
+bool Settings::Unset() const { return Read(kValueMessage).empty(); }
+
+bool Settings::ClaimFirstStart() {
+    if (!Read(kValueFirstStart).empty()) return false;
+    Write(kValueFirstStart, L"END");
+    return true;
+}
+
+// The path is quoted: unquoted, a path with blanks ("Program Files") would be run as another
+// program by the system.
+std::wstring Settings::RunCommand(const std::wstring& appDir) {
+    return L"\"" + appDir + kProgramFile + L"\"";
+}
+
+// Either key counts, quoted or as the program once wrote it, in any letter case.
+bool Settings::Registered(const std::wstring& appDir) const {
+    std::wstring quoted = RunCommand(appDir);
+    std::wstring plain = appDir + kProgramFile;
+    for (auto [root, key] : {std::pair{machine_, kRunKey}, std::pair{user_, kUserRunKey}}) {
+        std::wstring stored = win32::RegReadUnicode(root, key, kValueRun);
+        if (win32::SameTextIgnoringCase(stored, quoted) ||
+            win32::SameTextIgnoringCase(stored, plain))
+            return true;
+    }
+    return false;
+}
+
+// The machine-wide key is the one the program always used; a user who may not write there
+// (every standard user) gets the per-user Run key instead. Only the system reads the command,
+// as Unicode: it is written exactly, so that a folder outside the code page ("C:\\Café\\")
+// never becomes a look-alike one.
+bool Settings::Register(const std::wstring& appDir) {
+    std::wstring command = RunCommand(appDir);
+    if (win32::RegWriteUnicode(machine_, kRunKey, kValueRun, command)) return true;
+    return win32::RegWriteUnicode(user_, kUserRunKey, kValueRun, command);
+}
+
+// No value is ever deleted: unregistering stores the empty string.
+void Settings::Unregister() {
+    win32::RegWriteUnicode(machine_, kRunKey, kValueRun, L"");
+    if (win32::RegValueExists(user_, kUserRunKey, kValueRun))
+        win32::RegWriteUnicode(user_, kUserRunKey, kValueRun, L"");
+}

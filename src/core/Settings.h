@@ -1,0 +1,97 @@
+// The settings: the one table of the menu's option groups, and the one object that reads and
+// writes the settings key and the start-with-Windows value.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "win32/Handles.h"
+
+// Under HKEY_CURRENT_USER.
+inline constexpr wchar_t kSettingsKey[] = L"Software\\Quendrial\\Zorvane";
+// Start with Windows: the machine-wide key the program always used (with its lower-case "run"),
+// and the per-user key, the fallback when the machine-wide one refuses the write.
+inline constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\run";
+inline constexpr wchar_t kUserRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+inline constexpr wchar_t kValueRun[] = L"Zorvane";
+
+inline constexpr wchar_t kValueMessage[] = L"Message";
+inline constexpr wchar_t kValueBeep[] = L"BEEP";
+inline constexpr wchar_t kValueAni[] = L"ANI";
+inline constexpr wchar_t kValueAlways[] = L"Always";
+inline constexpr wchar_t kValueJumpList[] = L"JumpList";
+inline constexpr wchar_t kValueHistory[] = L"History";
+inline constexpr wchar_t kValueSignOut[] = L"SignOut";
+inline constexpr wchar_t kValueFirstStart[] = L"INITver108";
+
+inline constexpr wchar_t kOn[] = L"ON";
+inline constexpr wchar_t kOff[] = L"OFF";
+
+struct OptionGroup {
+    const wchar_t* caption;    // the submenu, with its access key: "メッセージ(&M)"
+    const wchar_t* onItem;     // the first item, which switches the option on
+    const wchar_t* offItem;    // the second
+    int firstIndex;            // the first item's index; the second's is one more
+    const wchar_t* valueName;  // in the settings key; null for start-with-Windows (the Run value)
+    bool defaultOn;            // what an empty value becomes; start-with-Windows: a first start
+    bool designedOn;           // the check marks before any marking
+    bool startsSection;        // a separator stands before it
+    const wchar_t* summary;    // what switching it on does, in a few words, for the Help page
+};
+
+// In menu order.
+std::span<const OptionGroup> OptionGroups();
+// The group that stores `valueName`, or null.
+const OptionGroup* GroupOf(const wchar_t* valueName);
+
+// The caption as it reads without its access key: "メッセージ(&M)" gives "メッセージ".
+std::wstring PlainCaption(const OptionGroup& group);
+
+// The item that is checked after a first start.
+inline const wchar_t* DefaultItem(const OptionGroup& group) {
+    return group.defaultOn ? group.onItem : group.offItem;
+}
+
+class Settings {
+  public:
+    // The roots stay the caller's and must outlive this object; tests hand in scratch keys and
+    // handles that refuse writes.
+    explicit Settings(HKEY userRoot = HKEY_CURRENT_USER, HKEY machineRoot = HKEY_LOCAL_MACHINE);
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
+
+    // An option is on only when its value is exactly "ON"; read afresh at every call.
+    bool On(const wchar_t* valueName);
+    // A value as stored, "" when missing, too large or unreadable.
+    std::wstring Read(const wchar_t* valueName) const;
+    bool Write(const wchar_t* valueName, const std::wstring& text);
+
+    // The load-time marking of one group of the settings key: an empty value gets its default
+    // written. What the marks show: on, off, or nothing for a text other than "ON" and "OFF".
+    std::optional<bool> MarkAtLoad(const OptionGroup& group);
+    // A choice from the menu: stores "ON" or "OFF", then answers what the value holds now, read
+    // back, as MarkAtLoad does.
+    std::optional<bool> Choose(const OptionGroup& group, bool on);
+
+    // Whether this is a start without settings: the start-with-Windows registration then comes
+    // before any option is marked.
+    bool Unset() const;
+    // Reads the first-start marker; when it is empty, records "END" and answers true.
+    bool ClaimFirstStart();
+
+    // Start with Windows. The command quotes the program's path.
+    static std::wstring RunCommand(const std::wstring& appDir);
+    bool Registered(const std::wstring& appDir) const;
+    bool Register(const std::wstring& appDir);
+    void Unregister();
+
+  private:
+    std::optional<bool> Shown(const std::wstring& value) const;
+
+    HKEY user_;
+    HKEY machine_;
+    win32::ScopedRegKey held_;  // the settings key, kept open between reads of On
+};

@@ -1,0 +1,59 @@
+#include "ui/Boxes.h"
+
+#include "win32/Platform.h"
+
+int ShowBox(const std::wstring& prompt, UINT style, const std::wstring& title, HWND owner) {
+    return win32::platform().MessageBoxW(owner, prompt.c_str(), title.c_str(),
+                                         style | MB_SETFOREGROUND);
+}
+
+namespace {
+
+BOOL CALLBACK FirstShown(HWND h, LPARAM lp) {
+    // A window with a caption: not a tool tip or a menu of ours.
+    if (GetWindowThreadProcessId(h, nullptr) != GetCurrentThreadId() || !IsWindowVisible(h) ||
+        (GetWindowLongPtrW(h, GWL_STYLE) & WS_CAPTION) != WS_CAPTION)
+        return TRUE;
+    *reinterpret_cast<HWND*>(lp) = h;
+    return FALSE;
+}
+
+BOOL CALLBACK RaiseBox(HWND h, LPARAM) {
+    wchar_t cls[8] = {};
+    if (IsWindowVisible(h) && GetClassNameW(h, cls, 8) && lstrcmpW(cls, L"#32770") == 0) {
+        SetForegroundWindow(h);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Runs inside the box's own message loop, once the box is up.
+void CALLBACK RaiseSoon(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    EnumThreadWindows(GetCurrentThreadId(), &RaiseBox, 0);
+}
+
+}  // namespace
+
+HWND FrontWindow() {
+    HWND front = nullptr;
+    EnumWindows(&FirstShown, reinterpret_cast<LPARAM>(&front));  // from the top of the z-order
+    return front;
+}
+
+void Beep() { win32::platform().MessageBeep(MB_OK); }
+
+int TrayBoxes::Show(const std::wstring& prompt, UINT style, const std::wstring& title) {
+    if (open_) return 0;
+    open_ = true;
+    struct Closed {
+        bool& open;
+        ~Closed() { open = false; }
+    } closed{open_};
+    // A box of a program in the notification area would stay behind the window the user was in:
+    // once up, it is brought to the front to take the keyboard.
+    UINT_PTR raise = SetTimer(nullptr, 0, 50, &RaiseSoon);
+    int answer = ShowBox(prompt, style, title, FrontWindow());
+    KillTimer(nullptr, raise);
+    return answer;
+}

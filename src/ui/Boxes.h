@@ -1,0 +1,38 @@
+// Message boxes and the beep, through the test seam.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// Styles as the program uses them.
+UINT const kBoxPlain = 0;                         // OK, no icon
+UINT const kBoxCritical = MB_ICONHAND;            // 16
+UINT const kBoxExclamation = MB_ICONEXCLAMATION;  // 48
+
+// The title of the program's error messages, written once.
+inline constexpr wchar_t kErrorTitle[] = L"Zorvane  - ｴﾗｰﾒｯｾｰｼﾞ -";
+
+// A box that comes to the front (MB_SETFOREGROUND): owned by no window, a box of the hidden main
+// window would stay behind the application the user was in.
+int ShowBox(const std::wstring& prompt, UINT style, const std::wstring& title,
+            HWND owner = nullptr);
+
+// The frontmost shown window of this thread, or none. A box owned by it stays above it and keeps
+// it disabled while up: the window can neither cover the box nor take the focus back.
+HWND FrontWindow();
+
+void Beep();
+
+// The boxes of the tray (the click's, the menu's): one at a time, owned by the front window.
+// Boxes pump messages, so another click can arrive while one is up: it cleans again, but opens
+// no second box over the first.
+class TrayBoxes {
+  public:
+    // 0 when a box of these is already up and none opened.
+    int Show(const std::wstring& prompt, UINT style, const std::wstring& title);
+    bool Open() const { return open_; }
+
+  private:
+    bool open_ = false;
+};

@@ -1,0 +1,262 @@
+#include "ui/MainWindow.h"
+
+#include <utility>
+
+#include "Version.h"
+#include "ui/Guard.h"
+#include "win32/Dpi.h"
+#include "win32/Platform.h"
+
+wchar_t const MainWindow::kCaption[] = L"Zorvane Ver." ZORVANE_VERSION_SHOWN;
+wchar_t const MainWindow::kTip[] = L"Zorvane - 左ｸﾘｯｸで最近使ったﾌｧｲﾙ削除、右ｸﾘｯｸでﾒﾆｭｰ表示";
+
+namespace {
+
+UINT_PTR const kSettleTimer = 2;
+UINT const kSettleMs = 250;  // a burst of names gives one pass, not one per name
+UINT const kFolderChanged = WM_APP + 1;
+DWORD const kFramePauseMs = 100;
+
+wchar_t const kCleanedText[] = L"[最近使ったﾌｧｲﾙ]の一覧は削除されました";
+wchar_t const kNotAllRemovedText[] = L"削除できなかったﾌｧｲﾙがあります";
+wchar_t const kBoxTitle[] = L"Zorvane";
+
+// The warning that names what is left: up to five names on the lines under it, then how many more.
+std::wstring NotAllRemoved(const std::vector<std::wstring>& left) {
+    size_t const shown = 5;
+    std::wstring text = kNotAllRemovedText;
+    for (size_t i = 0; i < left.size() && i < shown; ++i) text += L"\r\n" + left[i];
+    if (left.size() > shown) text += L"\r\nほか " + std::to_wstring(left.size() - shown) + L" 件";
+    return text;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Settings& settings, Cleaner& cleaner, AuxiliaryWindows windows,
+                       std::wstring appDir)
+    : settings_(settings),
+      cleaner_(cleaner),
+      windows_(std::move(windows)),
+      appDir_(std::move(appDir)),
+      menu_(settings, boxes_, appDir_),
+      taskbarCreated_(RegisterWindowMessageW(L"TaskbarCreated")) {}
+
+// The watch's thread is joined before the window goes.
+MainWindow::~MainWindow() { watch_.reset(); }
+
+bool MainWindow::Create() {
+    menu_.MarkAtLoad();
+    RECT r{0, 0, 120, 60};
+    AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    if (!Window::Create({L"ZorvaneMain", reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)}, 0, kCaption,
+                        WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, r.right - r.left,
+                        r.bottom - r.top, nullptr))
+        return false;
+    tray_.emplace(hwnd());
+    pictures_.Load(win32::NotifyIconSize(hwnd()));
+    int count = cleaner_.Survey();
+    ShowPicture(count ? kFull : TrayPictures::kCleanFrame);
+    // The tip alone sends nothing; the second request carries it.
+    tray_->SetTip(kTip);
+    ShowPicture(shown_);
+    SetTimer(hwnd(), kTickTimer, kTickMs, nullptr);
+    HWND self = hwnd();
+    watch_.emplace([self] { return PostMessageW(self, kFolderChanged, 0, 0) != FALSE; });
+    watch_->Rearm(cleaner_.Folder().Path());
+    return true;
+}
+
+HICON MainWindow::PictureOf(int which) const {
+    return which == kFull ? pictures_.Full() : pictures_.Frame(which);
+}
+
+void MainWindow::ShowPicture(int which) {
+    shown_ = which;
+    tray_->Show(PictureOf(which));
+}
+
+// Only mouse messages are taken: any program on the desktop can post the callback with any number,
+// and a forged WM_CLOSE or WM_NCDESTROY must not reach anything.
+void MainWindow::OnTrayCallback(UINT mouseMessage) {
+    if (mouseMessage < WM_MOUSEFIRST || mouseMessage > WM_MOUSELAST) return;
+    win32::platform().SetForegroundWindow(hwnd());
+    if (mouseMessage == WM_LBUTTONDOWN) {
+        OnLeftClick();
+    } else if (mouseMessage == WM_RBUTTONDOWN) {
+        OnRightClick();
+    }
+}
+
+// The animation holds the thread on purpose: the menu and the exit command stay out until the last
+// frame is up.
+void MainWindow::OnLeftClick() {
+    if (!cleaner_.HasWork()) return;
+    struct Ready {
+        bool& animating;
+        ~Ready() { animating = false; }
+    } ready{animating_};
+    bool const animate = settings_.On(kValueAni);
+    if (animate) {
+        // The click was taken: its first frame at once, before a deletion that may take long.
+        animating_ = true;
+        ShowPicture(0);
+    }
+    CleanResult result = cleaner_.CleanAll();
+    int const after = result.remaining ? kFull : TrayPictures::kCleanFrame;
+    if (result.removed == 0) {
+        // Nothing went: no sign is shown taken apart that was not, and no sound of success.
+        ShowPicture(after);
+        animating_ = false;
+        if (!result.left.empty() && settings_.On(kValueMessage))
+            boxes_.Show(NotAllRemoved(result.left), kBoxExclamation, kBoxTitle);
+        return;
+    }
+    if (animate) {
+        for (int k = 0; k < TrayPictures::kAnimationFrames; ++k) {
+            ShowPicture(k);
+            win32::platform().Sleep(kFramePauseMs);
+        }
+    }
+    ShowPicture(after);
+    animating_ = false;
+    if (settings_.On(kValueBeep)) Beep();
+    if (settings_.On(kValueMessage)) {
+        if (result.left.empty()) {
+            boxes_.Show(kCleanedText, kBoxPlain, kBoxTitle);
+        } else {
+            boxes_.Show(NotAllRemoved(result.left), kBoxExclamation, kBoxTitle);
+        }
+    }
+}
+
+void MainWindow::OnRightClick() {
+    if (animating_) return;
+    switch (menu_.Track(hwnd())) {
+        case OptionsMenu::Command::About:
+            if (windows_.showAbout) windows_.showAbout();
+            break;
+        case OptionsMenu::Command::Help:
+            if (windows_.showHelp) windows_.showHelp();
+            break;
+        case OptionsMenu::Command::Exit:
+            Exit();
+            break;
+        case OptionsMenu::Command::None:
+            break;
+    }
+}
+
+void MainWindow::Exit() {
+    if (animating_) return;
+    watch_.reset();
+    tray_->Hide();
+    ExitProcess(0);
+}
+
+void MainWindow::Pass(bool mayHaveChanged) {
+    int count = cleaner_.Pass(mayHaveChanged);
+    ShowPicture(count ? kFull : TrayPictures::kCleanFrame);
+}
+
+// The 5-second tick stays the fallback: for a folder that never signals, and for one that was
+// missing and came back or was replaced. While the watch stands and told of nothing, the tick
+// lists nothing.
+void MainWindow::OnTick() {
+    KeepWatching();
+    bool const quiet =
+        watch_ && watch_->Armed() && !settling_ && watch_->Folder() == cleaner_.Folder().Path();
+    Pass(!quiet);
+}
+
+void MainWindow::OnSettled() {
+    KillTimer(hwnd(), kSettleTimer);
+    settling_ = false;
+    // Before the pass lists the folder: a change during it is announced anew.
+    if (watch_) watch_->Acknowledge();
+    KeepWatching();
+    Pass(true);
+}
+
+void MainWindow::KeepWatching() {
+    if (!watch_) return;
+    const std::wstring& folder = cleaner_.Folder().Path();
+    if (watch_->Armed() && watch_->Folder() == folder) return;
+    // What changed before the watch stood is not announced: the next pass sees it.
+    if (watch_->Rearm(folder) && !settling_) {
+        settling_ = true;
+        SetTimer(hwnd(), kSettleTimer, kSettleMs, nullptr);
+    }
+}
+
+// The session ends: the cleaning its option asks for, silently, then the icon goes and the
+// program with it. The watch ends first, so that no thread of ours stands in the way of the end.
+void MainWindow::OnEndSession() {
+    watch_.reset();
+    Guarded([this] {
+        if (settings_.On(kValueSignOut) && cleaner_.HasWork()) cleaner_.CleanAll();
+    });
+    tray_->Hide();
+    DestroyWindow(hwnd());
+}
+
+// The same pictures at the new size: one request tells the shell of the new picture.
+void MainWindow::OnDensity(int dpi) {
+    int size = win32::MetricForDpi(SM_CXSMICON, dpi);
+    if (size == pictures_.Size()) return;
+    pictures_.Load(size);
+    if (tray_->Shown()) ShowPicture(shown_);
+}
+
+LRESULT MainWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case TrayIcon::kCallbackMessage:
+            OnTrayCallback(LOWORD(lp));
+            return 0;
+        case WM_TIMER:
+            if (wp == kTickTimer) {
+                OnTick();
+            } else if (wp == kSettleTimer) {
+                OnSettled();
+            } else if (wp == OptionsMenu::kTipTimer) {
+                menu_.PopTaskbarTips();
+            }
+            return 0;
+        case kFolderChanged:
+            // A burst of thousands of names gives a few passes, not thousands: the settle timer
+            // starts once, and the watch tells no more until the pass acknowledges it.
+            if (!settling_) {
+                settling_ = true;
+                SetTimer(hwnd(), kSettleTimer, kSettleMs, nullptr);
+            }
+            return 0;
+        case WM_DPICHANGED:
+            OnDensity(LOWORD(wp));
+            return 0;
+        case WM_SETTINGCHANGE:
+            // Sent for every setting of the system, also to hidden windows: only a change of the
+            // small-icon size counts.
+            OnDensity(win32::WindowDpi(hwnd()));
+            break;
+        case WM_QUERYENDSESSION:
+            return TRUE;
+        case WM_ENDSESSION:
+            if (wp) OnEndSession();
+            return 0;
+        case WM_CLOSE:
+            // Closed by the system or by a close request: the icon goes first.
+            watch_.reset();
+            tray_->Hide();
+            DestroyWindow(hwnd());
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            break;
+    }
+    if (msg == taskbarCreated_ && taskbarCreated_ != 0) {
+        tray_->Readd();
+        return 0;
+    }
+    return Window::OnMessage(msg, wp, lp);
+}

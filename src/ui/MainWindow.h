@@ -1,0 +1,81 @@
+// The resident main window: never shown. It receives the icon's callbacks, the tick, the watch's
+// news and the session's end, and turns what the cleaning did into the icon, the animation, the
+// beep and the boxes.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/Cleaner.h"
+#include "core/FolderWatch.h"
+#include "core/Settings.h"
+#include "ui/Boxes.h"
+#include "ui/OptionsMenu.h"
+#include "ui/TrayIcon.h"
+#include "ui/TrayPictures.h"
+#include "ui/Window.h"
+
+// The windows the menu opens; the main window asks for them and never holds them.
+struct AuxiliaryWindows {
+    std::function<void()> showAbout;  // modal: returns once it has closed
+    std::function<void()> showHelp;   // modal too
+};
+
+class MainWindow : public Window {
+  public:
+    static wchar_t const kCaption[];
+    static wchar_t const kTip[];
+    static UINT_PTR const kTickTimer = 1;  // the tests drive the tick by its id
+    static UINT const kTickMs = 5000;
+
+    // Everything given stays the caller's and must outlive the window.
+    MainWindow(Settings& settings, Cleaner& cleaner, AuxiliaryWindows windows, std::wstring appDir);
+    ~MainWindow() override;
+
+    // The load: marks the menu, creates the hidden window, puts the icon with its tip into the
+    // notification area, starts the tick and the watch. False when the window could not be made.
+    bool Create();
+
+    // The exit command: refused while the click's animation runs.
+    void Exit();
+
+    TrayIcon& Tray() { return *tray_; }
+    OptionsMenu& Menu() { return menu_; }
+    bool Animating() const { return animating_; }
+
+  protected:
+    LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+  private:
+    void OnTrayCallback(UINT mouseMessage);
+    void OnLeftClick();
+    void OnRightClick();
+    // The tick, and the settled pass after the watch told of a change.
+    void OnTick();
+    void OnSettled();
+    void Pass(bool mayHaveChanged);
+    void KeepWatching();
+    void OnEndSession();
+    void OnDensity(int dpi);
+    // The picture by its place: the full icon (kFull) or a frame of the animation.
+    static int const kFull = -1;
+    void ShowPicture(int which);
+    HICON PictureOf(int which) const;
+
+    Settings& settings_;
+    Cleaner& cleaner_;
+    AuxiliaryWindows windows_;
+    std::wstring appDir_;
+    TrayBoxes boxes_;
+    OptionsMenu menu_;
+    TrayPictures pictures_;
+    std::optional<TrayIcon> tray_;
+    std::optional<FolderWatch> watch_;
+    bool animating_ = false;  // the menu and the exit command wait for the animation's end
+    bool settling_ = false;   // the watch told of a change and its pass is due
+    int shown_ = kFull;       // what the icon shows
+    UINT taskbarCreated_ = 0;
+};

@@ -1,0 +1,56 @@
+// The right-click menu: the option groups of the settings table, About, Help and Exit. The check
+// marks only show what is stored; every event reads the settings afresh.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "core/Settings.h"
+#include "ui/Boxes.h"
+#include "win32/Handles.h"
+
+class OptionsMenu {
+  public:
+    enum class Command { None, About, Help, Exit };
+
+    // The settings and the boxes stay the caller's. `appDir`: the program's folder with a
+    // trailing backslash, which the start-with-Windows command names.
+    OptionsMenu(Settings& settings, TrayBoxes& boxes, std::wstring appDir);
+    OptionsMenu(const OptionsMenu&) = delete;
+    OptionsMenu& operator=(const OptionsMenu&) = delete;
+
+    // At load: a start without settings registers the program first, then every group is marked
+    // from the registry (empty values get their defaults), then the Run value is checked.
+    void MarkAtLoad();
+
+    // Opens the menu at the pointer for `owner` (beside the taskbar when it comes from there),
+    // runs the option the user chose and returns the plain command chosen. Only the menu's own
+    // answer runs anything: a WM_COMMAND in the queue is never taken for a choice.
+    Command Track(HWND owner);
+    // What choosing the item `id` does.
+    Command Run(UINT id);
+    // The owner's timer that keeps the taskbar's tooltip off the open menu.
+    static UINT_PTR const kTipTimer = 0x5A02;
+    void PopTaskbarTips() const;
+
+    HMENU Handle() const { return menu_.get(); }
+    // The item with a design index (0, 1, 1000, 1001, ...) of the table's groups.
+    static UINT CommandOf(int index) { return kFirstOptionId + static_cast<UINT>(index); }
+    bool Checked(int index) const;
+
+    static UINT const kAbout = 10, kHelp = 11, kExit = 12;
+
+  private:
+    static UINT const kFirstOptionId = 100;
+
+    void Mark(const OptionGroup& group, std::optional<bool> on);
+    void ChooseOption(const OptionGroup& group, bool on);
+    void ChooseStartWithWindows(bool on);
+
+    Settings& settings_;
+    TrayBoxes& boxes_;
+    std::wstring appDir_;
+    win32::ScopedMenu menu_;
+    DWORD taskbarThread_ = 0;  // the taskbar's, while the menu opened from it is up
+};
