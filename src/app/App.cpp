@@ -22,17 +22,18 @@ App::~App() = default;
 
 // Refused: a copy running elevated holds it. Counted as running, not as none: failing open would
 // put a second icon beside the first.
-bool App::AnotherCopyRuns() {
+bool SingleInstance::AnotherCopyRuns() {
+    if (mutex_) return false;
     win32::ScopedHandle created(win32::platform().CreateMutexW(kInstanceMutexName));
     DWORD error = GetLastError();
     if (!created) return error == ERROR_ACCESS_DENIED;
     if (error == ERROR_ALREADY_EXISTS) return true;
-    instance_ = std::move(created);
+    mutex_ = std::move(created);
     return false;
 }
 
 bool App::Start() {
-    if (AnotherCopyRuns()) {
+    if (instance_.AnotherCopyRuns()) {
         ShowBox(kAlreadyRunningText, kBoxCritical, kAlreadyRunningTitle);
         return false;
     }

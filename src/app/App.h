@@ -12,6 +12,17 @@
 #include "ui/PostedMessages.h"
 #include "win32/Handles.h"
 
+// The one copy of the program per session: the first to ask holds the instance mutex for its life.
+class SingleInstance {
+  public:
+    // True when an earlier copy holds the mutex; otherwise this one holds it from now on, and
+    // later calls answer false without asking again.
+    bool AnotherCopyRuns();
+
+  private:
+    win32::ScopedHandle mutex_;
+};
+
 class App {
   public:
     App();
@@ -29,9 +40,7 @@ class App {
     MainWindow* Main() { return main_.get(); }
 
   private:
-    bool AnotherCopyRuns();
-
-    win32::ScopedHandle instance_;  // held for the life of the process
+    SingleInstance instance_;
     std::wstring windowsDir_;       // with a trailing backslash
     std::wstring appDir_;           // with a trailing backslash
     Settings settings_;

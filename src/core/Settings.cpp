@@ -83,13 +83,11 @@ std::optional<bool> Settings::Shown(const std::wstring& value) const {
     return std::nullopt;
 }
 
+// The default is read back too: a default that could not be stored is not shown as the setting.
 std::optional<bool> Settings::MarkAtLoad(const OptionGroup& group) {
     std::wstring value = Read(group.valueName);
-    if (value.empty()) {
-        Write(group.valueName, group.defaultOn ? kOn : kOff);
-        return group.defaultOn;
-    }
-    return Shown(value);
+    if (!value.empty()) return Shown(value);
+    return Choose(group, group.defaultOn);
 }
 
 std::optional<bool> Settings::Choose(const OptionGroup& group, bool on) {

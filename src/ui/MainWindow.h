@@ -43,6 +43,7 @@ class MainWindow : public Window {
     void Exit();
 
     TrayIcon& Tray() { return *tray_; }
+    const TrayPictures& Pictures() const { return pictures_; }
     OptionsMenu& Menu() { return menu_; }
     bool Animating() const { return animating_; }
 

@@ -25,6 +25,14 @@ ScratchKey::~ScratchKey() {
     RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\ZorvaneTest");  // only when empty
 }
 
+HKEY ClosedKey() {
+    ScratchKey scratch;
+    HKEY key = nullptr;
+    RegOpenKeyExW(HKEY_CURRENT_USER, scratch.path().c_str(), 0, KEY_ALL_ACCESS, &key);
+    RegCloseKey(key);
+    return key;
+}
+
 ScratchFolder::ScratchFolder() {
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);

@@ -23,6 +23,10 @@ class ScratchKey {
     HKEY key_ = nullptr;
 };
 
+// A handle that refuses every call, as a key without write access would (a closed one: under Wine
+// a KEY_READ handle does not stop RegCreateKey below it).
+HKEY ClosedKey();
+
 // A fresh folder under %TEMP%, removed with its contents.
 class ScratchFolder {
   public:

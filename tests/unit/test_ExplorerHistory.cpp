@@ -10,8 +10,7 @@
 
 #include "TestSupport.h"
 #include "cleaning/ExplorerHistory.h"
-#include "cleaning/FurtherLists.h"
-#include "settings/ModuleReg.h"
+#include "win32/Registry.h"
 #include "win32/Handles.h"
 
 namespace {
@@ -367,34 +366,4 @@ TEST(ExplorerHistory, RegistryLinksAreNotFollowed) {
 
     RemoveLink(explorer + L"\\RecentDocs\\Linked");
     RemoveLink(explorer + L"\\TypedPaths");
-}
-
-// The click and the tick pass over the lists whose option is exactly "ON"; the tick only over
-// those that changed.
-TEST(FurtherLists, ClearOnlyTheListsThatAreOnAndOnTheTickOnlyWhatChanged) {
-    test::ScratchKey scratch;
-    std::wstring const docs = kExplorer + L"\\RecentDocs";
-    std::wstring saved = win32::RegReadString(HKEY_CURRENT_USER, kSettingsKey, kValueHistory);
-    std::vector<std::unique_ptr<ListCleaner>> lists;
-    lists.push_back(std::make_unique<ExplorerHistory>(scratch.root()));
-    FurtherLists further(std::move(lists));
-    auto values = [&] { return DumpOf(scratch.root(), docs).size() - 1; };
-
-    for (const wchar_t* off : {L"OFF", L"on", L""}) {
-        win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueHistory, off);
-        Set(scratch.root(), docs, L"0", REG_BINARY, "doc");
-        EXPECT_EQ(further.ClearOn().removed, 0);
-        EXPECT_EQ(further.ClearChanged().removed, 0);
-        EXPECT_EQ(values(), 1u);
-    }
-    win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueHistory, L"ON");
-    CleanOutcome click = further.ClearOn();
-    EXPECT_EQ(click.removed, 1);
-    EXPECT_TRUE(click.refused.empty());
-    EXPECT_EQ(values(), 0u);
-    EXPECT_EQ(further.ClearChanged().removed, 0) << "nothing changed since the click";
-    Set(scratch.root(), docs, L"1", REG_BINARY, "new");
-    EXPECT_EQ(further.ClearChanged().removed, 1);
-    EXPECT_EQ(values(), 0u);
-    win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueHistory, saved);
 }

@@ -183,7 +183,8 @@ class DensityForm : public forms::Form {
     std::vector<int> changes;
     std::pair<int, int> Icons() const {
         auto icon = [this](WPARAM kind) {
-            return test::IconWidth(reinterpret_cast<HICON>(SendMessageW(hWnd(), WM_GETICON, kind, 0)));
+            return test::IconWidth(
+                reinterpret_cast<HICON>(SendMessageW(hWnd(), WM_GETICON, kind, 0)));
         };
         return {icon(ICON_BIG), icon(ICON_SMALL)};
     }
@@ -239,7 +240,7 @@ TEST(IconViewSize, LoadsTheIconAtTheSizeItIsShownAt) {
         SCOPED_TRACE(size);
         forms::IconView view;
         view.Create(0, 0, size, IDI_ZORVANE);
-        EXPECT_EQ(test::IconWidth(view.image.Picture()), size);
+        EXPECT_EQ(test::IconWidth(view.image.get()), size);
     }
 }
 

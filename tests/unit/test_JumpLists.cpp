@@ -202,8 +202,8 @@ struct RecentFixture {
         Add(In(L"writing.automaticDestinations-ms"), Fate::Refused);
         holds.push_back(CreateFileW(In(L"writing.automaticDestinations-ms").c_str(),
                                     GENERIC_READ | GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, 0, nullptr));
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr));
         WriteList(In(L"read-only.automaticDestinations-ms"), 4, 2, 0);
         SetFileAttributesW(In(L"read-only.automaticDestinations-ms").c_str(),
                            FILE_ATTRIBUTE_READONLY);

@@ -6,9 +6,15 @@
 #include <new>
 
 #include "TestSupport.h"
-#include "app/FrmMain.h"
+#include <memory>
+#include <vector>
+
+#include "core/Cleaner.h"
+#include "core/RecentFolder.h"
+#include "core/Settings.h"
+#include "ui/MainWindow.h"
 #include "win32/Platform.h"
-#include "settings/ModuleReg.h"
+#include "win32/Registry.h"
 #include "windows/frmAbout.h"
 #include "windows/frmHelp.h"
 
@@ -54,49 +60,48 @@ class LeakTest : public ::testing::Test {
         seam->MessageBeep = [](UINT) { return TRUE; };
         seam->MessageBoxW = [](HWND, const wchar_t*, const wchar_t*, UINT) { return IDOK; };
         seam->TrackPopupMenuEx = [](HMENU, UINT, int, int, HWND) { return FALSE; };
-        for (const wchar_t* name : {kValueAni, kValueBeep, kValueMessage, kValueAlways}) {
-            saved.push_back(win32::RegReadString(HKEY_CURRENT_USER, kSettingsKey, name));
-            win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, name, L"ON");
-        }
-        frm.menu.userRoot = user.root();
-        frm.menu.machineRoot = machine.root();
-        frm.fileMain.Path = dir.path();
-        frm.LoadForm();
+        for (const wchar_t* name : {kValueAni, kValueBeep, kValueMessage, kValueAlways})
+            Set(name, L"ON");
+        main =
+            std::make_unique<MainWindow>(settings, cleaner, AuxiliaryWindows{}, L"C:\\Zorvane\\");
+        ASSERT_TRUE(main->Create());
     }
     void TearDown() override {
-        const wchar_t* names[] = {kValueAni, kValueBeep, kValueMessage, kValueAlways};
-        for (int i = 0; i < 4; ++i)
-            win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, names[i], saved[i]);
-        frm.crsTrayIcon().AllHide();
-        DestroyWindow(frm.hWnd());
+        main->Tray().Hide();
+        main.reset();
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         }
     }
-    void Tick() { SendMessageW(frm.hWnd(), WM_TIMER, 1, 0); }
+    void Set(const wchar_t* name, const wchar_t* value) {
+        win32::RegWriteString(user.root(), kSettingsKey, name, value);
+    }
+    void Tick() { SendMessageW(main->hwnd(), WM_TIMER, MainWindow::kTickTimer, 0); }
     void TrayCallback(UINT mouseMessage) {
-        SendMessageW(frm.picTrayIcon.hWnd(), WM_MOUSEMOVE, 0, mouseMessage);
+        SendMessageW(main->hwnd(), WM_MOUSEMOVE, 0, mouseMessage);
     }
     void Day(int ticks, int clicks, int menus) {
         for (int i = 0; i < ticks; ++i) {
             if (i % 2 == 0) dir.File(L"tick.lnk");
             Tick();
         }
-        win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueAlways, L"OFF");
+        Set(kValueAlways, L"OFF");
         for (int i = 0; i < clicks; ++i) {
             dir.File(L"click" + std::to_wstring(i % 3) + L".lnk");
             TrayCallback(WM_LBUTTONDOWN);
             TrayCallback(WM_LBUTTONUP);
         }
         for (int i = 0; i < menus; ++i) TrayCallback(WM_RBUTTONDOWN);
-        win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueAlways, L"ON");
+        Set(kValueAlways, L"ON");
     }
 
     win32::ScopedPlatformOverride seam;
     test::ScratchKey user, machine;
     test::ScratchFolder dir;
-    FrmMain frm;
-    std::vector<std::wstring> saved;
+    Settings settings{user.root(), machine.root()};
+    RecentFolder folder{dir.path()};
+    Cleaner cleaner{settings, folder, {}};
+    std::unique_ptr<MainWindow> main;
 };
 
 struct Counts {
@@ -105,10 +110,11 @@ struct Counts {
 };
 
 void Report(const char* when, const Counts& c) {
-    std::printf("%-7s kernel handles %d, GDI objects %d, windows %d, private bytes %u, "
-                "C++ blocks %ld\n",
-                when, c.system.kernelHandles, c.system.gdiObjects, c.system.windows,
-                static_cast<unsigned>(c.system.privateBytes), c.blocks);
+    std::printf(
+        "%-7s kernel handles %d, GDI objects %d, windows %d, private bytes %u, "
+        "C++ blocks %ld\n",
+        when, c.system.kernelHandles, c.system.gdiObjects, c.system.windows,
+        static_cast<unsigned>(c.system.privateBytes), c.blocks);
 }
 
 // What is left after the second measure was taken: nothing of ours, and of Wine's heap no more
@@ -132,7 +138,7 @@ TEST_F(LeakTest, ALongDayLeavesTheCountsWhereTheyStarted) {
     Report("before", before);
     Report("after", after);
     ExpectNothingLeft(before, after, 512 * 1024);
-    EXPECT_EQ(frm.ReadyFlag, forms::kTrue);
+    EXPECT_FALSE(main->Animating());
 }
 
 TEST_F(LeakTest, OpeningTheWindowsAHundredTimesLeavesNothingBehind) {
@@ -141,7 +147,7 @@ TEST_F(LeakTest, OpeningTheWindowsAHundredTimesLeavesNothingBehind) {
             frmAbout about;
             about.LoadForm();
             about.UnloadForm();
-            frmHelp help(AppDir, [] {});
+            frmHelp help(L"C:\\Zorvane\\", [] {});
             help.LoadForm();
             help.UnloadForm();
         }

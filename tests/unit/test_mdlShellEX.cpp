@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "forms/App.h"
+#include "win32/Module.h"
 #include "win32/Platform.h"
 #include "windows/ModuleFileExists.h"
 #include "windows/mdlShellEX.h"
@@ -81,7 +81,7 @@ TEST_F(OpenDocumentTest, EmptyVerbAndDirectoryDefaultToOpenAndTheProgramFolder) 
     EXPECT_EQ(calls[0].owner, owner);
     EXPECT_EQ(calls[0].verb, L"open");
     EXPECT_EQ(calls[0].file, L"C:\\x\\Readme.html");
-    EXPECT_EQ(calls[0].dir, forms::AppPath());
+    EXPECT_EQ(calls[0].dir, win32::ProgramFolder());
     EXPECT_NE(calls[0].dir.back(), L'\\');
     EXPECT_TRUE(calls[0].paramsNull);
     EXPECT_EQ(calls[0].show, SW_SHOWMAXIMIZED);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "forms/App.h"
+#include "win32/Module.h"
 #include "forms/Controls.h"
 #include "win32/Platform.h"
 #include "win32/Dpi.h"
@@ -373,8 +373,8 @@ TEST_F(WindowsTest, IconViewsFollowTheDensity) {
     about.LoadForm();
     frmHelp help(L"C:\\", [] {});
     help.LoadForm();
-    EXPECT_EQ(test::IconWidth(about.Image1.image.Picture()), win32::PxFrom96(32));
-    EXPECT_EQ(test::IconWidth(help.Image1.image.Picture()), win32::PxFrom96(32));
+    EXPECT_EQ(test::IconWidth(about.Image1.image.get()), win32::PxFrom96(32));
+    EXPECT_EQ(test::IconWidth(help.Image1.image.get()), win32::PxFrom96(32));
     for (int dpi : {144, 120, 96}) {
         SCOPED_TRACE(dpi);
         RECT suggested{0, 0, 400, 300};
@@ -382,9 +382,9 @@ TEST_F(WindowsTest, IconViewsFollowTheDensity) {
             SendMessageW(h, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
                          reinterpret_cast<LPARAM>(&suggested));
         int const size = MulDiv(32, dpi, 96);
-        EXPECT_EQ(test::IconWidth(about.Image1.image.Picture()), size);
+        EXPECT_EQ(test::IconWidth(about.Image1.image.get()), size);
         EXPECT_EQ(about.Image1.bounds.right - about.Image1.bounds.left, size);
-        EXPECT_EQ(test::IconWidth(help.Image1.image.Picture()), size);
+        EXPECT_EQ(test::IconWidth(help.Image1.image.get()), size);
         EXPECT_EQ(test::IconWidth(reinterpret_cast<HICON>(
                       SendMessageW(about.hWnd(), WM_GETICON, ICON_SMALL, 0))),
                   win32::MetricForDpi(SM_CXSMICON, dpi));
@@ -512,7 +512,7 @@ TEST_F(HelpTest, ShellFailuresOnReadmeAndLinkShowTheirTextsUnderDifferentTitles)
     ASSERT_EQ(shells.size(), 1u);
     EXPECT_EQ(shells[0].file, dir.path() + L"\\Readme.txt");
     EXPECT_EQ(shells[0].verb, L"open");
-    EXPECT_EQ(shells[0].dir, forms::AppPath());
+    EXPECT_EQ(shells[0].dir, win32::ProgramFolder());
     answer = 2;
     ClickOn(help->txtHP.hWnd());
     ASSERT_EQ(shells.size(), 2u);

@@ -4,13 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
-#include "forms/Guard.h"
+#include "app/App.h"
+#include "ui/Guard.h"
+#include "win32/Module.h"
 #include "win32/Platform.h"
-#include "app/ModuleMain.h"
-#include "settings/ModuleReg.h"
 
-TEST(Startup, WindowsDirGetsExactlyOneTrailingBackslash) {
+TEST(Start, TheWindowsDirectoryGetsExactlyOneTrailingBackslash) {
     struct Case {
         std::wstring in, out;
     } const cases[] = {
@@ -19,45 +18,39 @@ TEST(Startup, WindowsDirGetsExactlyOneTrailingBackslash) {
         {L"D:\\os\\", L"D:\\os\\"},
         {L"", L"\\"},
     };
-    for (const Case& c : cases) EXPECT_EQ(WithTrailingBackslash(c.in), c.out);
-    std::wstring reported = GetWindowsDir();
+    for (const Case& c : cases) EXPECT_EQ(win32::WithTrailingBackslash(c.in), c.out);
+    std::wstring reported = win32::WindowsDirectory();
     EXPECT_FALSE(reported.empty());
     EXPECT_EQ(reported.find(L'\0'), std::wstring::npos);
     EXPECT_EQ(_wcsicmp(reported.c_str(), L"C:\\windows"), 0);
 }
 
-TEST(Startup, FirstStartMarkerOnlyTestsEmptiness) {
-    test::ScratchKey scratch;
-    EXPECT_TRUE(ClaimFirstStart(scratch.root()));
-    EXPECT_EQ(win32::RegReadString(scratch.root(), kSettingsKey, kValueFirstStart), L"END");
-    EXPECT_FALSE(ClaimFirstStart(scratch.root()));
-    for (const wchar_t* other : {L"yes", L"0", L"end"}) {
-        win32::RegWriteString(scratch.root(), kSettingsKey, kValueFirstStart, other);
-        EXPECT_FALSE(ClaimFirstStart(scratch.root()));
-        EXPECT_EQ(win32::RegReadString(scratch.root(), kSettingsKey, kValueFirstStart), other);
-    }
-    win32::RegWriteString(scratch.root(), kSettingsKey, kValueFirstStart, L"");
-    EXPECT_TRUE(ClaimFirstStart(scratch.root()));
-}
-
-TEST(Startup, SecondCopyWarnsWithTheCriticalStopIcon) {
+// A second copy warns with the critical-stop icon and goes without a window or an icon.
+TEST(Start, ASecondCopyWarnsAndEnds) {
     win32::ScopedPlatformOverride seam;
-    std::wstring text, title;
-    UINT style = 0;
-    seam->MessageBoxW = [&](HWND owner, const wchar_t* t, const wchar_t* c, UINT s) {
+    std::vector<std::wstring> boxes;
+    int requests = 0;
+    seam->MessageBoxW = [&](HWND owner, const wchar_t* text, const wchar_t* title, UINT style) {
         EXPECT_EQ(owner, nullptr);
-        text = t;
-        title = c;
-        style = s;
+        EXPECT_EQ(style & (MB_ICONMASK | MB_TYPEMASK), static_cast<UINT>(MB_ICONHAND | MB_OK));
+        boxes.push_back(std::wstring(title) + L"|" + text);
         return IDOK;
     };
-    WarnAlreadyRunning();
-    EXPECT_EQ(text, L"Zorvaneはすでに起動しています。\r\n強制終了します");
-    EXPECT_EQ(title, L"警告");
-    EXPECT_EQ(style & (MB_ICONMASK | MB_TYPEMASK), static_cast<UINT>(MB_ICONHAND | MB_OK));
+    seam->Shell_NotifyIconA = [&](DWORD, NOTIFYICONDATAA*) { return ++requests, TRUE; };
+    HANDLE spare = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    seam->CreateMutexW = [spare](const wchar_t*) {
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return spare;
+    };
+    App app;
+    EXPECT_FALSE(app.Start());
+    EXPECT_EQ(boxes,
+              std::vector<std::wstring>{L"警告|Zorvaneはすでに起動しています。\r\n強制終了します"});
+    EXPECT_EQ(requests, 0);
+    EXPECT_EQ(app.Main(), nullptr);
 }
 
-TEST(Startup, RefusedInstanceMutexMeansAnEarlierCopyRuns) {
+TEST(Start, ARefusedInstanceMutexMeansAnEarlierCopyRuns) {
     win32::ScopedPlatformOverride seam;
     HANDLE spare = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     struct Case {
@@ -71,6 +64,7 @@ TEST(Startup, RefusedInstanceMutexMeansAnEarlierCopyRuns) {
         {"already exists", spare, ERROR_ALREADY_EXISTS, true},
         {"created", CreateEventW(nullptr, FALSE, FALSE, nullptr), ERROR_SUCCESS, false},
     };
+    SingleInstance instance;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         seam->CreateMutexW = [&c](const wchar_t* name) {
@@ -78,17 +72,17 @@ TEST(Startup, RefusedInstanceMutexMeansAnEarlierCopyRuns) {
             SetLastError(c.error);
             return c.returned;
         };
-        EXPECT_EQ(PrevInstance(), c.running);
+        EXPECT_EQ(instance.AnotherCopyRuns(), c.running);
     }
     // Once this copy holds it, the answer stays.
     seam->CreateMutexW = [](const wchar_t*) -> HANDLE {
         ADD_FAILURE() << "asked again";
         return nullptr;
     };
-    EXPECT_FALSE(PrevInstance());
+    EXPECT_FALSE(instance.AnotherCopyRuns());
 }
 
-TEST(Startup, AnExceptionAtTheStartRemovesTheIconAndEndsWithAMessage) {
+TEST(Start, AnExceptionAtTheStartRemovesTheIconAndEndsWithAMessage) {
     win32::ScopedPlatformOverride seam;
     std::vector<std::string> steps;
     seam->MessageBoxW = [&](HWND, const wchar_t* text, const wchar_t* title, UINT style) {
@@ -99,15 +93,14 @@ TEST(Startup, AnExceptionAtTheStartRemovesTheIconAndEndsWithAMessage) {
         return IDOK;
     };
     seam->ExitProcess = [&](UINT code) { steps.push_back("exit " + std::to_string(code)); };
-    forms::OnFatal([&] { steps.push_back("icon removed"); });
-    forms::GuardedStart([&] { steps.push_back("started"); });
+    auto cleanup = [&] { steps.push_back("icon removed"); };
+    GuardedStart([&] { steps.push_back("started"); }, cleanup);
     EXPECT_EQ(steps, std::vector<std::string>{"started"});
     steps.clear();
-    forms::GuardedStart([] { throw std::out_of_range("tray tip longer than 63 bytes"); });
+    GuardedStart([] { throw std::out_of_range("tray tip longer than 127 characters"); }, cleanup);
     EXPECT_EQ(steps, (std::vector<std::string>{"icon removed", "box", "exit 1"}));
     steps.clear();
-    EXPECT_FALSE(forms::Guarded([] { throw 42; })) << "a handler's exception is caught";
-    EXPECT_TRUE(forms::Guarded([] {}));
+    EXPECT_FALSE(Guarded([] { throw 42; })) << "a handler's exception is caught";
+    EXPECT_TRUE(Guarded([] {}));
     EXPECT_TRUE(steps.empty()) << "and the program goes on";
-    forms::OnFatal(nullptr);
 }

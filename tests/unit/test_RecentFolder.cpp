@@ -8,14 +8,13 @@
 
 #include "TestSupport.h"
 #include "cleaning/CheckedDelete.h"
-#include "cleaning/RecentList.h"
+#include "core/RecentFolder.h"
+#include "win32/Paths.h"
 
 namespace {
 
-std::set<std::wstring> Listed(const RecentList& list) {
-    std::set<std::wstring> names;
-    for (int i = 0; i < list.ListCount(); ++i) names.insert(list.List(i));
-    return names;
+std::set<std::wstring> Listed(const RecentFolder& list) {
+    return {list.Names().begin(), list.Names().end()};
 }
 
 // Shortcuts to be listed, and neighbours that must survive untouched.
@@ -47,68 +46,65 @@ struct Fixture {
 
 }  // namespace
 
-TEST(RecentList, ListsOnlyVisibleShortcutFilesInAnyCase) {
+TEST(RecentFolder, ListsOnlyVisibleShortcutFilesInAnyCase) {
     Fixture f;
-    RecentList list;
-    list.Path = f.dir.path();
-    EXPECT_EQ(RescanRecent(list), static_cast<int>(f.shortcuts.size()));
+    RecentFolder list(f.dir.path());
+    EXPECT_EQ(list.Rescan(), static_cast<int>(f.shortcuts.size()));
     EXPECT_EQ(Listed(list), std::set<std::wstring>(f.shortcuts.begin(), f.shortcuts.end()));
 }
 
-TEST(RecentList, PurgeDeletesTheShortcutsAndNothingElse) {
+TEST(RecentFolder, PurgeDeletesTheShortcutsAndNothingElse) {
     Fixture f;
-    RecentList list;
-    list.Path = f.dir.path();
-    PurgeRecent(list, RescanRecent(list));
+    RecentFolder list(f.dir.path());
+    list.Purge(list.Rescan());
     for (const auto& name : f.shortcuts) EXPECT_FALSE(test::Exists(f.dir / name)) << "left";
     for (const auto& name : f.survivors) {
         EXPECT_EQ(test::ReadAll(f.dir / name), "keep me") << "damaged";
     }
-    EXPECT_EQ(RescanRecent(list), 0);
+    EXPECT_EQ(list.Rescan(), 0);
 }
 
-TEST(RecentList, UndeletableFileIsCountedAndThePassGoesOn) {
+TEST(RecentFolder, UndeletableFileIsCountedAndThePassGoesOn) {
     test::ScratchFolder dir;
     dir.File(L"1.lnk");
     dir.File(L"2-readonly.lnk", "x", FILE_ATTRIBUTE_READONLY);
     dir.File(L"3.lnk");
     dir.File(L"4-gone.lnk");
-    RecentList list;
-    list.Path = dir.path();
-    int count = RescanRecent(list);
+    RecentFolder list(dir.path());
+    int count = list.Rescan();
     EXPECT_EQ(count, 4);
     DeleteFileW((dir / L"4-gone.lnk").c_str());  // removed by someone else after the rescan
     dir.File(L"5-new.lnk");                      // added after the rescan: left for next time
-    PurgeRecent(list, count);
+    list.Purge(count);
     EXPECT_FALSE(test::Exists(dir / L"1.lnk"));
     EXPECT_TRUE(test::Exists(dir / L"2-readonly.lnk"));
     EXPECT_FALSE(test::Exists(dir / L"3.lnk"));
     EXPECT_TRUE(test::Exists(dir / L"5-new.lnk"));
     // The listing is a snapshot: deletions do not change it until the next rescan.
-    EXPECT_EQ(list.ListCount(), 4);
-    EXPECT_EQ(RescanRecent(list), 2);
+    EXPECT_EQ(list.Count(), 4);
+    EXPECT_EQ(list.Rescan(), 2);
 }
 
-TEST(RecentList, EmptyOrMissingFolderCountsZero) {
+TEST(RecentFolder, EmptyOrMissingFolderCountsZero) {
     test::ScratchFolder dir;
-    RecentList list;
-    list.Path = dir.path();
-    EXPECT_EQ(RescanRecent(list), 0);
-    PurgeRecent(list, 0);
-    list.Path = dir / L"missing";
-    EXPECT_EQ(RescanRecent(list), 0);
+    RecentFolder list(dir.path());
+    EXPECT_EQ(list.Rescan(), 0);
+    list.Purge(0);
+    RecentFolder missing(dir / L"missing");
+    EXPECT_EQ(missing.Rescan(), 0);
+    EXPECT_TRUE(missing.Missing());
     EXPECT_TRUE(ShowsFullIcon(1));
     EXPECT_FALSE(ShowsFullIcon(0));
 }
 
-TEST(RecentList, RecentFolderIsUnderWindowsDirWhenPresentElseTheShellFolder) {
+TEST(RecentFolder, RecentFolderIsUnderWindowsDirWhenPresentElseTheShellFolder) {
     test::ScratchFolder win;
     wchar_t shell[MAX_PATH] = {};
     SHGetFolderPathW(nullptr, CSIDL_RECENT, nullptr, SHGFP_TYPE_CURRENT, shell);
     ASSERT_NE(shell[0], L'\0');
-    EXPECT_EQ(ResolveRecentFolder(win.path() + L"\\"), std::wstring(shell));
+    EXPECT_EQ(LegacyFirstRecentFolder(win.path() + L"\\"), std::wstring(shell));
     win.Folder(L"recent");
-    EXPECT_EQ(ResolveRecentFolder(win.path() + L"\\"), win.path() + L"\\recent");
+    EXPECT_EQ(LegacyFirstRecentFolder(win.path() + L"\\"), win.path() + L"\\recent");
 }
 
 namespace {
@@ -117,7 +113,7 @@ namespace {
 // absolute would become the console).
 std::wstring LongFile(const std::wstring& path) {
     size_t slash = path.rfind(L'\\');
-    return LongPath(path.substr(0, slash)) + path.substr(slash);
+    return win32::LongPath(path.substr(0, slash)) + path.substr(slash);
 }
 
 // Files the usual path cannot make: reserved device names and paths past 260 characters.
@@ -166,13 +162,12 @@ TEST(CheckedDelete, ReservedNamesAndLongPathsAreTheFilesTheyAre) {
     ASSERT_GE((deep + L"\\" + names[4]).size(), 300u);
     for (const std::wstring& folder : {dir.path(), deep}) {
         SCOPED_TRACE(folder.size());
-        RecentList list;
-        list.Path = folder;
-        int count = RescanRecent(list);
+        RecentFolder list(folder);
+        int count = list.Rescan();
         EXPECT_EQ(count, 5);
-        EXPECT_EQ(PurgeRecent(list, count), 5);
+        EXPECT_EQ(list.Purge(count), 5);
         for (const std::wstring& name : names) EXPECT_FALSE(ExistsLong(folder + L"\\" + name));
-        EXPECT_EQ(RescanRecent(list), 0);
+        EXPECT_EQ(list.Rescan(), 0);
     }
     EXPECT_TRUE(ExistsLong(deep + L"\\keep.txt"));
     test::RemoveTree(LongPath(dir.path()));
@@ -221,32 +216,35 @@ TEST(CheckedDelete, OnlyPlainEntriesOfTheFolderItselfAreDeleted) {
     SetFileAttributesW((dir / L"readonly.lnk").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-TEST(RecentList, TheFolderIsLookedForAgainWhenItMayHaveChanged) {
+TEST(RecentFolder, TheFolderIsLookedForAgainWhenItMayHaveChanged) {
     test::ScratchFolder dir;
-    RecentList list;
     std::wstring const legacy = dir / L"legacy";
     std::wstring const perUser = dir / L"per-user";
     // The rule: the legacy folder where it exists, else the per-user one.
     int resolved = 0;
-    list.Resolve = [&] {
-        ++resolved;
-        return test::Exists(legacy) ? legacy : perUser;
-    };
-    list.Preferred = legacy;
-    list.Path = legacy;
-    EXPECT_EQ(RescanRecent(list), 0) << "neither there";
+    RecentFolder list(
+        legacy,
+        [&] {
+            ++resolved;
+            return test::Exists(legacy) ? legacy : perUser;
+        },
+        legacy);
+    EXPECT_EQ(list.Rescan(), 0) << "neither there";
     dir.Folder(L"per-user");
     dir.File(L"per-user\\doc.lnk");
-    EXPECT_EQ(RescanRecent(list), 1);
-    EXPECT_EQ(list.Path, perUser);
-    EXPECT_EQ(PurgeRecent(list, 1), 1);
+    EXPECT_EQ(list.Rescan(), 1);
+    EXPECT_EQ(list.Path(), perUser);
+    EXPECT_EQ(list.Purge(1), 1);
+    EXPECT_FALSE(list.MayHaveMoved()) << "the first choice still missing";
     // The first choice back: found again at the next rescan.
     dir.Folder(L"legacy");
     dir.File(L"legacy\\back.lnk");
-    EXPECT_EQ(RescanRecent(list), 1);
-    EXPECT_EQ(list.Path, legacy);
-    // On the first choice, present: the rule is not asked again.
+    EXPECT_TRUE(list.MayHaveMoved());
+    EXPECT_EQ(list.Rescan(), 1);
+    EXPECT_EQ(list.Path(), legacy);
+    // On the first choice, present: the rule is not asked again, and nothing says it moved.
+    EXPECT_FALSE(list.MayHaveMoved());
     int before = resolved;
-    EXPECT_EQ(RescanRecent(list), 1);
+    EXPECT_EQ(list.Rescan(), 1);
     EXPECT_EQ(resolved, before);
 }

@@ -5,7 +5,7 @@
 
 #include "TestSupport.h"
 #include "win32/Text.h"
-#include "settings/ModuleReg.h"
+#include "win32/Registry.h"
 
 namespace {
 
@@ -35,9 +35,9 @@ void SetRaw(HKEY root, const std::wstring& name, DWORD type, const void* data, D
 }  // namespace
 
 // Everything below assumes the Japanese ANSI code page of the systems the program is made for.
-TEST(ModuleReg, RunsUnderJapaneseAnsiCodePage) { ASSERT_EQ(GetACP(), 932u); }
+TEST(Registry, RunsUnderJapaneseAnsiCodePage) { ASSERT_EQ(GetACP(), 932u); }
 
-TEST(ModuleReg, MissingKeyOrValueReadsEmptyAndCreatesNothing) {
+TEST(Registry, MissingKeyOrValueReadsEmptyAndCreatesNothing) {
     test::ScratchKey scratch;
     EXPECT_EQ(win32::RegReadString(scratch.root(), L"No\\Such\\Key", L"Message"), L"");
     EXPECT_FALSE(KeyExists(scratch.root(), L"No"));
@@ -46,10 +46,12 @@ TEST(ModuleReg, MissingKeyOrValueReadsEmptyAndCreatesNothing) {
     EXPECT_FALSE(ValueExists(scratch.root(), L"K", L"Missing"));
 }
 
-TEST(ModuleReg, WriteCreatesWholeKeyPathAndReadsBack) {
+TEST(Registry, WriteCreatesWholeKeyPathAndReadsBack) {
     test::ScratchKey scratch;
-    EXPECT_TRUE(win32::RegWriteString(scratch.root(), L"Software\\Quendrial\\Zorvane", L"BEEP", L"ON"));
-    EXPECT_EQ(win32::RegReadString(scratch.root(), L"Software\\Quendrial\\Zorvane", L"BEEP"), L"ON");
+    EXPECT_TRUE(
+        win32::RegWriteString(scratch.root(), L"Software\\Quendrial\\Zorvane", L"BEEP", L"ON"));
+    EXPECT_EQ(win32::RegReadString(scratch.root(), L"Software\\Quendrial\\Zorvane", L"BEEP"),
+              L"ON");
     // Stored as REG_SZ with the ANSI length plus one.
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExW(scratch.root(), L"Software\\Quendrial\\Zorvane", 0, KEY_READ, &key), 0);
@@ -60,14 +62,14 @@ TEST(ModuleReg, WriteCreatesWholeKeyPathAndReadsBack) {
     EXPECT_EQ(size, 3u);
 }
 
-TEST(ModuleReg, EmptyTextLeavesAnExistingEmptyValue) {
+TEST(Registry, EmptyTextLeavesAnExistingEmptyValue) {
     test::ScratchKey scratch;
     EXPECT_TRUE(win32::RegWriteString(scratch.root(), L"K", L"Zorvane", L""));
     EXPECT_TRUE(ValueExists(scratch.root(), L"K", L"Zorvane"));
     EXPECT_EQ(win32::RegReadString(scratch.root(), L"K", L"Zorvane"), L"");
 }
 
-TEST(ModuleReg, TextsRoundTripUpTo1023AnsiBytes) {
+TEST(Registry, TextsRoundTripUpTo1023AnsiBytes) {
     struct Case {
         const char* what;
         unsigned codePage;
@@ -99,7 +101,7 @@ TEST(ModuleReg, TextsRoundTripUpTo1023AnsiBytes) {
     }
 }
 
-TEST(ModuleReg, CodePageDecidesWhatTheEightBitInterfaceKeeps) {
+TEST(Registry, CodePageDecidesWhatTheEightBitInterfaceKeeps) {
     test::ScratchKey scratch;
     std::wstring const outside = L"C:\\Caf\u00e9\\\uD55C\uAE00\\";
     {
@@ -112,7 +114,7 @@ TEST(ModuleReg, CodePageDecidesWhatTheEightBitInterfaceKeeps) {
     EXPECT_EQ(win32::RegReadString(scratch.root(), L"K\\\u00e9", L"\uD55C"), outside);
 }
 
-TEST(ModuleReg, UnicodeValuesAreExactWhateverTheCodePage) {
+TEST(Registry, UnicodeValuesAreExactWhateverTheCodePage) {
     test::ScratchKey scratch;
     std::wstring const texts[] = {L"\"C:\\Caf\u00e9\\Zorvane.EXE\"", L"\uD55C\uAE00", L"\U0001F9F9",
                                   std::wstring(3000, L'削'), L""};
@@ -126,7 +128,7 @@ TEST(ModuleReg, UnicodeValuesAreExactWhateverTheCodePage) {
     EXPECT_EQ(win32::RegReadUnicode(scratch.root(), L"Run", L"Missing"), L"");
 }
 
-TEST(ModuleReg, OtherTypesReadAsTheirBytesUpToTheFirstNul) {
+TEST(Registry, OtherTypesReadAsTheirBytesUpToTheFirstNul) {
     test::ScratchKey scratch;
     DWORD dword = 0x00434241;  // "ABC\0"
     SetRaw(scratch.root(), L"dword", REG_DWORD, &dword, sizeof dword);
@@ -139,7 +141,7 @@ TEST(ModuleReg, OtherTypesReadAsTheirBytesUpToTheFirstNul) {
     EXPECT_EQ(win32::RegReadString(scratch.root(), L"K", L"multi"), L"ON");
 }
 
-TEST(ModuleReg, RefusedWriteAnswersFalse) {
+TEST(Registry, RefusedWriteAnswersFalse) {
     // A closed handle refuses every write, as a key without write access would.
     HKEY closed = nullptr;
     {
@@ -149,48 +151,4 @@ TEST(ModuleReg, RefusedWriteAnswersFalse) {
     }
     EXPECT_FALSE(win32::RegWriteString(closed, L"K", L"V", L"ON"));
     EXPECT_EQ(win32::RegReadString(closed, L"K", L"V"), L"");
-}
-
-TEST(ModuleReg, OptionIsOnOnlyForExactlyON) {
-    // The live settings key: saved and restored around the test.
-    std::wstring saved = win32::RegReadString(HKEY_CURRENT_USER, kSettingsKey, kValueBeep);
-    for (auto [text, on] : {std::pair{L"ON", true},
-                            {L"on", false},
-                            {L"On", false},
-                            {L"OFF", false},
-                            {L"", false},
-                            {L"ON ", false}}) {
-        win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueBeep, text);
-        EXPECT_EQ(OptionOn(kValueBeep), on);
-    }
-    win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueBeep, saved);
-}
-
-// Options are read through a key held open between reads: when the settings key is deleted
-// and made again (a user's clean-up, a restored backup), they follow the new key.
-TEST(ModuleReg, OptionsFollowASettingsKeyDeletedAndMadeAgain) {
-    std::vector<test::RegValue> saved;  // every value of the live key, put back at the end
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
-        saved = test::RegValues(key);
-        RegCloseKey(key);
-    }
-    win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueBeep, L"ON");
-    EXPECT_TRUE(OptionOn(kValueBeep));
-    ASSERT_EQ(RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey), ERROR_SUCCESS);
-    RegDeleteKeyW(HKEY_CURRENT_USER, kSettingsKey);
-    EXPECT_FALSE(OptionOn(kValueBeep)) << "the deleted key still answers";
-    win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueBeep, L"ON");
-    EXPECT_TRUE(OptionOn(kValueBeep)) << "the key made again is not read";
-    win32::RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueBeep, L"OFF");
-    EXPECT_FALSE(OptionOn(kValueBeep));
-
-    RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);
-    RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
-                    nullptr);
-    for (const test::RegValue& v : saved)
-        RegSetValueExW(key, v.name.c_str(), 0, v.type,
-                       reinterpret_cast<const BYTE*>(v.data.data()),
-                       static_cast<DWORD>(v.data.size()));
-    RegCloseKey(key);
 }

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "core/Cleaner.h"
+#include "win32/Registry.h"
+
+namespace {
+
+// A list that says what it was asked to do.
+class CountingList : public ListCleaner {
+  public:
+    explicit CountingList(const wchar_t* value) : value_(value) {}
+    const wchar_t* ValueName() const override { return value_; }
+    std::vector<std::wstring> Pending() override { return {}; }
+    CleanOutcome Clean() override {
+        ++cleaned;
+        return {removes, refuses};
+    }
+    bool ChangedSinceLastPass() override { return changed; }
+
+    int cleaned = 0;
+    int removes = 0;
+    std::vector<std::wstring> refuses;
+    bool changed = false;
+
+  private:
+    const wchar_t* value_;
+};
+
+struct Fixture {
+    test::ScratchKey user;
+    test::ScratchFolder dir;
+    Settings settings{user.root()};
+    RecentFolder folder{dir.path()};
+    CountingList* list = nullptr;
+    std::unique_ptr<Cleaner> cleaner;
+
+    Fixture() {
+        auto owned = std::make_unique<CountingList>(kValueHistory);
+        list = owned.get();
+        std::vector<std::unique_ptr<ListCleaner>> lists;
+        lists.push_back(std::move(owned));
+        cleaner = std::make_unique<Cleaner>(settings, folder, std::move(lists));
+    }
+    void Set(const wchar_t* name, const wchar_t* value) {
+        win32::RegWriteString(user.root(), kSettingsKey, name, value);
+    }
+};
+
+}  // namespace
+
+// One outcome for the click: what went, what is left for the icon, and what refused, shortcuts
+// first, then the lists'.
+TEST(Cleaner, TheClickReturnsWhatItRemovedAndWhatWasLeft) {
+    Fixture f;
+    EXPECT_FALSE(f.cleaner->HasWork()) << "an empty folder and no list on";
+    f.Set(kValueHistory, L"ON");
+    EXPECT_TRUE(f.cleaner->HasWork()) << "a list on";
+    f.dir.File(L"a.lnk");
+    f.dir.File(L"stuck.lnk", "x", FILE_ATTRIBUTE_READONLY);
+    f.list->removes = 3;
+    f.list->refuses = {L"RecentDocs"};
+    ASSERT_TRUE(f.cleaner->HasWork());
+    CleanResult result = f.cleaner->CleanAll();
+    EXPECT_EQ(result.removed, 4);
+    EXPECT_EQ(result.remaining, 1);
+    EXPECT_EQ(result.left, (std::vector<std::wstring>{L"stuck.lnk", L"RecentDocs"}));
+    EXPECT_EQ(f.list->cleaned, 1);
+    SetFileAttributesW((f.dir / L"stuck.lnk").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// The tick lists the folder only when it has something to learn: after the watch told of a
+// change, when the folder may have moved, or when shortcuts wait and always-delete is on.
+TEST(Cleaner, AQuietPassListsNothingUnlessItHasWorkToDo) {
+    Fixture f;
+    EXPECT_EQ(f.cleaner->Pass(false), 0) << "the first pass lists whatever it is told";
+    f.dir.File(L"unseen.lnk");
+    EXPECT_EQ(f.cleaner->Pass(false), 0) << "quiet: the last count holds";
+    EXPECT_EQ(f.cleaner->Pass(true), 1) << "told of a change";
+    EXPECT_EQ(f.cleaner->Pass(false), 1) << "shortcuts wait, always-delete off: the full icon";
+    f.Set(kValueAlways, L"ON");
+    EXPECT_EQ(f.cleaner->Pass(false), 0) << "always-delete on: listed and purged";
+    EXPECT_FALSE(test::Exists(f.dir / L"unseen.lnk"));
+}
+
+// With always-delete on, the lists that are on are cleared by the tick, but only when they
+// changed since their last pass; with it off, never.
+TEST(Cleaner, TheTickClearsOnlyListsThatChangedAndOnlyWithAlways) {
+    Fixture f;
+    f.Set(kValueHistory, L"ON");
+    f.list->changed = true;
+    f.cleaner->Pass();
+    EXPECT_EQ(f.list->cleaned, 0) << "always-delete off";
+    f.Set(kValueAlways, L"ON");
+    f.cleaner->Pass();
+    EXPECT_EQ(f.list->cleaned, 1);
+    f.list->changed = false;
+    f.cleaner->Pass();
+    EXPECT_EQ(f.list->cleaned, 1) << "unchanged: not written";
+    f.list->changed = true;
+    f.Set(kValueHistory, L"OFF");
+    f.cleaner->Pass();
+    EXPECT_EQ(f.list->cleaned, 1) << "its option off";
+}

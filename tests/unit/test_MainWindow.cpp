@@ -1,0 +1,484 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "Version.h"
+#include "cleaning/ExplorerHistory.h"
+#include "core/Cleaner.h"
+#include "core/RecentFolder.h"
+#include "core/Settings.h"
+#include "ui/MainWindow.h"
+#include "win32/Dpi.h"
+#include "win32/Platform.h"
+#include "win32/Registry.h"
+
+namespace {
+
+std::wstring const kAppDir = L"C:\\Program Files\\Zorvane\\";
+std::wstring const kCleaned = L"Zorvane|[最近使ったﾌｧｲﾙ]の一覧は削除されました|0";
+
+// Runs the thread's messages until the condition holds or the generous limit passes.
+bool PumpUntil(const std::function<bool()>& done, DWORD limitMs = 4000) {
+    DWORD start = GetTickCount();
+    MSG msg;
+    while (!done()) {
+        if (GetTickCount() - start > limitMs) return false;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    return true;
+}
+
+// The real main window over a scratch folder and scratch settings; the notification area, sleeps,
+// beeps, boxes, the menu and the windows it opens are recorded.
+class MainTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        seam->Shell_NotifyIconA = [this](DWORD action, NOTIFYICONDATAA* d) {
+            if (action == NIM_DELETE) {
+                log.push_back("delete");
+            } else {
+                log.push_back("icon:" + Name(d->hIcon));
+                tips.push_back(std::string(d->szTip, strnlen(d->szTip, 64)));
+                shortcutsAtIcon.push_back(Shortcuts());
+                icons.push_back(d->hIcon);
+            }
+            return TRUE;
+        };
+        seam->Sleep = [this](DWORD ms) { log.push_back("sleep:" + std::to_string(ms)); };
+        seam->MessageBeep = [this](UINT) {
+            log.push_back("beep");
+            return TRUE;
+        };
+        seam->MessageBoxW = [this](HWND, const wchar_t* text, const wchar_t* title, UINT style) {
+            boxes.push_back(std::wstring(title) + L"|" + text + L"|" +
+                            std::to_wstring(style & 0xFF));
+            log.push_back("box");
+            return IDOK;
+        };
+        seam->SetForegroundWindow = [this](HWND) {
+            ++foreground;
+            return TRUE;
+        };
+        seam->TrackPopupMenuEx = [this](HMENU, UINT, int, int, HWND) {
+            log.push_back(main->Animating() ? "menu-while-busy" : "menu");
+            return static_cast<BOOL>(menuChoice);
+        };
+    }
+    void TearDown() override {
+        main.reset();
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }  // the WM_QUIT the closed main window posts
+    }
+    void Start(std::vector<std::unique_ptr<ListCleaner>> lists = {}) {
+        settings = std::make_unique<Settings>(user.root(), machine.root());
+        folder = std::make_unique<RecentFolder>(dir.path());
+        cleaner = std::make_unique<Cleaner>(*settings, *folder, std::move(lists));
+        AuxiliaryWindows windows{[this] { log.push_back("about"); },
+                                 [this] { log.push_back("help"); }};
+        main = std::make_unique<MainWindow>(*settings, *cleaner, std::move(windows), kAppDir);
+        ASSERT_TRUE(main->Create());
+        Clear();
+    }
+    void Clear() {
+        log.clear();
+        tips.clear();
+        icons.clear();
+        shortcutsAtIcon.clear();
+        boxes.clear();
+        foreground = 0;
+    }
+    void Options(const wchar_t* ani, const wchar_t* beep, const wchar_t* message,
+                 const wchar_t* always = L"OFF") {
+        Set(kValueAni, ani);
+        Set(kValueBeep, beep);
+        Set(kValueMessage, message);
+        Set(kValueAlways, always);
+    }
+    void Set(const wchar_t* name, const wchar_t* value) {
+        win32::RegWriteString(user.root(), kSettingsKey, name, value);
+    }
+    std::string Name(HICON icon) const {
+        if (!main) return "?";
+        if (icon == main->Pictures().Full()) return "full";
+        for (int k = 0; k < TrayPictures::kFrames; ++k)
+            if (icon == main->Pictures().Frame(k)) return std::to_string(k);
+        return "?";
+    }
+    int Shortcuts() const {
+        RecentFolder probe(dir.path());
+        return probe.Rescan();
+    }
+    // What the notification area reports for a mouse message on the icon.
+    void Callback(UINT mouseMessage) {
+        SendMessageW(main->hwnd(), WM_MOUSEMOVE, 0, static_cast<LPARAM>(mouseMessage));
+    }
+    void Tick() { SendMessageW(main->hwnd(), WM_TIMER, MainWindow::kTickTimer, 0); }
+    // The icon as it was before the event under test, and the logs cleared.
+    void ShowFull() {
+        main->Tray().Show(main->Pictures().Full());
+        Clear();
+    }
+    // What the animation sends: each frame once (the tray tells the shell only of a change), each
+    // with its pause; frame 0 went up when the click began.
+    static std::vector<std::string> Animation() {
+        std::vector<std::string> out{"icon:0"};
+        for (int k = 0; k < 19; ++k) {
+            if (k > 0) out.push_back("icon:" + std::to_string(k));
+            out.push_back("sleep:100");
+        }
+        return out;
+    }
+    static std::vector<std::string> Then(std::vector<std::string> a, std::vector<std::string> b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    }
+
+    win32::ScopedPlatformOverride seam;
+    test::ScratchKey user, machine;
+    test::ScratchFolder dir;
+    std::unique_ptr<Settings> settings;
+    std::unique_ptr<RecentFolder> folder;
+    std::unique_ptr<Cleaner> cleaner;
+    std::unique_ptr<MainWindow> main;
+    UINT menuChoice = 0;
+    std::vector<std::string> log, tips;
+    std::vector<HICON> icons;
+    std::vector<std::wstring> boxes;
+    std::vector<int> shortcutsAtIcon;  // shortcuts in the folder at each icon request
+    int foreground = 0;
+};
+
+}  // namespace
+
+TEST_F(MainTest, TheLoadShowsTheIconThenItsTipAndStaysHidden) {
+    for (bool shortcuts : {true, false}) {
+        SCOPED_TRACE(shortcuts ? "shortcuts waiting" : "empty folder");
+        if (shortcuts) dir.File(L"a.lnk");
+        settings = std::make_unique<Settings>(user.root(), machine.root());
+        folder = std::make_unique<RecentFolder>(dir.path());
+        cleaner = std::make_unique<Cleaner>(*settings, *folder,
+                                            std::vector<std::unique_ptr<ListCleaner>>{});
+        main = std::make_unique<MainWindow>(*settings, *cleaner, AuxiliaryWindows{}, kAppDir);
+        Clear();
+        ASSERT_TRUE(main->Create());
+        std::string expected = shortcuts ? "icon:full" : "icon:19";
+        EXPECT_EQ(log, (std::vector<std::string>{expected, expected}));
+        ASSERT_EQ(tips.size(), 2u);
+        EXPECT_EQ(tips[0], "") << "the first request carries no tip";
+        EXPECT_EQ(tips[1],
+                  "Zorvane - \x8d\xb6\xb8\xd8\xaf\xb8\x82\xc5\x8d\xc5\x8b\xdf\x8e"
+                  "\x67\x82\xc1\x82\xbd\xcc\xa7\xb2\xd9\x8d\xed\x8f\x9c\x81\x41"
+                  "\x89\x45\xb8\xd8\xaf\xb8\x82\xc5\xd2\xc6\xad\xb0\x95\x5c\x8e\xa6")
+            << "the tip in code page 932";
+        EXPECT_FALSE(IsWindowVisible(main->hwnd()));
+        wchar_t caption[64] = {};
+        GetWindowTextW(main->hwnd(), caption, 64);
+        EXPECT_STREQ(caption, L"Zorvane Ver." ZORVANE_VERSION_SHOWN);
+        EXPECT_EQ(win32::RegReadString(user.root(), kSettingsKey, kValueMessage), L"ON")
+            << "the menu marked at load";
+        DeleteFileW((dir / L"a.lnk").c_str());
+        main.reset();
+    }
+}
+
+TEST_F(MainTest, ALeftClickDeletesThenAnimatesBeepsAndConfirms) {
+    Start();
+    dir.File(L"a.lnk");
+    dir.File(L"b.LNK");
+    Options(L"ON", L"ON", L"ON");
+    bool busyDuringSleep = false;
+    seam->Sleep = [&](DWORD ms) {
+        busyDuringSleep = main->Animating();
+        main->Exit();  // refused: would end the process if it acted
+        log.push_back("sleep:" + std::to_string(ms));
+    };
+    Callback(WM_LBUTTONDOWN);
+    ASSERT_GE(shortcutsAtIcon.size(), 2u);
+    EXPECT_EQ(shortcutsAtIcon[0], 2) << "frame 0 at once, before the deletion";
+    EXPECT_EQ(shortcutsAtIcon[1], 0) << "the rest of the animation after it";
+    EXPECT_EQ(log, Then(Animation(), {"icon:19", "beep", "box"}));
+    EXPECT_EQ(boxes, std::vector<std::wstring>{kCleaned});
+    EXPECT_TRUE(busyDuringSleep);
+    EXPECT_FALSE(main->Animating());
+    EXPECT_EQ(foreground, 1);
+}
+
+TEST_F(MainTest, OptionsAreOnOnlyWhenExactlyON) {
+    Start();
+    struct Case {
+        const wchar_t *ani, *beep, *message;
+        std::vector<std::string> log;
+    } const cases[] = {
+        {L"OFF", L"OFF", L"OFF", {"icon:19"}},
+        {L"on", L"On", L"", {"icon:19"}},
+        {L"OFF", L"ON", L"OFF", {"icon:19", "beep"}},
+        {L"OFF", L"OFF", L"ON", {"icon:19", "box"}},
+    };
+    for (const Case& c : cases) {
+        dir.File(L"x.lnk");
+        Options(c.ani, c.beep, c.message);
+        ShowFull();
+        Callback(WM_LBUTTONDOWN);
+        EXPECT_EQ(log, c.log);
+        EXPECT_FALSE(main->Animating());
+    }
+}
+
+TEST_F(MainTest, ALeftClickOnAnEmptyFolderDoesNothing) {
+    Start();
+    Options(L"ON", L"ON", L"ON");
+    Callback(WM_LBUTTONDOWN);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(MainTest, AShortcutThatStaysKeepsTheFullIconAndIsNamedInTheWarning) {
+    Start();
+    dir.File(L"stuck.lnk", "x", FILE_ATTRIBUTE_READONLY);
+    dir.File(L"gone.lnk");
+    Options(L"OFF", L"OFF", L"ON");
+    ShowFull();
+    Callback(WM_LBUTTONDOWN);
+    EXPECT_EQ(log, std::vector<std::string>{"box"}) << "the full icon stays: nothing to send";
+    EXPECT_EQ(boxes,
+              std::vector<std::wstring>{L"Zorvane|削除できなかったﾌｧｲﾙがあります\r\nstuck.lnk|48"});
+    EXPECT_FALSE(test::Exists(dir / L"gone.lnk"));
+    SetFileAttributesW((dir / L"stuck.lnk").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(MainTest, NothingDeletableShowsNoAnimationNoBeepOnlyTheWarning) {
+    Start();
+    dir.File(L"a.lnk", "x", FILE_ATTRIBUTE_READONLY);
+    dir.File(L"b.lnk", "x", FILE_ATTRIBUTE_READONLY);
+    Options(L"ON", L"ON", L"ON");
+    ShowFull();
+    Callback(WM_LBUTTONDOWN);
+    // Frame 0 told the click was taken; then the full icon again, and the warning alone.
+    EXPECT_EQ(log, (std::vector<std::string>{"icon:0", "icon:full", "box"}));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], L"Zorvane|削除できなかったﾌｧｲﾙがあります\r\na.lnk\r\nb.lnk|48");
+    EXPECT_FALSE(main->Animating());
+    for (const wchar_t* name : {L"a.lnk", L"b.lnk"})
+        SetFileAttributesW((dir / name).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(MainTest, TheWarningNamesUpToFiveThenHowManyMore) {
+    Start();
+    Options(L"OFF", L"OFF", L"ON");
+    std::wstring expected = L"Zorvane|削除できなかったﾌｧｲﾙがあります";
+    for (int i = 1; i <= 7; ++i) {
+        std::wstring name = std::to_wstring(i) + L".lnk";
+        dir.File(name, "x", FILE_ATTRIBUTE_READONLY);
+        if (i <= 5) expected += L"\r\n" + name;
+    }
+    Callback(WM_LBUTTONDOWN);
+    EXPECT_EQ(boxes, std::vector<std::wstring>{expected + L"\r\nほか 2 件|48"});
+    for (int i = 1; i <= 7; ++i)
+        SetFileAttributesW((dir / (std::to_wstring(i) + L".lnk")).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(MainTest, ClicksDuringAnOpenBoxCleanButOpenNoSecondOne) {
+    Start();
+    Options(L"OFF", L"OFF", L"ON");
+    int nested = 0;
+    seam->MessageBoxW = [&](HWND, const wchar_t* text, const wchar_t*, UINT) {
+        boxes.push_back(text);
+        // The box pumps messages: three more clicks on new shortcuts arrive meanwhile.
+        for (; nested < 3; ++nested) {
+            dir.File(L"new" + std::to_wstring(nested) + L".lnk");
+            Callback(WM_LBUTTONDOWN);
+            EXPECT_EQ(Shortcuts(), 0) << "the click cleaned";
+        }
+        return IDOK;
+    };
+    dir.File(L"a.lnk");
+    Callback(WM_LBUTTONDOWN);
+    EXPECT_EQ(boxes.size(), 1u);
+    dir.File(L"later.lnk");
+    Callback(WM_LBUTTONDOWN);
+    EXPECT_EQ(boxes.size(), 2u) << "once closed, the next click has its box";
+}
+
+TEST_F(MainTest, ListsThatAreOnAreClearedByTheClickEvenWithAnEmptyFolder) {
+    test::ScratchKey history;
+    std::wstring const docs = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\RecentDocs";
+    win32::RegWriteString(history.root(), docs, L"MRUListEx", L"x");
+    std::vector<std::unique_ptr<ListCleaner>> lists;
+    lists.push_back(std::make_unique<ExplorerHistory>(history.root()));
+    Start(std::move(lists));
+    Options(L"OFF", L"ON", L"ON");
+
+    Set(kValueHistory, L"OFF");
+    Callback(WM_LBUTTONDOWN);
+    EXPECT_TRUE(log.empty()) << "an empty folder and no list on: nothing at all";
+    EXPECT_TRUE(win32::RegValueExists(history.root(), docs, L"MRUListEx"));
+
+    Set(kValueHistory, L"ON");
+    Callback(WM_LBUTTONDOWN);
+    EXPECT_FALSE(win32::RegValueExists(history.root(), docs, L"MRUListEx"));
+    EXPECT_EQ(log, (std::vector<std::string>{"beep", "box"})) << "the clean icon stays";
+    EXPECT_EQ(boxes, std::vector<std::wstring>{kCleaned});
+}
+
+// The main window switches on the mouse message the callback carries: a left press cleans, a
+// right press opens the menu unless the animation runs; only mouse messages bring it forward, and
+// anything else another program posts as the callback is ignored.
+TEST_F(MainTest, CallbacksAreTakenByTheirMouseMessage) {
+    Start();
+    dir.File(L"a.lnk");
+    Options(L"OFF", L"OFF", L"OFF");
+    for (UINT forged :
+         std::initializer_list<UINT>{WM_CLOSE, WM_NCDESTROY, WM_DESTROY, 0, 511, 0x0401, 0xFFFF})
+        Callback(forged);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(foreground, 0);
+    EXPECT_TRUE(test::Exists(dir / L"a.lnk"));
+    for (UINT other : std::initializer_list<UINT>{WM_MOUSEMOVE, WM_LBUTTONUP, WM_LBUTTONDBLCLK,
+                                                  WM_RBUTTONUP, WM_MBUTTONDOWN, WM_MOUSEWHEEL})
+        Callback(other);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(foreground, 6) << "every mouse message brings the window forward";
+    EXPECT_TRUE(test::Exists(dir / L"a.lnk"));
+    Callback(WM_RBUTTONDOWN);
+    EXPECT_EQ(log, std::vector<std::string>{"menu"});
+    Callback(WM_LBUTTONDOWN);
+    EXPECT_FALSE(test::Exists(dir / L"a.lnk"));
+
+    // While the animation runs the menu stays shut.
+    dir.File(L"b.lnk");
+    Options(L"ON", L"OFF", L"OFF");
+    Clear();
+    seam->Sleep = [&](DWORD) { Callback(WM_RBUTTONDOWN); };
+    Callback(WM_LBUTTONDOWN);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "menu"), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "menu-while-busy"), 0);
+}
+
+TEST_F(MainTest, MenuCommandsOpenTheWindowsAndPostedCommandsDoNothing) {
+    Start();
+    menuChoice = OptionsMenu::kAbout;
+    Callback(WM_RBUTTONDOWN);
+    menuChoice = OptionsMenu::kHelp;
+    Callback(WM_RBUTTONDOWN);
+    menuChoice = OptionsMenu::CommandOf(4000);  // 常に削除 ON
+    Callback(WM_RBUTTONDOWN);
+    EXPECT_EQ(log, (std::vector<std::string>{"menu", "about", "menu", "help", "menu"}));
+    EXPECT_EQ(win32::RegReadString(user.root(), kSettingsKey, kValueAlways), L"ON");
+    // Another program posting the menu's ids: nothing runs.
+    PostMessageW(main->hwnd(), WM_COMMAND, OptionsMenu::CommandOf(4001), 0);
+    PostMessageW(main->hwnd(), WM_COMMAND, OptionsMenu::kAbout, 0);
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(win32::RegReadString(user.root(), kSettingsKey, kValueAlways), L"ON");
+    EXPECT_EQ(log.size(), 5u);
+}
+
+// The shortcuts are there before the start: what comes later the watch announces, and a tick
+// while it stands and told of nothing lists nothing.
+TEST_F(MainTest, TheTickFollowsTheFolderAndPurgesOnlyWithAlways) {
+    struct Case {
+        const char* what;
+        int shortcuts;
+        const wchar_t* always;
+        std::string icon;
+        int left;
+    } const cases[] = {
+        {"empty", 0, L"ON", "icon:19", 0},
+        {"waiting", 2, L"OFF", "icon:full", 2},
+        {"lower-case on", 2, L"on", "icon:full", 2},
+        {"always", 3, L"ON", "icon:19", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < c.shortcuts; ++i) dir.File(std::to_wstring(i) + L".lnk");
+        Options(L"ON", L"ON", L"ON", c.always);
+        Start();
+        main->Tray().Show(main->Pictures().Frame(5));  // neither state: the tick's icon is a change
+        Clear();
+        Tick();
+        EXPECT_EQ(log, std::vector<std::string>{c.icon}) << "silent, the change sent once";
+        Clear();
+        Tick();
+        EXPECT_TRUE(log.empty()) << "a tick that changes nothing tells the shell nothing";
+        EXPECT_EQ(Shortcuts(), c.left);
+        main.reset();
+        test::RemoveTree(dir.path());
+        CreateDirectoryW(dir.path().c_str(), nullptr);
+    }
+}
+
+TEST_F(MainTest, TheWatchReactsToANewShortcutWithoutWaitingForTheTick) {
+    Start();
+    Set(kValueAlways, L"ON");
+    dir.File(L"new.lnk");
+    EXPECT_TRUE(PumpUntil([&] { return !test::Exists(dir / L"new.lnk"); }))
+        << "always-delete: gone well before the 5-second tick";
+    Set(kValueAlways, L"OFF");
+    Clear();
+    dir.File(L"waiting.lnk");
+    EXPECT_TRUE(PumpUntil([&] { return !log.empty() && log.back() == "icon:full"; }))
+        << "the full icon at once";
+    EXPECT_TRUE(test::Exists(dir / L"waiting.lnk"));
+    // Its own deletions signal the watch too, and passes that find nothing change nothing.
+    Clear();
+    PumpUntil([] { return false; }, 1200);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(MainTest, AtSignOutTheFolderIsCleanedBeforeTheIconGoesOnlyWhenAskedAndTheProgramEnds) {
+    for (const wchar_t* signOut : {L"OFF", L"on", L"ON"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(signOut)));
+        Start();
+        Set(kValueSignOut, signOut);
+        Set(kValueMessage, L"ON");  // no box may show at sign-out anyway
+        dir.File(L"doc.lnk");
+        bool leftAtDelete = false;
+        seam->Shell_NotifyIconA = [&](DWORD action, NOTIFYICONDATAA*) {
+            if (action == NIM_DELETE) leftAtDelete = test::Exists(dir / L"doc.lnk");
+            return TRUE;
+        };
+        HWND window = main->hwnd();
+        EXPECT_EQ(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+        SendMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+        EXPECT_EQ(leftAtDelete, std::wstring(signOut) != L"ON");
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_FALSE(IsWindow(window)) << "the program ends with the session";
+        MSG msg;
+        EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+        DeleteFileW((dir / L"doc.lnk").c_str());
+        main.reset();
+    }
+}
+
+TEST_F(MainTest, AClosedWindowRemovesItsIconAndATaskbarRestartAddsItAgain) {
+    Start();
+    SendMessageW(main->hwnd(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    ASSERT_EQ(log, std::vector<std::string>{"icon:19"});
+    Clear();
+    HWND window = main->hwnd();
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(log, std::vector<std::string>{"delete"});
+    EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(MainTest, ADensityChangeLoadsThePicturesAtTheSizeItNamesAndTellsTheShellOnce) {
+    Start();
+    RECT suggested{0, 0, 100, 100};
+    for (int dpi : {144, 192, 96}) {
+        SCOPED_TRACE(dpi);
+        Clear();
+        SendMessageW(main->hwnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+        ASSERT_EQ(log, std::vector<std::string>{"icon:19"});
+        EXPECT_EQ(test::IconWidth(icons[0]), win32::MetricForDpi(SM_CXSMICON, dpi))
+            << "at the notification area's size for that density";
+    }
+    Clear();
+    SendMessageW(main->hwnd(), WM_SETTINGCHANGE, 0, 0);
+    EXPECT_TRUE(log.empty()) << "another setting changed nothing of the icon";
+}
