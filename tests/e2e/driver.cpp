@@ -163,12 +163,8 @@ BOOL CALLBACK TipShown(HWND h, LPARAM lp) {
     return TRUE;
 }
 
-// The window the program's icon reports to: the first picture box of its main window (the
-// forms runtime's one window class).
-HWND IconWindow(const std::wstring& title) {
-    HWND main = FindWindowW(nullptr, title.c_str());
-    return main ? FindWindowExW(main, nullptr, L"ZorvaneForm", nullptr) : nullptr;
-}
+// The window the program's icon reports to: its main window.
+HWND IconWindow(const std::wstring& title) { return FindWindowW(nullptr, title.c_str()); }
 
 // Where the program's icon is on the screen: the notification area's own answer where the shell
 // gives one. Wine's gives none and its icons have no windows of their own; its taskbar draws them

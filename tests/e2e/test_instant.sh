@@ -48,9 +48,8 @@ menu_command x
 wait_for 2 process_gone || fail "the process outlived the exit command"
 finish
 
-# Log-off: the system ends the session, then closes the window.
+# Log-off: the system ends the session and sends no close; the program ends by itself.
 start_own
 driver end-session "$MAIN_TITLE" || fail "the sign-out was not answered"
-driver close "$MAIN_TITLE" || fail "no main window to close"
 wait_for 2 process_gone || fail "the process outlived the log-off"
 note "ok"
