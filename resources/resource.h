@@ -13,9 +13,6 @@
 // Pointing-hand cursor over the link boxes; its number is fixed.
 #define IDC_HAND_LINK 101
 
-// The pre-drawn help page, 341x378, 8 bpp.
-#define IDB_HELPPAGE 300
-
 // Manifest
 #ifndef CREATEPROCESS_MANIFEST_RESOURCE_ID
 #define CREATEPROCESS_MANIFEST_RESOURCE_ID 1

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Build Zorvane's icons, cursor and help-page bitmap from resources/art/:
+"""Build Zorvane's icons and cursor from resources/art/:
 pixel grids for the 16-colour images, shapes.txt for the larger 32-bit ones.
 
     gen_images.py                 write the images into resources/
@@ -106,34 +106,6 @@ def load_art(path, legend):
         if not r['images']:
             raise ArtError(f'{path}: {name} has no image')
     return res
-
-
-def load_glyphs(path):
-    """{font: {'height', 'baseline', 'glyphs': {char: (advance, left, rows)}}}."""
-    fonts = {}
-    font = None
-    lines = list(read_lines(path))
-    i = 0
-    while i < len(lines):
-        n, line = lines[i]
-        line = line.split('  #')[0]
-        m = re.fullmatch(r'font (\w+) height (\d+) baseline (\d+)', line)
-        g = re.fullmatch(r'glyph U\+([0-9A-F]{4,6}) advance (\d+) left (-?\d+) width (\d+)', line)
-        if m:
-            font = fonts[m.group(1)] = {'height': int(m.group(2)),
-                                        'baseline': int(m.group(3)), 'glyphs': {}}
-            i += 1
-        elif g and font is not None:
-            width = int(g.group(4))
-            rows = [] if width == 0 else [t for _, t in lines[i + 1:i + 1 + font['height']]]
-            if width and (len(rows) != font['height'] or any(len(r) != width for r in rows)):
-                raise ArtError(f'glyphs.txt:{n}: glyph rows do not match its width/height')
-            levels = [[0 if c == '.' else int(c) for c in r] for r in rows]
-            font['glyphs'][chr(int(g.group(1), 16))] = (int(g.group(2)), int(g.group(3)), levels)
-            i += 1 + len(rows)
-        else:
-            raise ArtError(f'glyphs.txt:{n}: unexpected {line!r}')
-    return fonts
 
 
 # ---------------------------------------------------------------- icon files
@@ -433,8 +405,8 @@ class Canvas:
             row = self.px[y]
             for x in range(x0, x1):
                 d = sd(x + 0.5, y + 0.5) + grow
-                # coverage in eighths, as the glyphs have it: fewer distinct edge
-                # pixels, which the PNGs pack markedly smaller
+                # coverage in eighths: fewer distinct edge pixels, which the PNGs
+                # pack markedly smaller
                 a = math.floor(min(1.0, max(0.0, 0.5 - d)) * 8 + 0.5) / 8
                 if band is not None:
                     a -= math.floor(min(1.0, max(0.0, 0.5 - d - band)) * 8 + 0.5) / 8
@@ -526,125 +498,6 @@ def png_file(pixels):
     return b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', head) + chunk(b'IDAT', data) + chunk(b'IEND', b'')
 
 
-# ---------------------------------------------------------------- help page
-
-def blend(under, over, level, levels=8):
-    return tuple((u * (levels - level) + o * level + levels // 2) // levels
-                 for u, o in zip(under, over))
-
-
-class Page:
-    def __init__(self, width, height):
-        self.w, self.h = width, height
-        self.px = [[(255, 255, 255)] * width for _ in range(height)]
-
-    def put(self, x, y, colour, level=8, where=''):
-        if not (0 <= x < self.w and 0 <= y < self.h):
-            raise ArtError(f'{where}: drawing off the page at ({x}, {y})')
-        self.px[y][x] = blend(self.px[y][x], colour, level)
-
-    def text_width(self, font, text, where):
-        try:
-            return sum(font['glyphs'][ch][0] for ch in text)
-        except KeyError as e:
-            raise ArtError(f'{where}: no glyph for {e.args[0]!r}; run tools/make_glyphs.py')
-
-    def text(self, font, x, y, s, colour, where):
-        self.text_width(font, s, where)
-        for ch in s:
-            advance, left, rows = font['glyphs'][ch]
-            for gy, row in enumerate(rows):
-                for gx, level in enumerate(row):
-                    if level:
-                        self.put(x + left + gx, y + gy, colour, level, where)
-            x += advance
-
-
-def build_page(layout_path, fonts, tray, pal):
-    legend = {c: colour for c, colour in pal}
-    page = None
-    ink = title_ink = (0, 0, 0)
-    shadow = ((128, 128, 128), 1, 1)
-    clear = []
-    name = os.path.basename(layout_path)
-    for n, line in read_lines(layout_path):
-        where = f'{name}:{n}'
-        head, _, text = line.partition('|')
-        text = text[1:] if text.startswith(' ') else text
-        w = head.split()
-        if w[0] == 'page':
-            page = Page(int(w[1]), int(w[2]))
-            continue
-        if page is None:
-            raise ArtError(f'{where}: "page W H" must come first')
-        if w[0] == 'ink':
-            ink = rgb(w[1])
-        elif w[0] == 'title-ink':
-            title_ink = rgb(w[1])
-        elif w[0] == 'title-shadow':
-            shadow = (rgb(w[1]), int(w[2]), int(w[3]))
-        elif w[0] == 'clear':
-            clear.append((where, *map(int, w[1:5])))
-        elif w[0] == 'title':
-            x, y = int(w[1]), int(w[2])
-            colour, dx, dy = shadow
-            page.text(fonts['title'], x + dx, y + dy, text, colour, where)
-            page.text(fonts['title'], x, y, text, title_ink, where)
-        elif w[0] in ('text', 'center'):
-            font = fonts['body']
-            if w[0] == 'text':
-                x, y = int(w[1]), int(w[2])
-            else:
-                x, y = (page.w - page.text_width(font, text, where)) // 2, int(w[1])
-            if x + page.text_width(font, text, where) > page.w:
-                raise ArtError(f'{where}: line runs off the right edge')
-            page.text(font, x, y, text, ink, where)
-        elif w[0] == 'icon':
-            x, y = int(w[1]), int(w[2])
-            if w[3] not in tray:
-                raise ArtError(f'{where}: no tray icon {w[3]}')
-            for iy, row in enumerate(tray[w[3]]['images'][0]):
-                for ix, c in enumerate(row):
-                    if c != TRANSPARENT:
-                        page.put(x + ix, y + iy, legend[c], where=where)
-        elif w[0] == 'rule':
-            x0, x1, y = map(int, w[1:4])
-            for x in range(x0, x1 + 1):
-                page.put(x, y, rgb(w[4]), where=where)
-        else:
-            raise ArtError(f'{where}: unexpected {line!r}')
-    for where, cx, cy, cw, ch in clear:
-        for y in range(cy, cy + ch):
-            for x in range(cx, cx + cw):
-                if page.px[y][x] != (255, 255, 255):
-                    raise ArtError(f'{where}: ({x}, {y}) must stay white')
-    return page
-
-
-def bmp_file(page, pal):
-    """8 bpp BI_RGB bottom-up DIB. The icon colours take the first 16 slots so the
-    drawn tray icons keep their exact colours; the rest follow in order of use."""
-    palette = [colour for _, colour in pal]
-    index = {c: i for i, c in enumerate(palette)}
-    for row in page.px:
-        for c in row:
-            if c not in index:
-                index[c] = len(palette)
-                palette.append(c)
-    if len(palette) > 256:
-        raise ArtError(f'help page needs {len(palette)} colours, more than 256')
-    stride = (page.w + 3) & ~3
-    bits = bytearray()
-    for row in reversed(page.px):
-        bits += bytes(index[c] for c in row) + b'\0' * (stride - page.w)
-    pal_bytes = b''.join(struct.pack('<BBBB', b, g, r, 0) for r, g, b in palette)
-    pal_bytes += b'\0' * (4 * (256 - len(palette)))
-    info = struct.pack('<IiiHHIIiiII', 40, page.w, page.h, 1, 8, 0, len(bits), 0, 0, 256, 0)
-    offset = 14 + len(info) + len(pal_bytes)
-    head = struct.pack('<2sIHHI', b'BM', offset + len(bits), 0, 0, offset)
-    return head + info + pal_bytes + bytes(bits), len(set(index[c] for r in page.px for c in r))
-
-
 # ---------------------------------------------------------------- driver
 
 def build_all():
@@ -663,12 +516,7 @@ def build_all():
             raise ArtError(f'shapes.txt: {name} is drawn at {sorted(clash)}, which its grid has')
         drawn[name] = [(size, render(icon, size, pal)) for size in icon['sizes']]
     outputs = {name: icon_file(r, pal, drawn.get(name, ())) for name, r in sources.items()}
-    tray = {k: v for k, v in sources.items() if k.startswith('Tray')}
-    fonts = load_glyphs(os.path.join(ART, 'glyphs.txt'))
-    page = build_page(os.path.join(ART, 'helppage.txt'), fonts, tray, pal)
-    outputs['HelpPage.bmp'], colours = bmp_file(page, pal)
-    return outputs, {'pal': pal, 'sources': sources, 'drawn': drawn, 'page': page,
-                     'colours': colours}
+    return outputs, {'pal': pal, 'sources': sources, 'drawn': drawn}
 
 
 def write_ppm(path, pixels, scale):
@@ -740,10 +588,6 @@ def preview(outdir, info):
                         f'rectangle {hx * 8},{hy * 8} {hx * 8 + 7},{hy * 8 + 7}',
                         *PNG_OPTS, os.path.join(outdir, 'cursor.png')], check=True)
 
-        page = os.path.join(tmp, 'page.ppm')
-        write_ppm(page, info['page'].px, 2)
-        subprocess.run([CONVERT, page, *PNG_OPTS, os.path.join(outdir, 'help-page.png')], check=True)
-
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__,
@@ -786,8 +630,7 @@ def main():
     for name, data in outputs.items():
         with open(os.path.join(RES, name), 'wb') as f:
             f.write(data)
-    print(f'gen_images: wrote {len(outputs)} images to {RES} '
-          f'(help page uses {info["colours"]} colours)')
+    print(f'gen_images: wrote {len(outputs)} images to {RES}')
     return 0
 
 

@@ -9,8 +9,14 @@ wchar_t const kGothic[] = L"ＭＳ ゴシック";
 
 win32::ScopedFont MakeFont(const wchar_t* face, int points, bool bold, bool italic, bool underline,
                            BYTE charset) {
+    return FontOfHeight(face, -MulDiv(points, win32::ScreenDpi(), 72), bold, italic, underline,
+                        charset);
+}
+
+win32::ScopedFont FontOfHeight(const wchar_t* face, int height, bool bold, bool italic,
+                               bool underline, BYTE charset) {
     LOGFONTW lf{};
-    lf.lfHeight = -MulDiv(points, win32::ScreenDpi(), 72);
+    lf.lfHeight = height;
     lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
     lf.lfItalic = italic;
     lf.lfUnderline = underline;

@@ -1,4 +1,4 @@
-// Fonts by face name and size in points at the screen's density.
+// Fonts by face name and size: in points at the screen's density, or in pixels.
 #pragma once
 
 #include <windows.h>
@@ -13,6 +13,10 @@ extern const wchar_t kGothic[];   // "ＭＳ ゴシック", fixed pitch
 
 win32::ScopedFont MakeFont(const wchar_t* face, int points, bool bold = false, bool italic = false,
                            bool underline = false, BYTE charset = SHIFTJIS_CHARSET);
+// A font of a height in pixels as LOGFONT takes it: negative for the em, positive for the cell.
+win32::ScopedFont FontOfHeight(const wchar_t* face, int height, bool bold = false,
+                               bool italic = false, bool underline = false,
+                               BYTE charset = SHIFTJIS_CHARSET);
 // The same font with the underline switched.
 win32::ScopedFont Underlined(HFONT font, bool underline);
 // The forms' default font, kPGothic 9 pt; lives as long as the process.

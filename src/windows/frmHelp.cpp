@@ -1,12 +1,12 @@
 #include "windows/frmHelp.h"
 
 #include <memory>
+#include <utility>
 
 #include "ui/Boxes.h"
 #include "win32/Dpi.h"
-#include "Version.h"
-#include "win32/Resources.h"
 #include "resource.h"
+#include "win32/Resources.h"
 #include "windows/Contact.h"
 #include "windows/ModuleFileExists.h"
 #include "windows/frmAbout.h"
@@ -32,9 +32,8 @@ wchar_t const kButtonTip[] = L"ヘルプ画面を閉じます";
 // When the shell cannot be asked at all; the window has nothing better to say.
 wchar_t const kCannotOpenText[] = L"ファイルを開けません。";
 
-int const kPageWidth = 341;
-int const kPageHeight = 378;
-int const kLineStep = 12;
+// The link boxes' width as designed, a little more than the page's, which clips them.
+int const kLinkWidth = 345;
 
 int Px(int pixelsAt96) { return win32::PxFrom96(pixelsAt96); }
 
@@ -78,10 +77,10 @@ void frmHelp::MakeButton(forms::PictureBox& holder, forms::CommandButton& button
     tips_.Add(button.hWnd(), kButtonTip);
 }
 
-void frmHelp::MakeLink(forms::TextBox& box, int id, int y, const std::wstring& text,
+// Placed over its address row by LayOutPage.
+void frmHelp::MakeLink(forms::TextBox& box, int id, const std::wstring& text,
                        const std::wstring& tag, const wchar_t* tip) {
-    // Centred like the address line of the page that it covers.
-    box.Create(picHelp.hWnd(), id, 0, Px(y), Px(345), Px(18), text, true);
+    box.Create(picHelp.hWnd(), id, 0, 0, 0, 0, text, true);
     box.Tag = tag;
     box.Colors(GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_WINDOW));
     box.Font(forms::kPGothic, 9);
@@ -104,32 +103,20 @@ void frmHelp::CreateControls() {
 
     picHelpBack.Create(me, Px(32), Px(16), Px(362), Px(185));
     forms::MakeHolder(picHelpBack.hWnd(), true);
-    picHelp.Create(picHelpBack.hWnd(), 0, 0, Px(kPageWidth), Px(kPageHeight));
+    picHelp.Create(picHelpBack.hWnd(), 0, 0, 0, 0);
     picHelp.BorderStyle(0);
     forms::MakeHolder(picHelp.hWnd(), false);
-    page_.reset(
-        static_cast<HBITMAP>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_HELPPAGE),
-                                        IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR)));
     picHelp.UseSurface(pageSurface_);
-    pageSurface_.Picture(page_.get(), Px(kPageWidth), Px(kPageHeight));
-    Image1.Create(Px(24), Px(3), Px(32), IDI_ZORVANE);
-    lblVersion.Create(Px(264), Px(22), Px(75), Px(15), L"Version " ZORVANE_VERSION_SHOWN, nullptr,
-                      true);
-    lblVersion.Transparent = true;
-    lblVersion.ForeColor = GetSysColor(COLOR_WINDOWTEXT);
-    pageSurface_.Add(Image1);
-    pageSurface_.Add(lblVersion);
     tips_.Add(picHelp.hWnd(), L"ヘルプです。よくお読み下さい。");
 
     vscHelp.Create(picHelpBack.hWnd(), kIdScroll, Px(341), 0, Px(17), Px(181));
-    vscHelp.SmallChange = Px(kLineStep);
     vscHelp.Change = [this] { Scroll(); };
     vscHelp.Scroll = [this] { Scroll(); };
 
-    MakeLink(txtEmail, kIdEmail, 296, std::wstring(L"<E-mail : ") + kContactEmail + L">",
-             std::wstring(L"mailto:") + kContactEmail, L"作者にメールを送信");
-    MakeLink(txtHP, kIdHP, 332, std::wstring(L"<") + kDownloadUrl + L">", kDownloadUrl,
-             L"最新版のダウンロード");
+    MakeLink(txtEmail, kIdEmail, EmailLine(), std::wstring(L"mailto:") + kContactEmail,
+             L"作者にメールを送信");
+    MakeLink(txtHP, kIdHP, DownloadLine(), kDownloadUrl, L"最新版のダウンロード");
+    LayOutPage(win32::WindowDpi(me));
 
     MakeButton(Picture1, cmbVer, kIdVer, 8, L"ﾊﾞｰｼﾞｮﾝ情報");
     MakeButton(Picture3, cmbTEXT, kIdText, 112, L"ﾍﾙﾌﾟ(ﾃｷｽﾄ)");
@@ -159,17 +146,29 @@ void frmHelp::CreateControls() {
               cmbTEXT.hWnd(), Picture4.hWnd(), cmbHTML.hWnd()});
 }
 
-void frmHelp::DpiChanged(int dpi) {
-    Image1.Resize(MulDiv(32, dpi, 96));
-    InvalidateRect(picHelp.hWnd(), nullptr, TRUE);
+// The page is drawn once for a density, and what stands on it follows: the page's window, the
+// link boxes over its address rows, and the scroll figures (the page's overhang is the range, one
+// viewport the large step, a row the small one). A scroll only moves the page's window.
+void frmHelp::LayOutPage(int dpi) {
+    const HelpPage& page = page_.emplace(dpi);
+    pageSurface_.Picture(page.Bitmap(), page.Width(), page.Height());
+    for (auto [box, top] :
+         {std::pair{&txtEmail, HelpPage::kEmailTop}, {&txtHP, HelpPage::kDownloadTop}})
+        SetWindowPos(box->hWnd(), nullptr, 0, page.Scaled(top), page.Scaled(kLinkWidth),
+                     page.Scaled(HelpPage::kLinkHeight), SWP_NOZORDER | SWP_NOACTIVATE);
+    int viewport = ClientHeight(picHelpBack.hWnd());
+    vscHelp.SmallChange = page.Scaled(HelpPage::kRowHeight);
+    vscHelp.LargeChange(viewport);
+    vscHelp.Range(0, page.Height() - viewport);
+    SetWindowPos(picHelp.hWnd(), nullptr, 0, -vscHelp.Value(), page.Width(), page.Height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(picHelp.hWnd(), nullptr, FALSE);
 }
 
+void frmHelp::DpiChanged(int dpi) { LayOutPage(dpi); }
+
 void frmHelp::Load() {
-    // The page's overhang is the scroll range; one viewport is the large step.
-    int viewport = ClientHeight(picHelpBack.hWnd());
-    vscHelp.Range(0, ClientHeight(picHelp.hWnd()) - viewport);
     vscHelp.Value(0);
-    vscHelp.LargeChange(viewport);
     SetWindowPos(picHelp.hWnd(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     // Each box owns a cursor of its own.
     txtEmail.MousePointer(win32::LoadCursorResource(IDC_HAND_LINK));
@@ -214,8 +213,7 @@ void frmHelp::Link(forms::TextBox& box) {
     } catch (...) {
         ShellResult = kCannotOpenText;
     }
-    if (ShellResult != kShellSuccess)
-        ShowBox(ShellResult, kBoxExclamation, kErrorTitle, hWnd());
+    if (ShellResult != kShellSuccess) ShowBox(ShellResult, kBoxExclamation, kErrorTitle, hWnd());
 }
 
 // The window closes first; its object stays until this handler has returned.

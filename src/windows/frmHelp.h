@@ -1,8 +1,9 @@
-// The Help window: the pre-drawn help page in a scrolling viewport, two live links over it,
-// the readme buttons, the version button and OK.
+// The Help window: the help page, drawn for the window's density, in a scrolling viewport, two
+// live links over it, the readme buttons, the version button and OK.
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "forms/Controls.h"
@@ -11,6 +12,7 @@
 #include "forms/PictureBox.h"
 #include "forms/Surface.h"
 #include "forms/Timer.h"
+#include "windows/HelpPage.h"
 
 extern const wchar_t* const kHelpCaption;
 extern const wchar_t* const kReadmeErrorTitle;
@@ -24,13 +26,14 @@ class frmHelp : public forms::Form {
 
     forms::PictureBox picHelpBack, picHelp;
     forms::VScrollBar vscHelp;
-    forms::IconView Image1;
-    forms::Label lblVersion;
     forms::TextBox txtEmail, txtHP;
     forms::PictureBox Picture1, Picture3, Picture4, Picture2;
     forms::CommandButton cmbVer, cmbTEXT, cmbHTML, cmdOK;
     forms::Line lin[2], linTop, linLeft, linUnder, linRight;
     forms::Timer tmrHelp;
+
+    // The page as last drawn; none before the window is created.
+    const HelpPage* Page() const { return page_ ? &*page_ : nullptr; }
 
   protected:
     Style FormStyle() const override;
@@ -43,12 +46,13 @@ class frmHelp : public forms::Form {
     int DefaultButtonId() const override;
 
   private:
+    void LayOutPage(int dpi);
     void Scroll();
     void Readme(const wchar_t* name);
     void Link(forms::TextBox& box);
     void Version();
-    void MakeLink(forms::TextBox& box, int id, int y, const std::wstring& text,
-                  const std::wstring& tag, const wchar_t* tip);
+    void MakeLink(forms::TextBox& box, int id, const std::wstring& text, const std::wstring& tag,
+                  const wchar_t* tip);
     void MakeButton(forms::PictureBox& holder, forms::CommandButton& button, int id, int x,
                     const wchar_t* caption);
 
@@ -56,7 +60,7 @@ class frmHelp : public forms::Form {
     std::function<void()> showAbout_;
     forms::Surface surface_, pageSurface_;
     forms::ToolTips tips_;
-    win32::ScopedBitmap page_;
+    std::optional<HelpPage> page_;
     win32::ScopedFont buttonFont_;
 };
 

@@ -205,6 +205,16 @@ BOOL CALLBACK FindButton(HWND h, LPARAM lp) {
     return TRUE;
 }
 
+BOOL CALLBACK FindScrollBar(HWND h, LPARAM lp) {
+    wchar_t cls[32] = {};
+    GetClassNameW(h, cls, 32);
+    if (lstrcmpiW(cls, L"ScrollBar") == 0 && IsWindowVisible(h)) {
+        *reinterpret_cast<HWND*>(lp) = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL CALLBACK CountMenu(HWND h, LPARAM lp) {
     wchar_t cls[16] = {};
     GetClassNameW(h, cls, 16);
@@ -339,6 +349,18 @@ int wmain(int argc, wchar_t** argv) {
         if (!search.found) return 1;
         RECT r{};
         GetWindowRect(search.found, &r);
+        PrintCentre(r);
+        return 0;
+    }
+    if (cmd == L"trough-at") {
+        // A point of the window's scroll bar just above its lower arrow, which is as high as the
+        // bar is wide: a real click there pages down while the thumb stands above it.
+        HWND h = WaitWindow(title, 5000);
+        HWND bar = nullptr;
+        if (h) EnumChildWindows(h, &FindScrollBar, reinterpret_cast<LPARAM>(&bar));
+        RECT r{};
+        if (!bar || !GetWindowRect(bar, &r)) return 1;
+        r.top = r.bottom = r.bottom - (r.right - r.left) - 2;
         PrintCentre(r);
         return 0;
     }

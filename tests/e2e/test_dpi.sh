@@ -2,7 +2,8 @@
 # At 96, 120, 144 and 192 dots per inch: the notification area is handed the tray icon at the
 # system's small-icon size, the full one with the red sign and the clean one without; the About
 # and Help windows keep their designed layout, scaled, and the mail address shows whole.
-# Pictures of the tray at each scale and of both windows at 144 dpi go to the screens folder.
+# Pictures of the tray at each scale, of both windows up to 144 dpi and of the Help page paged
+# down to its end go to the screens folder.
 source "$(dirname "$0")/lib.sh"
 ABOUT='Zorvane  - ﾊﾞｰｼﾞｮﾝ情報 -'
 HELP='Zorvane  - ヘルプ画面 -'
@@ -76,6 +77,17 @@ check_window() {  # check_window DPI MENU_KEY TITLE "WIDTH HEIGHT" CLOSE_KEY
     driver wait-active "$3" 5000 || fail "$3 at $1 dpi is not the active window"
     sleep 0.5  # for the picture: the window paints when its thread is idle, which nothing reports
     shot "$(case "$3" in "$ABOUT") echo about ;; *) echo help ;; esac)-${1}dpi"
+    if [ "$3" = "$HELP" ]; then
+        # Paged down to its end with real clicks in the scroll bar: its last rows, for the eye.
+        local trough
+        trough="$(driver trough-at "$HELP")" || fail "no scroll bar in Help at $1 dpi"
+        xdotool mousemove $trough click 1
+        sleep 0.3
+        xdotool click 1
+        xdotool mousemove $(( (left + right) / 2 )) $(( top + 8 ))
+        sleep 0.5
+        shot "help-end-${1}dpi"
+    fi
     close_window "$5" "$3"
 }
 

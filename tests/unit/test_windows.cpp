@@ -4,6 +4,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestSupport.h"
@@ -367,24 +368,19 @@ TEST_F(WindowsTest, FocusTimersActOnlyWhileTheirWindowIsActive) {
     DestroyWindow(other);
 }
 
-// The program icon of both windows at their density's size, loaded again when it changes.
-TEST_F(WindowsTest, IconViewsFollowTheDensity) {
+// The program icon at the window's density's size, loaded again when it changes.
+TEST_F(WindowsTest, AboutIconFollowsTheDensity) {
     frmAbout about;
     about.LoadForm();
-    frmHelp help(L"C:\\", [] {});
-    help.LoadForm();
     EXPECT_EQ(test::IconWidth(about.Image1.image.get()), win32::PxFrom96(32));
-    EXPECT_EQ(test::IconWidth(help.Image1.image.get()), win32::PxFrom96(32));
     for (int dpi : {144, 120, 96}) {
         SCOPED_TRACE(dpi);
         RECT suggested{0, 0, 400, 300};
-        for (HWND h : {about.hWnd(), help.hWnd()})
-            SendMessageW(h, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
-                         reinterpret_cast<LPARAM>(&suggested));
+        SendMessageW(about.hWnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
         int const size = MulDiv(32, dpi, 96);
         EXPECT_EQ(test::IconWidth(about.Image1.image.get()), size);
         EXPECT_EQ(about.Image1.bounds.right - about.Image1.bounds.left, size);
-        EXPECT_EQ(test::IconWidth(help.Image1.image.get()), size);
         EXPECT_EQ(test::IconWidth(reinterpret_cast<HICON>(
                       SendMessageW(about.hWnd(), WM_GETICON, ICON_SMALL, 0))),
                   win32::MetricForDpi(SM_CXSMICON, dpi));
@@ -423,6 +419,7 @@ class HelpTest : public WindowsTest {
 
 TEST_F(HelpTest, ScrollBarMovesThePageThroughTheViewport) {
     forms::VScrollBar& bar = help->vscHelp;
+    HBITMAP const drawn = help->Page()->Bitmap();
     RECT viewport{};
     GetClientRect(help->picHelpBack.hWnd(), &viewport);
     int const view = viewport.bottom;
@@ -448,8 +445,39 @@ TEST_F(HelpTest, ScrollBarMovesThePageThroughTheViewport) {
     EXPECT_EQ(PageTop(), -100);
     bar.Request(SB_THUMBPOSITION, 100);
     EXPECT_EQ(PageTop(), -100);
+    EXPECT_EQ(help->Page()->Bitmap(), drawn) << "a scroll moves the page, it draws nothing";
     if (win32::PxFrom96(96) == 96) {
         EXPECT_EQ(bar.Max(), 197);
+        EXPECT_EQ(bar.LargeChange(), 181);
+        EXPECT_EQ(bar.SmallChange, 12);
+    }
+}
+
+// Drawn for the window's density, and again at a new one: the page's window, the link boxes
+// over its address rows and the scroll figures follow it.
+TEST_F(HelpTest, PageIsDrawnAgainAtANewDensity) {
+    ASSERT_NE(help->Page(), nullptr);
+    EXPECT_EQ(help->Page()->Dpi(), win32::WindowDpi(help->hWnd()));
+    RECT viewport{};
+    GetClientRect(help->picHelpBack.hWnd(), &viewport);
+    for (int dpi : {144, 120, 96}) {
+        SCOPED_TRACE(dpi);
+        RECT suggested{0, 0, 400, 300};
+        SendMessageW(help->hWnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+        EXPECT_EQ(help->Page()->Dpi(), dpi);
+        RECT page{};
+        GetClientRect(help->picHelp.hWnd(), &page);
+        EXPECT_EQ(page.right, MulDiv(341, dpi, 96));
+        EXPECT_EQ(page.bottom, MulDiv(378, dpi, 96));
+        for (auto [box, top] : {std::pair{&help->txtEmail, 296}, {&help->txtHP, 332}}) {
+            RECT r = WindowRect(box->hWnd());
+            MapWindowPoints(nullptr, help->picHelp.hWnd(), reinterpret_cast<POINT*>(&r), 2);
+            EXPECT_EQ(r.top, MulDiv(top, dpi, 96));
+            EXPECT_EQ(r.bottom - r.top, MulDiv(18, dpi, 96));
+        }
+        EXPECT_EQ(help->vscHelp.Max(), page.bottom - viewport.bottom);
+        EXPECT_EQ(help->vscHelp.SmallChange, MulDiv(12, dpi, 96));
     }
 }
 
