@@ -1,5 +1,6 @@
 #include "cleaning/FurtherLists.h"
 
+#include "cleaning/AppLists.h"
 #include "cleaning/ExplorerHistory.h"
 #include "cleaning/JumpLists.h"
 #include "settings/ModuleReg.h"
@@ -7,6 +8,7 @@
 FurtherLists::FurtherLists() {
     lists_.push_back(std::make_unique<JumpLists>(ShellRecentFolder()));
     lists_.push_back(std::make_unique<ExplorerHistory>());
+    lists_.push_back(std::make_unique<AppLists>());
 }
 
 FurtherLists::FurtherLists(std::vector<std::unique_ptr<ListCleaner>> lists)

@@ -1,5 +1,6 @@
-// The recent lists beside the recent folder that the user switched on: the jump lists and the
-// Explorer history. The click, the tick and the sign-out pass over the ones that are on.
+// The recent lists beside the recent folder that the user switched on: the jump lists, the
+// Explorer history, and the lists of Office and of Windows' own programs. The click, the tick and
+// the sign-out pass over the ones that are on.
 #pragma once
 
 #include <memory>
@@ -9,7 +10,8 @@
 
 class FurtherLists {
   public:
-    // The program's own lists: the shell's jump lists and the current user's Explorer history.
+    // The program's own lists: the shell's jump lists, the current user's Explorer history and
+    // the current user's Office and applet lists.
     FurtherLists();
     // Given lists, for tests.
     explicit FurtherLists(std::vector<std::unique_ptr<ListCleaner>> lists);

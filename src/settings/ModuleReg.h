@@ -19,6 +19,7 @@ inline constexpr wchar_t kValueAlways[] = L"Always";
 // The further lists cleared on request, and the cleaning at sign-out.
 inline constexpr wchar_t kValueJumpList[] = L"JumpList";
 inline constexpr wchar_t kValueHistory[] = L"History";
+inline constexpr wchar_t kValueApps[] = L"Apps";
 inline constexpr wchar_t kValueSignOut[] = L"SignOut";
 extern const wchar_t* const kValueFirstStart;
 extern const wchar_t* const kValueRun;

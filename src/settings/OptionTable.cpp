@@ -20,7 +20,9 @@ OptionGroup const kGroups[] = {
     {L"ジャンプリスト(&J)", L"削除する", L"削除しない", 5000, kValueJumpList, false, false, true,
      L"ジャンプリストも削除する（ピン留めは残す）"},
     {L"エクスプローラーの履歴(&E)", L"削除する", L"削除しない", 6000, kValueHistory, false, false,
-     false, L"エクスプローラーの履歴も削除する"},
+     false, L"エクスプローラーと「ファイル名を指定して実行」の履歴も削除する"},
+    {L"Office・アプリの履歴(&O)", L"削除する", L"削除しない", 8000, kValueApps, false, false, false,
+     L"Office とペイントなどの履歴も削除する（ピン留めは残す）"},
     {L"サインアウト時に削除(&S)", L"ON", L"OFF", 7000, kValueSignOut, false, false, false,
      L"サインアウト時にも削除する"},
 };

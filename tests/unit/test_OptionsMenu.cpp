@@ -63,18 +63,19 @@ class MenuTest : public ::testing::Test {
 
 TEST_F(MenuTest, MenuTreeAsDesigned) {
     forms::Menu& m = menu.menu();
-    EXPECT_EQ(GetMenuItemCount(menu.Handle()), 14);
+    EXPECT_EQ(GetMenuItemCount(menu.Handle()), 15);
     wchar_t text[64];
     std::vector<std::wstring> top;
     for (int i = 0; i < GetMenuItemCount(menu.Handle()); ++i) {
         GetMenuStringW(menu.Handle(), i, text, 64, MF_BYPOSITION);
         top.push_back(text);
     }
-    EXPECT_EQ(top, (std::vector<std::wstring>{
-                       L"Windows起動時(&W)", L"メッセージ(&M)", L"ビープ音(&B)",
-                       L"アニメーション(&A)", L"常に削除(&D)", L"", L"ジャンプリスト(&J)",
-                       L"エクスプローラーの履歴(&E)", L"サインアウト時に削除(&S)", L"",
-                       L"バージョン情報(&V)", L"ヘルプ表示(&H)", L"", L"終了(&X)"}));
+    EXPECT_EQ(top,
+              (std::vector<std::wstring>{
+                  L"Windows起動時(&W)", L"メッセージ(&M)", L"ビープ音(&B)", L"アニメーション(&A)",
+                  L"常に削除(&D)", L"", L"ジャンプリスト(&J)", L"エクスプローラーの履歴(&E)",
+                  L"Office・アプリの履歴(&O)", L"サインアウト時に削除(&S)", L"",
+                  L"バージョン情報(&V)", L"ヘルプ表示(&H)", L"", L"終了(&X)"}));
     EXPECT_EQ(m.Caption(menu.Items(0).CommandId(0)), L"常駐する");
     EXPECT_EQ(m.Caption(menu.Items(0).CommandId(1)), L"常駐しない");
     EXPECT_EQ(m.Caption(menu.Items(2000).CommandId(2000)), L"鳴らす");
@@ -84,6 +85,8 @@ TEST_F(MenuTest, MenuTreeAsDesigned) {
     EXPECT_EQ(m.Caption(menu.Items(5000).CommandId(5001)), L"削除しない");
     EXPECT_EQ(m.Caption(menu.Items(6000).CommandId(6000)), L"削除する");
     EXPECT_EQ(m.Caption(menu.Items(6000).CommandId(6001)), L"削除しない");
+    EXPECT_EQ(m.Caption(menu.Items(8000).CommandId(8000)), L"削除する");
+    EXPECT_EQ(m.Caption(menu.Items(8000).CommandId(8001)), L"削除しない");
     EXPECT_EQ(m.Caption(menu.Items(7000).CommandId(7000)), L"ON");
     EXPECT_EQ(m.Caption(menu.Items(7000).CommandId(7001)), L"OFF");
     // Check marks as designed, before any marking.
@@ -95,6 +98,7 @@ TEST_F(MenuTest, MenuTreeAsDesigned) {
     EXPECT_EQ(Marks(menu.Items(5000), 5000), "01");
     EXPECT_EQ(Marks(menu.Items(6000), 6000), "01");
     EXPECT_EQ(Marks(menu.Items(7000), 7000), "01");
+    EXPECT_EQ(Marks(menu.Items(8000), 8000), "01");
 }
 
 TEST_F(MenuTest, FirstStartWritesDefaultsAndRegisters) {
@@ -104,7 +108,7 @@ TEST_F(MenuTest, FirstStartWritesDefaultsAndRegisters) {
     EXPECT_EQ(Setting(kValueBeep), L"ON");
     EXPECT_EQ(Setting(kValueAni), L"ON");
     EXPECT_EQ(Setting(kValueAlways), L"OFF");
-    for (const wchar_t* later : {kValueJumpList, kValueHistory, kValueSignOut})
+    for (const wchar_t* later : {kValueJumpList, kValueHistory, kValueApps, kValueSignOut})
         EXPECT_EQ(Setting(later), L"OFF") << "off until the user chooses";
     EXPECT_EQ(Marks(menu.Items(0), 0), "10");
     EXPECT_EQ(Marks(menu.Items(1000), 1000), "10");
@@ -137,9 +141,12 @@ TEST_F(MenuTest, StoredTextsMarkTheirGroups) {
         Store(kValueAni, c.stored);
         Store(kValueJumpList, c.stored);
         Store(kValueSignOut, c.stored);
+        Store(kValueApps, c.stored);
         fresh.MarkAtLoad(kAppDir);
         EXPECT_EQ(Marks(fresh.Items(5000), 5000), c.alwaysMarks);
         EXPECT_EQ(Marks(fresh.Items(7000), 7000), c.alwaysMarks);
+        EXPECT_EQ(Marks(fresh.Items(8000), 8000), c.alwaysMarks);
+        EXPECT_EQ(Setting(kValueApps), c.alwaysAfter);
         EXPECT_EQ(Setting(kValueJumpList), c.alwaysAfter);
         EXPECT_EQ(Marks(fresh.Items(2000), 2000), c.beepMarks);
         EXPECT_EQ(Marks(fresh.Items(4000), 4000), c.alwaysMarks);
@@ -196,13 +203,11 @@ TEST_F(MenuTest, OptionClicksStoreOnAndOff) {
         forms::MenuArray* group;
         int first;
         const wchar_t* value;
-    } const groups[] = {{&menu.Items(1000), 1000, kValueMessage},
-                        {&menu.Items(2000), 2000, kValueBeep},
-                        {&menu.Items(3000), 3000, kValueAni},
-                        {&menu.Items(4000), 4000, kValueAlways},
-                        {&menu.Items(5000), 5000, kValueJumpList},
-                        {&menu.Items(6000), 6000, kValueHistory},
-                        {&menu.Items(7000), 7000, kValueSignOut}};
+    } const groups[] = {
+        {&menu.Items(1000), 1000, kValueMessage},  {&menu.Items(2000), 2000, kValueBeep},
+        {&menu.Items(3000), 3000, kValueAni},      {&menu.Items(4000), 4000, kValueAlways},
+        {&menu.Items(5000), 5000, kValueJumpList}, {&menu.Items(6000), 6000, kValueHistory},
+        {&menu.Items(7000), 7000, kValueSignOut},  {&menu.Items(8000), 8000, kValueApps}};
     for (const Case& g : groups) {
         g.group->Click(g.first + 1);
         EXPECT_EQ(Setting(g.value), L"OFF");
