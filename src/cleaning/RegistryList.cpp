@@ -298,8 +298,13 @@ Removal DeleteTree(HKEY parent, std::wstring_view name) {
 }
 
 std::wstring Shown(std::wstring_view name) {
-    std::wstring shown(name);
-    std::replace(shown.begin(), shown.end(), L'\0', L'\u2400');
+    std::wstring shown;
+    for (wchar_t c : name) {
+        if (c == L'\0')
+            shown += L"<NUL>";
+        else
+            shown += c;
+    }
     return shown;
 }
 

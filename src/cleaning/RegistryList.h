@@ -53,8 +53,8 @@ Removal DeleteValue(HKEY key, std::wstring_view name);
 // key (Refused); past kMaxDepth nothing below is deleted either.
 Removal DeleteTree(HKEY parent, std::wstring_view name);
 
-// A name as the outcome shows it: a NUL, which would end the message box's text, becomes U+2400
-// SYMBOL FOR NULL.
+// A name as the outcome shows it: a NUL, which would end the message box's text, becomes "<NUL>",
+// which every font can draw (U+2400 SYMBOL FOR NULL is a blank box in many).
 std::wstring Shown(std::wstring_view name);
 // "path\name", shown so.
 std::wstring Shown(std::wstring_view path, std::wstring_view name);

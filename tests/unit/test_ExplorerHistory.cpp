@@ -375,11 +375,11 @@ TEST(ExplorerHistory, NamesHoldingANulAreDeletedOrNamed) {
 
     ExplorerHistory history(h.root);
     std::set<std::wstring> pending = Set(history.Pending());
-    for (const wchar_t* shown : {L"RecentDocs\\a\u2400b", L"TypedPaths\\a\u2400b",
-                                 L"RecentDocs\\x\u2400y\\", L"RecentDocs\\p\u2400q\\"})
+    for (const wchar_t* shown : {L"RecentDocs\\a<NUL>b", L"TypedPaths\\a<NUL>b",
+                                 L"RecentDocs\\x<NUL>y\\", L"RecentDocs\\p<NUL>q\\"})
         EXPECT_EQ(pending.count(shown), 1u) << testing::PrintToString(std::wstring(shown));
     CleanOutcome outcome = history.Clean();
-    EXPECT_EQ(outcome.refused, std::vector<std::wstring>{L"RecentDocs\\p\u2400q\\"});
+    EXPECT_EQ(outcome.refused, std::vector<std::wstring>{L"RecentDocs\\p<NUL>q\\"});
     EXPECT_EQ(outcome.removed, h.entries + 6);  // a, a NUL b twice; x, x NUL y
     EXPECT_EQ(Left(docs.get()), std::make_pair(DWORD{0}, DWORD{1}));
     EXPECT_EQ(Left(typed.get()), std::make_pair(DWORD{0}, DWORD{1}));  // its Keep subkey
