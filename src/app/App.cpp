@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "cleaning/AppLists.h"
 #include "cleaning/ExplorerHistory.h"
 #include "cleaning/JumpLists.h"
 #include "forms/Form.h"
@@ -49,6 +50,7 @@ bool App::Start() {
             std::vector<std::unique_ptr<ListCleaner>> lists;
             lists.push_back(std::make_unique<JumpLists>(ShellRecentFolder()));
             lists.push_back(std::make_unique<ExplorerHistory>());
+            lists.push_back(std::make_unique<AppLists>());
             cleaner_ = std::make_unique<Cleaner>(settings_, *folder_, std::move(lists));
             std::wstring const appDir = appDir_;
             AuxiliaryWindows windows{[] { ShowAboutModal(); },

@@ -1,5 +1,6 @@
 // Explorer's own history in the registry: recent documents, the common dialogs' recent files
-// and folders, the typed paths and the searches. The named keys are emptied and stay.
+// and folders, the typed paths, the searches and the Run box's commands. The named keys are
+// emptied and stay.
 #pragma once
 
 #include <windows.h>
@@ -7,34 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "cleaning/ListCleaner.h"
+#include "cleaning/RegistryList.h"
 
-class ExplorerHistory : public ListCleaner {
+class ExplorerHistory : public registry::Cleaner {
   public:
     // The lists are looked for under `root`\Software\Microsoft\Windows\CurrentVersion\Explorer.
     // The handle stays the caller's and must outlive this object.
-    explicit ExplorerHistory(HKEY root = HKEY_CURRENT_USER) : root_(root) {}
+    explicit ExplorerHistory(HKEY root = HKEY_CURRENT_USER);
 
     const wchar_t* ValueName() const override { return L"History"; }
     // Names relative to the Explorer key: "RecentDocs\MRUListEx" for a value, "RecentDocs\.txt\"
-    // (a trailing backslash) for a subkey; a key that refused to be opened by its own name.
+    // (a trailing backslash) for a subkey; a list that refused to be opened as itself.
     std::vector<std::wstring> Pending() override;
-    CleanOutcome Clean() override;
-    bool ChangedSinceLastPass() override;
 
   private:
-    // A named key's or one of its subkeys' last-write time and counts; absent keys are not
-    // stamped. The counts catch an addition within the clock's resolution of the last stamp.
-    struct Stamp {
-        std::wstring key;
-        FILETIME written;
-        DWORD values;
-        DWORD subkeys;
-        bool operator==(const Stamp& o) const;
-    };
-    static Stamp StampOf(const std::wstring& name, HKEY key);
-    std::vector<Stamp> Stamps() const;
+    CleanOutcome Pass() override;
+    std::vector<registry::Stamp> Stamps() const override;
 
-    HKEY root_;
-    LastPass<Stamp> last_;
+    registry::Lists lists_;
 };

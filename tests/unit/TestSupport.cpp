@@ -1,5 +1,8 @@
 #include "TestSupport.h"
 
+#include <gtest/gtest.h>
+#include <sddl.h>
+
 #include <atomic>
 
 namespace test {
@@ -122,6 +125,99 @@ std::vector<RegValue> RegValues(HKEY key) {
         values.push_back({std::move(name), type, std::move(data)});
     }
     return values;
+}
+
+win32::ScopedRegKey CreateKey(HKEY root, const std::wstring& path, DWORD options) {
+    win32::ScopedRegKey key;
+    RegCreateKeyExW(root, path.c_str(), 0, nullptr, options, KEY_ALL_ACCESS, nullptr, key.receive(),
+                    nullptr);
+    return key;
+}
+
+void SetValue(HKEY root, const std::wstring& path, const std::wstring& name, DWORD type,
+              const std::string& data) {
+    win32::ScopedRegKey key = CreateKey(root, path);
+    ASSERT_TRUE(key);
+    ASSERT_EQ(
+        RegSetValueExW(key.get(), name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
+                       static_cast<DWORD>(data.size())),
+        ERROR_SUCCESS);
+}
+
+std::string Wide(const std::wstring& text) {
+    return std::string(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * 2);
+}
+
+namespace {
+
+void DumpInto(HKEY key, const std::wstring& prefix, RegDump& out) {
+    out[prefix] = "key";
+    for (const RegValue& v : RegValues(key))
+        out[prefix + L"|" + v.name] = std::to_string(v.type) + ":" + v.data;
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[256];
+        DWORD nameSize = 256;
+        if (RegEnumKeyExW(key, i, name, &nameSize, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        std::wstring sub(name, nameSize);
+        win32::ScopedRegKey below;
+        if (sub.find(L'\0') != std::wstring::npos)
+            out[prefix + sub + L"\\"] = "NUL-named";
+        else if (RegOpenKeyExW(key, name, 0, KEY_READ, below.receive()) == ERROR_SUCCESS)
+            DumpInto(below.get(), prefix + sub + L"\\", out);
+        else
+            out[prefix + sub + L"\\"] = "unreadable";
+    }
+}
+
+// The registry's own name of HKEY_CURRENT_USER, where a link's target is written.
+std::wstring CurrentUserPath() {
+    HANDLE token = nullptr;
+    OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token);
+    std::vector<BYTE> buffer(256);
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, buffer.data(), static_cast<DWORD>(buffer.size()), &size);
+    CloseHandle(token);
+    wchar_t* sid = nullptr;
+    ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &sid);
+    std::wstring path = std::wstring(L"\\Registry\\User\\") + (sid ? sid : L"");
+    LocalFree(sid);
+    return path;
+}
+
+}  // namespace
+
+RegDump DumpOf(HKEY root, const std::wstring& path) {
+    RegDump out;
+    win32::ScopedRegKey key;
+    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, key.receive()) == ERROR_SUCCESS)
+        DumpInto(key.get(), L"", out);
+    return out;
+}
+
+bool MakeLink(const std::wstring& path, const std::wstring& target) {
+    win32::ScopedRegKey link;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr,
+                        REG_OPTION_CREATE_LINK | REG_OPTION_VOLATILE,
+                        KEY_ALL_ACCESS | KEY_CREATE_LINK, nullptr, link.receive(),
+                        nullptr) != ERROR_SUCCESS)
+        return false;
+    std::wstring to = CurrentUserPath() + L"\\" + target;
+    return RegSetValueExW(link.get(), L"SymbolicLinkValue", 0, REG_LINK,
+                          reinterpret_cast<const BYTE*>(to.data()),
+                          static_cast<DWORD>(to.size() * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+// Only through its own handle: a path would lead to the target.
+void RemoveLink(const std::wstring& path) {
+    using NtDeleteKeyFn = LONG(WINAPI*)(HANDLE);
+    auto ntDeleteKey = reinterpret_cast<NtDeleteKeyFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtDeleteKey")));
+    win32::ScopedRegKey link;
+    if (ntDeleteKey && RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), REG_OPTION_OPEN_LINK, DELETE,
+                                     link.receive()) == ERROR_SUCCESS)
+        ntDeleteKey(link.get());
 }
 
 }  // namespace test

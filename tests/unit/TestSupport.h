@@ -3,8 +3,11 @@
 
 #include <windows.h>
 
+#include <map>
 #include <string>
 #include <vector>
+
+#include "win32/Handles.h"
 
 namespace test {
 
@@ -59,6 +62,24 @@ struct RegValue {
     std::string data;
 };
 std::vector<RegValue> RegValues(HKEY key);
+
+// A key below `root`, created when missing, open with every right.
+win32::ScopedRegKey CreateKey(HKEY root, const std::wstring& path, DWORD options = 0);
+// Stores a value, creating its key; fails the test when it cannot.
+void SetValue(HKEY root, const std::wstring& path, const std::wstring& name, DWORD type,
+              const std::string& data);
+// Text as REG_SZ data, with its terminator.
+std::string Wide(const std::wstring& text);
+
+// Everything below a key: "sub\key\" => "key" for each key, "sub\key\|name" => type and data
+// for each value. A subkey whose name holds a NUL is listed, not entered.
+using RegDump = std::map<std::wstring, std::string>;
+RegDump DumpOf(HKEY root, const std::wstring& path);
+
+// A volatile registry link at `path` leading to `target`, both below HKEY_CURRENT_USER; and its
+// removal, the link itself and not what it leads to.
+bool MakeLink(const std::wstring& path, const std::wstring& target);
+void RemoveLink(const std::wstring& path);
 
 }  // namespace test
 

@@ -2,6 +2,7 @@
 
 #include <aclapi.h>
 #include <sddl.h>
+#include <winternl.h>
 
 #include <map>
 #include <set>
@@ -10,68 +11,20 @@
 
 #include "TestSupport.h"
 #include "cleaning/ExplorerHistory.h"
-#include "win32/Registry.h"
+#include "core/Settings.h"
 #include "win32/Handles.h"
 
 namespace {
 
+using test::RegDump;
+using test::Wide;
+
 std::wstring const kExplorer = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer";
-
-win32::ScopedRegKey Create(HKEY root, const std::wstring& path) {
-    win32::ScopedRegKey key;
-    RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.receive(),
-                    nullptr);
-    return key;
-}
-
-void Set(HKEY root, const std::wstring& path, const std::wstring& name, DWORD type,
-         const std::string& data) {
-    win32::ScopedRegKey key = Create(root, path);
-    ASSERT_TRUE(key);
-    ASSERT_EQ(
-        RegSetValueExW(key.get(), name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
-                       static_cast<DWORD>(data.size())),
-        ERROR_SUCCESS);
-}
-
-std::string Wide(const std::wstring& text) {  // REG_SZ data, with its terminator
-    return std::string(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * 2);
-}
 
 std::string Mru(std::initializer_list<unsigned char> order) {  // MRUListEx: DWORDs, then -1
     std::string data;
     for (unsigned char i : order) data += std::string{static_cast<char>(i), 0, 0, 0};
     return data + "\xFF\xFF\xFF\xFF";
-}
-
-// Everything below `path`: "sub\key\" for each key, "sub\key\|name" => type and data for each
-// value.
-using Dump = std::map<std::wstring, std::string>;
-
-void DumpInto(HKEY key, const std::wstring& prefix, Dump& out) {
-    out[prefix] = "key";
-    for (const test::RegValue& v : test::RegValues(key))
-        out[prefix + L"|" + v.name] = std::to_string(v.type) + ":" + v.data;
-    for (DWORD i = 0;; ++i) {
-        wchar_t name[256];
-        DWORD nameSize = 256;
-        if (RegEnumKeyExW(key, i, name, &nameSize, nullptr, nullptr, nullptr, nullptr) !=
-            ERROR_SUCCESS)
-            break;
-        win32::ScopedRegKey sub;
-        if (RegOpenKeyExW(key, name, 0, KEY_READ, sub.receive()) == ERROR_SUCCESS)
-            DumpInto(sub.get(), prefix + name + L"\\", out);
-        else
-            out[prefix + name + L"\\"] = "unreadable";
-    }
-}
-
-Dump DumpOf(HKEY root, const std::wstring& path) {
-    Dump out;
-    win32::ScopedRegKey key;
-    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, key.receive()) == ERROR_SUCCESS)
-        DumpInto(key.get(), L"", out);
-    return out;
 }
 
 bool Below(const std::wstring& entry, const std::wstring& key) {
@@ -87,24 +40,25 @@ struct History {
 
     void List(const std::wstring& key, const std::wstring& name, DWORD type,
               const std::string& data) {
-        Set(root, kExplorer + L"\\" + key, name, type, data);
+        test::SetValue(root, kExplorer + L"\\" + key, name, type, data);
         ++entries;
     }
     void Sub(const std::wstring& key, const std::wstring& sub, const std::wstring& name, DWORD type,
              const std::string& data) {
-        win32::ScopedRegKey parent = Create(root, kExplorer + L"\\" + key);
-        DWORD before = 0;
-        RegQueryInfoKeyW(parent.get(), nullptr, nullptr, nullptr, &before, nullptr, nullptr,
-                         nullptr, nullptr, nullptr, nullptr, nullptr);
-        Set(root, kExplorer + L"\\" + key + L"\\" + sub, name, type, data);
-        DWORD after = 0;
-        RegQueryInfoKeyW(parent.get(), nullptr, nullptr, nullptr, &after, nullptr, nullptr, nullptr,
-                         nullptr, nullptr, nullptr, nullptr);
-        entries += static_cast<int>(after - before);
+        win32::ScopedRegKey parent = test::CreateKey(root, kExplorer + L"\\" + key);
+        DWORD before = Subkeys(parent.get());
+        test::SetValue(root, kExplorer + L"\\" + key + L"\\" + sub, name, type, data);
+        entries += static_cast<int>(Subkeys(parent.get()) - before);
     }
     void Other(const std::wstring& key, const std::wstring& name, DWORD type,
                const std::string& data) {
-        Set(root, kExplorer + (key.empty() ? L"" : L"\\" + key), name, type, data);
+        test::SetValue(root, kExplorer + (key.empty() ? L"" : L"\\" + key), name, type, data);
+    }
+    static DWORD Subkeys(HKEY key) {
+        DWORD count = 0;
+        RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr, nullptr,
+                         nullptr, nullptr, nullptr);
+        return count;
     }
 
     History() {
@@ -131,6 +85,9 @@ struct History {
         List(L"TypedPaths", L"url2", REG_EXPAND_SZ, Wide(L"%TEMP%"));
         List(L"WordWheelQuery", L"MRUListEx", REG_BINARY, Mru({0}));
         List(L"WordWheelQuery", L"0", REG_BINARY, Wide(L"請求書"));
+        List(L"RunMRU", L"a", REG_SZ, Wide(L"regedit\\1"));
+        List(L"RunMRU", L"b", REG_SZ, Wide(L"\\\\server\\share\\1"));
+        List(L"RunMRU", L"MRUList", REG_SZ, Wide(L"ba"));
 
         // Not history: values and subkeys beside the lists, and names that begin alike.
         Other(L"", L"ShellState", REG_BINARY, std::string("\x24\0\0\0", 4));
@@ -141,6 +98,7 @@ struct History {
         Other(L"RecentDocsX", L"0", REG_BINARY, pidl);
         Other(L"TypedPaths\\Keep", L"url1", REG_SZ, Wide(L"kept"));
         Other(L"WordWheelQuery\\Keep", L"0", REG_BINARY, Wide(L"kept"));
+        Other(L"RunMRU\\Keep", L"a", REG_SZ, Wide(L"kept"));
     }
 
     HKEY Open(const std::wstring& key, REGSAM access, win32::ScopedRegKey& out) const {
@@ -155,12 +113,14 @@ const wchar_t* const kLists[] = {L"RecentDocs",
                                  L"ComDlg32\\OpenSaveMRU",
                                  L"ComDlg32\\LastVisitedMRU",
                                  L"TypedPaths",
-                                 L"WordWheelQuery"};
-bool const kSubkeysGo[] = {true, true, true, true, true, false, false};
+                                 L"WordWheelQuery",
+                                 L"RunMRU"};
+bool const kSubkeysGo[] = {true, true, true, true, true, false, false, false};
 
-// What the Explorer key should hold after a pass: the same, less the lists' contents.
-Dump Expected(const Dump& before) {
-    Dump expected;
+// What the Explorer key should hold after a pass: the same, less the lists' contents; what is
+// below a key named in `kept` (a list or subkey refused) stays as it was.
+RegDump Expected(const RegDump& before, const std::set<std::wstring>& kept = {}) {
+    RegDump expected;
     for (const auto& [entry, data] : before) {
         bool goes = false;
         for (size_t i = 0; i < std::size(kLists); ++i) {
@@ -168,9 +128,15 @@ Dump Expected(const Dump& before) {
             if (entry == key || !Below(entry, key)) continue;  // the key itself stays
             if (entry[key.size()] == L'|' || kSubkeysGo[i]) goes = true;
         }
+        for (const std::wstring& key : kept)
+            if (Below(entry, key)) goes = false;
         if (!goes) expected[entry] = data;
     }
     return expected;
+}
+
+std::set<std::wstring> Set(const std::vector<std::wstring>& names) {
+    return std::set<std::wstring>(names.begin(), names.end());
 }
 
 FILETIME Written(HKEY key) {
@@ -184,26 +150,22 @@ FILETIME Written(HKEY key) {
 
 TEST(ExplorerHistory, EmptiesTheListsKeepsTheirKeysAndTouchesNothingElse) {
     History h;
-    Dump before = DumpOf(h.root, kExplorer);
+    RegDump before = test::DumpOf(h.root, kExplorer);
     ExplorerHistory history(h.root);
     EXPECT_STREQ(history.ValueName(), L"History");
     std::vector<std::wstring> pending = history.Pending();
     EXPECT_EQ(static_cast<int>(pending.size()), h.entries);
-    EXPECT_EQ(std::set<std::wstring>(pending.begin(), pending.end()).count(L"RecentDocs\\.txt\\"),
-              1u);
+    EXPECT_EQ(Set(pending).count(L"RecentDocs\\.txt\\"), 1u);
+    EXPECT_EQ(Set(pending).count(L"RunMRU\\MRUList"), 1u);
 
     CleanOutcome outcome = history.Clean();
     EXPECT_EQ(outcome.removed, h.entries);
     EXPECT_TRUE(outcome.refused.empty());
-    Dump after = DumpOf(h.root, kExplorer);
-    EXPECT_EQ(after, Expected(before));
+    EXPECT_EQ(test::DumpOf(h.root, kExplorer), Expected(before));
     for (const wchar_t* list : kLists) {
         win32::ScopedRegKey key;
         ASSERT_TRUE(h.Open(list, KEY_READ, key)) << "the key itself stays";
-        DWORD values = 99;
-        RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values,
-                         nullptr, nullptr, nullptr, nullptr);
-        EXPECT_EQ(values, 0u);
+        EXPECT_TRUE(test::RegValues(key.get()).empty());
     }
     EXPECT_TRUE(history.Pending().empty());
 }
@@ -215,7 +177,7 @@ TEST(ExplorerHistory, MissingListsAreNotCreated) {
     CleanOutcome outcome = history.Clean();
     EXPECT_EQ(outcome.removed, 0);
     EXPECT_TRUE(outcome.refused.empty());
-    EXPECT_EQ(DumpOf(scratch.root(), L""), (Dump{{L"", "key"}}));
+    EXPECT_EQ(test::DumpOf(scratch.root(), L""), (RegDump{{L"", "key"}}));
 }
 
 // A key whose access list denies the change: the rest is still emptied, and what refused is
@@ -237,11 +199,10 @@ TEST(ExplorerHistory, KeyThatRefusesIsReportedAndTheRestIsEmptied) {
 
     ExplorerHistory history(h.root);
     CleanOutcome outcome = history.Clean();
-    EXPECT_EQ(std::set<std::wstring>(outcome.refused.begin(), outcome.refused.end()),
+    EXPECT_EQ(Set(outcome.refused),
               (std::set<std::wstring>{L"WordWheelQuery", L"RecentDocs\\.txt\\"}));
     EXPECT_EQ(outcome.removed, h.entries - 2 - 1);  // WordWheelQuery's two values, .txt
-    std::vector<std::wstring> left = history.Pending();
-    EXPECT_EQ(std::set<std::wstring>(left.begin(), left.end()),
+    EXPECT_EQ(Set(history.Pending()),
               (std::set<std::wstring>{L"WordWheelQuery\\MRUListEx", L"WordWheelQuery\\0",
                                       L"RecentDocs\\.txt\\"}));
 
@@ -287,10 +248,12 @@ TEST(ExplorerHistory, ChangedSinceLastPassAndNoRewriteWhenNothingChanged) {
         {L"a value rewritten", L"TypedPaths", L"url1"},
         {L"a new subkey", L"RecentDocs\\.doc", L"0"},
         {L"a value in a subkey", L"RecentDocs\\.doc", L"1"},
+        {L"a command in the Run box", L"RunMRU", L"a"},
     };
     for (const Change& change : changes) {
         Sleep(20);  // past the registry clock's resolution
-        Set(h.root, kExplorer + L"\\" + change.key, change.name, REG_SZ, Wide(change.what));
+        test::SetValue(h.root, kExplorer + L"\\" + change.key, change.name, REG_SZ,
+                       Wide(change.what));
         EXPECT_TRUE(history.ChangedSinceLastPass()) << testing::PrintToString(change.what);
         EXPECT_FALSE(history.ChangedSinceLastPass()) << testing::PrintToString(change.what);
     }
@@ -299,71 +262,171 @@ TEST(ExplorerHistory, ChangedSinceLastPassAndNoRewriteWhenNothingChanged) {
     EXPECT_TRUE(history.ChangedSinceLastPass()) << "a list key gone";
 }
 
+// Registry links at a list, at a subkey in one, and at a key on the way to four lists
+// (ComDlg32): each is refused and named, what they lead to is not touched, and the rest is
+// emptied as usual.
+TEST(ExplorerHistory, RegistryLinksAnywhereOnTheWayAreNotFollowed) {
+    History h;
+    std::wstring const explorer = h.scratch.path() + L"\\" + kExplorer;
+    std::wstring const elsewhere = h.scratch.path() + L"\\Elsewhere";
+    for (const wchar_t* key : {L"", L"\\OpenSaveMRU\\txt", L"\\OpenSavePidlMRU",
+                               L"\\LastVisitedMRU", L"\\LastVisitedPidlMRU\\Below"})
+        test::SetValue(h.root, std::wstring(L"Elsewhere") + key, L"precious", REG_SZ,
+                       Wide(L"kept"));
+    for (const wchar_t* key : {L"TypedPaths", L"ComDlg32"}) {
+        RegDeleteTreeW(h.root, (kExplorer + L"\\" + key).c_str());
+        RegDeleteKeyW(h.root, (kExplorer + L"\\" + key).c_str());
+        ASSERT_TRUE(test::MakeLink(explorer + L"\\" + key, elsewhere));
+    }
+    ASSERT_TRUE(test::MakeLink(explorer + L"\\RecentDocs\\Linked", elsewhere));
+    RegDump const target = test::DumpOf(h.root, L"Elsewhere");
+    ASSERT_EQ(test::DumpOf(h.root, kExplorer + L"\\ComDlg32"), target) << "the link leads there";
+    RegDump const before = test::DumpOf(h.root, kExplorer);
+
+    ExplorerHistory history(h.root);
+    std::set<std::wstring> const refused = {L"TypedPaths",
+                                            L"RecentDocs\\Linked\\",
+                                            L"ComDlg32\\OpenSavePidlMRU",
+                                            L"ComDlg32\\OpenSaveMRU",
+                                            L"ComDlg32\\LastVisitedPidlMRU",
+                                            L"ComDlg32\\LastVisitedMRU"};
+    EXPECT_EQ(Set(history.Pending()).count(L"ComDlg32\\OpenSaveMRU"), 1u);
+    CleanOutcome outcome = history.Clean();
+    EXPECT_EQ(Set(outcome.refused), refused);
+    EXPECT_EQ(test::DumpOf(h.root, L"Elsewhere"), target);
+    EXPECT_EQ(test::DumpOf(h.root, kExplorer),
+              Expected(before, {L"TypedPaths\\", L"RecentDocs\\Linked\\", L"ComDlg32\\"}));
+
+    for (const wchar_t* key : {L"RecentDocs\\Linked", L"TypedPaths", L"ComDlg32"})
+        test::RemoveLink(explorer + L"\\" + key);
+}
+
 namespace {
 
-// The registry's own name of HKEY_CURRENT_USER, where a link's target is written.
-std::wstring CurrentUserPath() {
-    HANDLE token = nullptr;
-    OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token);
-    std::vector<BYTE> buffer(256);
-    DWORD size = 0;
-    GetTokenInformation(token, TokenUser, buffer.data(), static_cast<DWORD>(buffer.size()), &size);
-    CloseHandle(token);
-    wchar_t* sid = nullptr;
-    ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &sid);
-    std::wstring path = std::wstring(L"\\Registry\\User\\") + (sid ? sid : L"");
-    LocalFree(sid);
-    return path;
-}
+// The native calls a test needs to make names that the Win32 ones cannot: counted, with a NUL.
+struct NativeKeys {
+    using CreateKey = LONG(WINAPI*)(HANDLE*, ACCESS_MASK, OBJECT_ATTRIBUTES*, ULONG,
+                                    UNICODE_STRING*, ULONG, ULONG*);
+    using SetValueKey = LONG(WINAPI*)(HANDLE, UNICODE_STRING*, ULONG, ULONG, const void*, ULONG);
+    using DeleteKey = LONG(WINAPI*)(HANDLE);
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    CreateKey create = Get<CreateKey>("NtCreateKey");
+    SetValueKey set = Get<SetValueKey>("NtSetValueKey");
+    DeleteKey remove = Get<DeleteKey>("NtDeleteKey");
 
-// A link key at `path` leading to `target` (both below HKEY_CURRENT_USER).
-bool MakeLink(const std::wstring& path, const std::wstring& target) {
-    win32::ScopedRegKey link;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr,
-                        REG_OPTION_CREATE_LINK | REG_OPTION_VOLATILE,
-                        KEY_ALL_ACCESS | KEY_CREATE_LINK, nullptr, link.receive(),
-                        nullptr) != ERROR_SUCCESS)
-        return false;
-    std::wstring to = CurrentUserPath() + L"\\" + target;
-    return RegSetValueExW(link.get(), L"SymbolicLinkValue", 0, REG_LINK,
-                          reinterpret_cast<const BYTE*>(to.data()),
-                          static_cast<DWORD>(to.size() * sizeof(wchar_t))) == ERROR_SUCCESS;
-}
+    template <typename T>
+    T Get(const char* name) const {
+        return reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(ntdll, name)));
+    }
+    static UNICODE_STRING Counted(const std::wstring& name) {
+        USHORT bytes = static_cast<USHORT>(name.size() * sizeof(wchar_t));
+        return UNICODE_STRING{bytes, bytes, const_cast<wchar_t*>(name.data())};
+    }
+    // A volatile subkey, so that one left behind by a failing test goes with the session.
+    win32::ScopedRegKey Key(HKEY parent, const std::wstring& name) const {
+        UNICODE_STRING counted = Counted(name);
+        OBJECT_ATTRIBUTES attributes{sizeof attributes, parent, &counted, 0x40, nullptr, nullptr};
+        HANDLE key = nullptr;
+        ULONG disposition = 0;
+        create(&key, KEY_ALL_ACCESS, &attributes, 0, nullptr, REG_OPTION_VOLATILE, &disposition);
+        return win32::ScopedRegKey(static_cast<HKEY>(key));
+    }
+    bool Value(HKEY key, const std::wstring& name) const {
+        UNICODE_STRING counted = Counted(name);
+        return set(key, &counted, 0, REG_SZ, L"x", 4) == 0;
+    }
+};
 
-// The link itself, not its target: only through its own handle.
-void RemoveLink(const std::wstring& path) {
-    using NtDeleteKeyFn = LONG(WINAPI*)(HANDLE);
-    auto ntDeleteKey = reinterpret_cast<NtDeleteKeyFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtDeleteKey")));
-    win32::ScopedRegKey link;
-    if (ntDeleteKey && RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), REG_OPTION_OPEN_LINK, DELETE,
-                                     link.receive()) == ERROR_SUCCESS)
-        ntDeleteKey(link.get());
+// Counts of what is left in a list: values, subkeys.
+std::pair<DWORD, DWORD> Left(HKEY key) {
+    DWORD values = 99, subkeys = 99;
+    RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
+                     nullptr, nullptr, nullptr);
+    return {values, subkeys};
 }
 
 }  // namespace
 
-// A list key, or a subkey in one, that is a registry link to a key outside: it is refused, and
-// what it leads to is not touched.
-TEST(ExplorerHistory, RegistryLinksAreNotFollowed) {
+// Values and subkeys whose names hold a NUL, beside ones named as their first part: all of them
+// go, by their counted names; one that refuses is named in a form a message box can show.
+TEST(ExplorerHistory, NamesHoldingANulAreDeletedOrNamed) {
     History h;
-    std::wstring explorer = h.scratch.path() + L"\\" + kExplorer;
-    Set(h.root, kExplorer + L"\\Elsewhere", L"precious", REG_SZ, Wide(L"kept"));
-    Set(h.root, kExplorer + L"\\Elsewhere\\Below", L"precious", REG_SZ, Wide(L"kept"));
-    RegDeleteTreeW(h.root, (kExplorer + L"\\TypedPaths").c_str());
-    RegDeleteKeyW(h.root, (kExplorer + L"\\TypedPaths").c_str());
-    ASSERT_TRUE(MakeLink(explorer + L"\\TypedPaths", explorer + L"\\Elsewhere"));
-    ASSERT_TRUE(MakeLink(explorer + L"\\RecentDocs\\Linked", explorer + L"\\Elsewhere"));
-    Dump elsewhere = DumpOf(h.root, kExplorer + L"\\Elsewhere");
-    ASSERT_EQ(DumpOf(h.root, kExplorer + L"\\TypedPaths"), elsewhere) << "the link leads there";
+    NativeKeys nt;
+    std::wstring const a0b(L"a\0b", 3), x0y(L"x\0y", 3), p0q(L"p\0q", 3);
+    win32::ScopedRegKey docs, typed;
+    ASSERT_TRUE(h.Open(L"RecentDocs", KEY_ALL_ACCESS, docs));
+    ASSERT_TRUE(h.Open(L"TypedPaths", KEY_ALL_ACCESS, typed));
+    for (HKEY key : {docs.get(), typed.get()}) {
+        ASSERT_TRUE(nt.Value(key, a0b));
+        ASSERT_TRUE(nt.Value(key, L"a"));
+    }
+    ASSERT_TRUE(nt.Key(docs.get(), x0y));
+    ASSERT_TRUE(nt.Key(nt.Key(docs.get(), L"x").get(), x0y));
+    ASSERT_TRUE(nt.Value(nt.Key(docs.get(), x0y).get(), a0b));
+    win32::ScopedRegKey refusing = nt.Key(docs.get(), p0q);
+    PSECURITY_DESCRIPTOR denyDelete = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+        L"D:(D;;SD;;;WD)(A;;KA;;;WD)", SDDL_REVISION_1, &denyDelete, nullptr));
+    ASSERT_EQ(RegSetKeySecurity(refusing.get(), DACL_SECURITY_INFORMATION, denyDelete),
+              ERROR_SUCCESS);
+    LocalFree(denyDelete);
+    RegDump const before = test::DumpOf(h.root, kExplorer);
 
     ExplorerHistory history(h.root);
+    std::set<std::wstring> pending = Set(history.Pending());
+    for (const wchar_t* shown : {L"RecentDocs\\a<NUL>b", L"TypedPaths\\a<NUL>b",
+                                 L"RecentDocs\\x<NUL>y\\", L"RecentDocs\\p<NUL>q\\"})
+        EXPECT_EQ(pending.count(shown), 1u) << testing::PrintToString(std::wstring(shown));
     CleanOutcome outcome = history.Clean();
-    EXPECT_EQ(std::set<std::wstring>(outcome.refused.begin(), outcome.refused.end()),
-              (std::set<std::wstring>{L"TypedPaths", L"RecentDocs\\Linked\\"}));
-    EXPECT_EQ(DumpOf(h.root, kExplorer + L"\\Elsewhere"), elsewhere);
-    EXPECT_EQ(DumpOf(h.root, kExplorer + L"\\RecentDocs\\Linked"), elsewhere) << "link kept";
+    EXPECT_EQ(outcome.refused, std::vector<std::wstring>{L"RecentDocs\\p<NUL>q\\"});
+    EXPECT_EQ(outcome.removed, h.entries + 6);  // a, a NUL b twice; x, x NUL y
+    EXPECT_EQ(Left(docs.get()), std::make_pair(DWORD{0}, DWORD{1}));
+    EXPECT_EQ(Left(typed.get()), std::make_pair(DWORD{0}, DWORD{1}));  // its Keep subkey
+    EXPECT_EQ(test::DumpOf(h.root, kExplorer),
+              Expected(before, {std::wstring(L"RecentDocs\\p\0q\\", 13)}));
 
-    RemoveLink(explorer + L"\\RecentDocs\\Linked");
-    RemoveLink(explorer + L"\\TypedPaths");
+    PSECURITY_DESCRIPTOR allow = nullptr;
+    ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;KA;;;WD)", SDDL_REVISION_1, &allow,
+                                                         nullptr);
+    RegSetKeySecurity(refusing.get(), DACL_SECURITY_INFORMATION, allow);
+    LocalFree(allow);
+    nt.remove(refusing.get());
 }
+
+// Deleting a subtree holds a stack of open keys, not of calls: one nested as deep as Windows
+// allows goes, and one a level deeper is refused whole, nothing below it deleted.
+TEST(ExplorerHistory, NestingPastTheDepthLimitIsRefusedWhole) {
+    struct Case {
+        size_t depth;  // keys in the subtree, its top one included
+        bool goes;
+    } const cases[] = {{512, true}, {513, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth);
+        History h;
+        win32::ScopedRegKey docs;
+        ASSERT_TRUE(h.Open(L"RecentDocs", KEY_ALL_ACCESS, docs));
+        {
+            // Volatile, so that the prefix's registry file stays small.
+            win32::ScopedRegKey key = test::CreateKey(docs.get(), L"Deep", REG_OPTION_VOLATILE);
+            for (size_t level = 1; level < c.depth; ++level)
+                key = test::CreateKey(key.get(), L"d", REG_OPTION_VOLATILE);
+            ASSERT_EQ(RegSetValueExW(key.get(), L"bottom", 0, REG_SZ,
+                                     reinterpret_cast<const BYTE*>(L"x"), 4),
+                      ERROR_SUCCESS);
+        }
+        RegDump const before = test::DumpOf(h.root, kExplorer);
+
+        ExplorerHistory history(h.root);
+        CleanOutcome outcome = history.Clean();
+        if (c.goes) {
+            EXPECT_TRUE(outcome.refused.empty());
+            EXPECT_EQ(outcome.removed, h.entries + 1);
+            EXPECT_EQ(test::DumpOf(h.root, kExplorer), Expected(before));
+        } else {
+            EXPECT_EQ(outcome.refused, std::vector<std::wstring>{L"RecentDocs\\Deep\\"});
+            EXPECT_EQ(outcome.removed, h.entries);
+            EXPECT_EQ(test::DumpOf(h.root, kExplorer), Expected(before, {L"RecentDocs\\Deep\\"}));
+        }
+    }
+}
+

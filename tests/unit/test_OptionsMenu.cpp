@@ -69,11 +69,12 @@ TEST_F(MenuTest, MenuTreeAsDesigned) {
         GetMenuStringW(root, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
         top.push_back(text);
     }
-    EXPECT_EQ(top, (std::vector<std::wstring>{
-                       L"Windows起動時(&W)", L"メッセージ(&M)", L"ビープ音(&B)",
-                       L"アニメーション(&A)", L"常に削除(&D)", L"", L"ジャンプリスト(&J)",
-                       L"エクスプローラーの履歴(&E)", L"サインアウト時に削除(&S)", L"",
-                       L"バージョン情報(&V)", L"ヘルプ表示(&H)", L"", L"終了(&X)"}));
+    EXPECT_EQ(top,
+              (std::vector<std::wstring>{
+                  L"Windows起動時(&W)", L"メッセージ(&M)", L"ビープ音(&B)", L"アニメーション(&A)",
+                  L"常に削除(&D)", L"", L"ジャンプリスト(&J)", L"エクスプローラーの履歴(&E)",
+                  L"Office・アプリの履歴(&O)", L"サインアウト時に削除(&S)", L"",
+                  L"バージョン情報(&V)", L"ヘルプ表示(&H)", L"", L"終了(&X)"}));
     struct Item {
         int index;
         const wchar_t* caption;
@@ -88,7 +89,7 @@ TEST_F(MenuTest, MenuTreeAsDesigned) {
     EXPECT_EQ(Marks(1000), "01");
     EXPECT_EQ(Marks(2000), "01");
     EXPECT_EQ(Marks(3000), "10");
-    for (int first : {4000, 5000, 6000, 7000}) EXPECT_EQ(Marks(first), "01") << first;
+    for (int first : {4000, 5000, 6000, 7000, 8000}) EXPECT_EQ(Marks(first), "01") << first;
 }
 
 TEST_F(MenuTest, FirstStartWritesDefaultsAndRegisters) {
@@ -98,7 +99,7 @@ TEST_F(MenuTest, FirstStartWritesDefaultsAndRegisters) {
     EXPECT_EQ(Setting(kValueBeep), L"ON");
     EXPECT_EQ(Setting(kValueAni), L"ON");
     EXPECT_EQ(Setting(kValueAlways), L"OFF");
-    for (const wchar_t* later : {kValueJumpList, kValueHistory, kValueSignOut})
+    for (const wchar_t* later : {kValueJumpList, kValueHistory, kValueApps, kValueSignOut})
         EXPECT_EQ(Setting(later), L"OFF") << "off until the user chooses";
     EXPECT_EQ(Marks(0), "10");
     EXPECT_EQ(Marks(1000), "10");
@@ -123,13 +124,14 @@ TEST_F(MenuTest, StoredTextsMarkTheirGroups) {
         test::ScratchKey u, m;
         Make(u.root(), m.root(), kAppDir);
         for (const wchar_t* name : {kValueMessage, kValueBeep, kValueAni, kValueAlways,
-                                    kValueJumpList, kValueHistory, kValueSignOut})
+                                    kValueJumpList, kValueHistory, kValueApps, kValueSignOut})
             win32::RegWriteString(u.root(), kSettingsKey, name, c.stored);
         menu->MarkAtLoad();
         EXPECT_EQ(Marks(2000), c.beepMarks);
         EXPECT_EQ(Marks(4000), c.alwaysMarks);
         EXPECT_EQ(Marks(5000), c.alwaysMarks);
         EXPECT_EQ(Marks(7000), c.alwaysMarks);
+        EXPECT_EQ(Marks(8000), c.alwaysMarks);
         if (c.stored != L"ON" && c.stored != L"OFF") {
             EXPECT_EQ(Marks(3000), "10") << "as designed";
             EXPECT_EQ(win32::RegReadString(u.root(), kSettingsKey, kValueBeep), c.stored)
@@ -178,7 +180,7 @@ TEST_F(MenuTest, OptionChoicesStoreOnAndOff) {
         const wchar_t* value;
     } const groups[] = {{1000, kValueMessage}, {2000, kValueBeep},     {3000, kValueAni},
                         {4000, kValueAlways},  {5000, kValueJumpList}, {6000, kValueHistory},
-                        {7000, kValueSignOut}};
+                        {7000, kValueSignOut}, {8000, kValueApps}};
     for (const Case& g : groups) {
         Choose(g.first + 1);
         EXPECT_EQ(Setting(g.value), L"OFF");

@@ -1,0 +1,33 @@
+// The recent lists of Office and of the programs that come with Windows: Office's recent documents
+// and places, every pin kept and renumbered; Paint's and WordPad's recent files; Windows Media
+// Player's recent files and addresses. The keys themselves stay.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "cleaning/RegistryList.h"
+
+class AppLists : public registry::Cleaner {
+  public:
+    // The lists are looked for under `root`\Software\Microsoft. The handle stays the caller's and
+    // must outlive this object.
+    explicit AppLists(HKEY root = HKEY_CURRENT_USER);
+
+    const wchar_t* ValueName() const override { return L"Apps"; }
+    // Names relative to Software\Microsoft: "Office\16.0\Word\File MRU\Item 3",
+    // "MediaPlayer\Player\RecentFileList\File0"; a key that refused to be opened as itself.
+    std::vector<std::wstring> Pending() override;
+
+  private:
+    CleanOutcome Pass() override;
+    std::vector<registry::Stamp> Stamps() const override;
+    // Hands every Office list's key, opened as itself with `access`, to `each`; a key on the way
+    // that does not open (a link, a refusal) is named in `refused`.
+    void ForEachOfficeList(REGSAM access, const registry::Lists::Each& each,
+                           std::vector<std::wstring>& refused) const;
+
+    registry::Lists lists_;
+};
