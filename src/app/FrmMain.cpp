@@ -2,6 +2,7 @@
 
 #include "app/ModuleMain.h"
 #include "cleaning/AlwaysClean.h"
+#include "cleaning/JumpLists.h"
 #include "forms/App.h"
 #include "forms/Guard.h"
 #include "forms/Scale.h"
@@ -112,10 +113,12 @@ void FrmMain::KeepWatching() {
 void FrmMain::CleanAtSignOut() {
     if (!OptionOn(kValueSignOut)) return;
     PurgeRecent(fileMain, RescanRecent(fileMain));
-    lists.ClearOn();
+    NotifyShellOfJumpLists(lists.ClearOn());
 }
 
 void FrmMain::Load() {
+    // Whatever the options: a jump list whose replacement was cut short is made whole first.
+    JumpLists(ShellRecentFolder()).Recover();
     AppDir = WithTrailingBackslash(forms::AppPath());
     ReadyFlag = forms::kTrue;
     menu.MarkAtLoad(AppDir);

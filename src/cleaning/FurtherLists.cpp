@@ -29,6 +29,7 @@ CleanOutcome FurtherLists::Clear(bool onlyChanged) {
         if (onlyChanged && !list->ChangedSinceLastPass()) continue;
         CleanOutcome one = list->Clean();
         all.removed += one.removed;
+        all.jumpListsChanged = all.jumpListsChanged || one.jumpListsChanged;
         all.refused.insert(all.refused.end(), one.refused.begin(), one.refused.end());
     }
     return all;

@@ -14,6 +14,8 @@ struct CleanOutcome {
     // Should have gone and could not: a locked file, a registry value or key that refused. What
     // is kept on purpose (a list with pins, an unknown format, a link) is not here.
     std::vector<std::wstring> refused;
+    // The jump lists deleted or rewrote a list: the click and the sign-out pass tell the shell.
+    bool jumpListsChanged = false;
 };
 
 class ListCleaner {

@@ -1,5 +1,6 @@
 #include "cleaning/TrayClick.h"
 
+#include "cleaning/JumpLists.h"
 #include "forms/MsgBox.h"
 #include "forms/Platform.h"
 #include "settings/ModuleReg.h"
@@ -53,6 +54,7 @@ void LeftClick(const TrayContext& frm) {
     int removed = count ? PurgeRecent(frm.fileMain, count) : 0;
     int remaining = count ? RescanRecent(frm.fileMain) : 0;
     CleanOutcome further = frm.lists ? frm.lists->ClearOn() : CleanOutcome{};
+    NotifyShellOfJumpLists(further);
     removed += further.removed;
     std::vector<std::wstring> left;
     for (int i = 0; i < remaining; ++i) left.push_back(frm.fileMain.List(i));

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "JumpListFixtures.h"
 #include "TestSupport.h"
 #include "Version.h"
 #include "app/FrmMain.h"
+#include "cleaning/JumpLists.h"
 #include "app/ModuleMain.h"
 #include "forms/Platform.h"
 #include "forms/Scale.h"
@@ -149,11 +151,21 @@ TEST_F(MainWindowTest, AtSignOutTheFolderIsCleanedBeforeTheIconGoesOnlyWhenAsked
         SCOPED_TRACE(testing::PrintToString(std::wstring(signOut)));
         ScopedOption option(kValueSignOut, signOut);
         ScopedOption silent(kValueMessage, L"ON");  // no box may show at sign-out anyway
+        ScopedOption jumpLists(kValueJumpList, L"ON");
         FrmMain main;
         main.menu.userRoot = user.root();
         main.menu.machineRoot = machine.root();
         main.fileMain.Path = dir.path();
         dir.File(L"doc.lnk");
+        test::ScratchFolder recent;
+        std::wstring list =
+            recent.Folder(L"AutomaticDestinations") + L"\\a.automaticDestinations-ms";
+        ASSERT_TRUE(test::WriteJumpList(list, test::JumpListSpec::Mixed(3, 0, 2, L"out")));
+        std::vector<std::unique_ptr<ListCleaner>> cleaners;
+        cleaners.push_back(std::make_unique<JumpLists>(recent.path()));
+        main.lists = FurtherLists(std::move(cleaners));
+        int notices = 0;
+        seam->SHChangeNotify = [&](LONG, UINT, const void*, const void*) { ++notices; };
         main.LoadForm();
         bool leftAtDelete = false;
         std::vector<std::wstring> boxes;
@@ -168,6 +180,8 @@ TEST_F(MainWindowTest, AtSignOutTheFolderIsCleanedBeforeTheIconGoesOnlyWhenAsked
         EXPECT_EQ(SendMessageW(main.hWnd(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
         SendMessageW(main.hWnd(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
         EXPECT_EQ(leftAtDelete, std::wstring(signOut) != L"ON");
+        EXPECT_EQ(test::Exists(list), std::wstring(signOut) != L"ON");
+        EXPECT_EQ(notices, std::wstring(signOut) == L"ON" ? 1 : 0) << "the shell told once";
         EXPECT_TRUE(boxes.empty());
         DeleteFileW((dir / L"doc.lnk").c_str());
         DestroyWindow(main.hWnd());

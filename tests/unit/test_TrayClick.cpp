@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "JumpListFixtures.h"
 #include "TestSupport.h"
 #include "cleaning/AlwaysClean.h"
 #include "cleaning/ExplorerHistory.h"
 #include "cleaning/FurtherLists.h"
+#include "cleaning/JumpLists.h"
 #include "cleaning/TrayClick.h"
 #include "forms/Platform.h"
 #include "resource.h"
@@ -262,6 +264,80 @@ TEST_F(ClickTest, ListsThatAreOnAreClearedByTheClickEvenWithAnEmptyFolder) {
     EXPECT_EQ(boxes, std::vector<std::wstring>{kCleaned});
     RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueHistory, before);
     frm.lists = nullptr;
+}
+
+// The jump lists of a Recent folder of the test's own, switched on for one test.
+struct JumpListsOn {
+    explicit JumpListsOn(TrayContext& frm) : frm_(frm) {
+        std::vector<std::unique_ptr<ListCleaner>> cleaners;
+        cleaners.push_back(std::make_unique<JumpLists>(recent.path()));
+        lists = std::make_unique<FurtherLists>(std::move(cleaners));
+        frm_.lists = lists.get();
+        RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueJumpList, L"ON");
+        // Inside the test's own override of the platform, which puts the real call back.
+        forms::platform().SHChangeNotify = [this](LONG, UINT, const void*, const void*) {
+            ++notices;
+        };
+    }
+    ~JumpListsOn() {
+        frm_.lists = nullptr;
+        RegWriteString(HKEY_CURRENT_USER, kSettingsKey, kValueJumpList, saved);
+    }
+    std::wstring Make(const std::wstring& stem, int pinned, int others) {
+        std::wstring path = folder + L"\\" + stem + L".automaticDestinations-ms";
+        EXPECT_TRUE(test::WriteJumpList(path, test::JumpListSpec::Mixed(4, pinned, others, stem)));
+        return path;
+    }
+
+    TrayContext& frm_;
+    std::wstring saved = RegReadString(HKEY_CURRENT_USER, kSettingsKey, kValueJumpList);
+    test::ScratchFolder recent;
+    std::wstring folder = recent.Folder(L"AutomaticDestinations");
+    std::unique_ptr<FurtherLists> lists;
+    int notices = 0;  // shell notices
+};
+
+// A list pruned or deleted is removed as far as the click goes: it confirms, and tells the shell
+// once; pins alone are nothing removed; the tick prunes silently and tells nobody.
+TEST_F(ClickTest, JumpListsChangedByTheClickAreConfirmedAndToldToTheShellOnceNeverByTheTick) {
+    JumpListsOn on(frm);
+    Options(L"OFF", L"OFF", L"ON");
+    std::wstring pins = on.Make(L"pins", 2, 0);
+    std::string pinsBytes = test::ReadAll(pins);
+    picTrayEvent_MouseDown(frm, 1);
+    EXPECT_TRUE(boxes.empty()) << "only pins: nothing removed, no box";
+    EXPECT_EQ(on.notices, 0);
+
+    std::wstring some = on.Make(L"some", 1, 3);
+    std::wstring none = on.Make(L"none", 0, 2);
+    picTrayEvent_MouseDown(frm, 1);
+    EXPECT_EQ(boxes, std::vector<std::wstring>{kCleaned});
+    EXPECT_EQ(on.notices, 1);
+    EXPECT_FALSE(test::Exists(none));
+    EXPECT_EQ(test::ReadStorage(some)->size(), 2u) << "DestList and the one pin";
+    EXPECT_TRUE(test::ReadAll(pins) == pinsBytes);
+
+    Options(L"OFF", L"OFF", L"ON", L"ON");
+    std::wstring later = on.Make(L"later", 1, 2);
+    tmrEvery_Timer(frm);
+    EXPECT_EQ(test::ReadStorage(later)->size(), 2u) << "pruned by the tick";
+    EXPECT_EQ(on.notices, 1);
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(ClickTest, AJumpListHeldByAnotherProgramIsNamedInTheWarning) {
+    JumpListsOn on(frm);
+    Options(L"OFF", L"OFF", L"ON");
+    std::wstring held = on.Make(L"held", 1, 2);
+    std::string bytes = test::ReadAll(held);
+    HANDLE hold = CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(hold, INVALID_HANDLE_VALUE);
+    picTrayEvent_MouseDown(frm, 1);
+    CloseHandle(hold);
+    EXPECT_EQ(boxes, std::vector<std::wstring>{L"Zorvane|" + NotAllDeletedText({held}) + L"|48"});
+    EXPECT_TRUE(test::ReadAll(held) == bytes);
+    EXPECT_EQ(on.notices, 0);
 }
 
 TEST_F(ClickTest, RightClickOpensTheMenuOnlyWhenReadyAndOtherButtonsDoNothing) {
