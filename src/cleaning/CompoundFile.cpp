@@ -36,6 +36,7 @@ size_t const kAtFirstDifat = 68, kAtDifatSectors = 72, kAtDifat = 76;
 // Directory entries: 128 bytes; the name holds at most 31 characters and its terminator.
 size_t const kEntryBytes = 128;
 size_t const kNameChars = 32;
+wchar_t const kNotInNames[] = {L'/', L'\\', L':', L'!', L'\0'};
 size_t const kAtNameBytes = 64, kAtType = 66, kAtColour = 67, kAtLeft = 68, kAtRight = 72;
 size_t const kAtChild = 76, kAtClsid = 80, kAtState = 96, kAtCreated = 100, kAtModified = 108;
 size_t const kAtStart = 116, kAtSize = 120;
@@ -321,7 +322,7 @@ std::vector<unsigned char> WriteCompoundFile(const CompoundFile& file) {
     size_t miniSectors = 0, largeSectors = 0;
     for (const CompoundStream& stream : file.streams) {
         if (stream.name.empty() || stream.name.size() >= kNameChars ||
-            stream.name.find(L'\0') != std::wstring::npos ||
+            stream.name.find_first_of(kNotInNames, 0, 5) != std::wstring::npos ||
             stream.bytes.size() > kMaxCompoundFileBytes)
             return {};
         if (stream.bytes.size() >= kMiniStreamCutoff)

@@ -46,6 +46,7 @@ bool EndsWith(const std::wstring& name, const std::wstring& suffix) {
 // whatever their name. A missing or unreadable folder lists nothing.
 std::vector<WIN32_FIND_DATAW> PlainFiles(const std::wstring& folder, const std::wstring& suffix) {
     std::vector<WIN32_FIND_DATAW> files;
+    if (folder.empty()) return files;
     WIN32_FIND_DATAW data;
     forms::ScopedFind find(FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &data,
                                             FindExSearchNameMatch, nullptr, 0));
@@ -271,8 +272,9 @@ bool JumpLists::Entry::operator==(const Entry& o) const {
            written.dwHighDateTime == o.written.dwHighDateTime && size == o.size;
 }
 
+// Without a Recent folder there is none: never "\AutomaticDestinations", the current drive's.
 JumpLists::JumpLists(const std::wstring& recentFolder)
-    : folder_(recentFolder + L"\\AutomaticDestinations") {}
+    : folder_(recentFolder.empty() ? std::wstring() : recentFolder + L"\\AutomaticDestinations") {}
 
 std::vector<JumpLists::Entry> JumpLists::List() const {
     std::vector<Entry> entries;

@@ -129,6 +129,8 @@ TEST(CompoundFile, WritesNothingItCannotWriteAsTheFormatSays) {
     EXPECT_FALSE(write(3, {L"0123456789abcdefghijklmnopqrstu"}).empty()) << "31 characters fit";
     EXPECT_TRUE(write(3, {L"0123456789abcdefghijklmnopqrstuv"}).empty()) << "32 do not";
     EXPECT_TRUE(write(3, {L""}).empty());
+    for (const wchar_t* name : {L"a/b", L"a\\b", L"a:b", L"a!b"})
+        EXPECT_TRUE(write(3, {name}).empty()) << "a character no name may hold";
     EXPECT_TRUE(write(3, {L"DestList", L"destlist"}).empty()) << "names differ in more than case";
     EXPECT_TRUE(write(2, {L"a"}).empty());
     EXPECT_TRUE(write(5, {L"a"}).empty());

@@ -471,7 +471,9 @@ TEST(JumpLists, NothingToChangeSaysSo) {
     WriteBytes(lists + L"\\odd" + kExt, "odd");
     test::ScratchFolder noLists;  // a Recent folder without AutomaticDestinations
 
-    for (const std::wstring& recent : {pinnedOnly.path(), noLists.path(), noLists / L"missing"}) {
+    // No Recent folder at all (the shell has none) is no folder, not the drive's root.
+    for (const std::wstring& recent :
+         {pinnedOnly.path(), noLists.path(), noLists / L"missing", std::wstring()}) {
         JumpLists cleaner(recent);
         EXPECT_TRUE(cleaner.Pending().empty());
         CleanOutcome outcome = cleaner.Clean();
@@ -814,5 +816,6 @@ TEST(JumpLists, TheShellIsToldOnlyWhenAListWasDeletedOrRewritten) {
     CleanOutcome lists;
     lists.jumpListsChanged = true;
     NotifyShellOfJumpLists(lists);
-    EXPECT_EQ(seen, (std::vector<std::pair<LONG, UINT>>{{SHCNE_ASSOCCHANGED, static_cast<UINT>(SHCNF_IDLIST)}}));
+    EXPECT_EQ(seen, (std::vector<std::pair<LONG, UINT>>{
+                        {SHCNE_ASSOCCHANGED, static_cast<UINT>(SHCNF_IDLIST)}}));
 }
