@@ -187,19 +187,20 @@ enum class Rewrite {
 //  1. the pruned copy is built in memory and read back with the same reader; unless it gives
 //     exactly the pinned entries, nothing is written;
 //  2. a backup of the list's bytes is created with CREATE_NEW directly in the folder, under the
-//     list's name without the list extension at its end (never over an existing one), checked
-//     by its own final path, written and flushed;
+//     list's name followed by kJumpListBackupSuffix, so that it no longer ends in the list
+//     extension (never over an existing one), checked by its own final path, written and flushed;
 //  3. the list is cut to nothing, written with the pruned bytes, its end set, and flushed,
 //     through the held handle;
 //  4. the backup is deleted through its own handle.
-// Why it holds: until step 2's flush the list is untouched; from then until step 4 a flushed
-// backup of the original stands beside it. A crash or power loss at any point therefore leaves
-// the original, the pruned list, or a half-written list beside a whole backup. At the next start
-// Recover keeps the list when it reads with certainty and holds every pinned entry of the backup
-// (the original, or the pruned copy), and writes the backup back otherwise; a backup cut short is
-// deleted only when the list beside it reads with certainty, which it does because the list was
-// not touched before the backup was whole. Every file opened, created or deleted is a plain entry
-// of the folder by its final path, through the checked path.
+// Why it holds: until step 2's flush the list is untouched; from then until step 4 a flushed backup
+// of the original stands beside it. A crash or power loss at any point therefore leaves the
+// original (beside no backup, or one cut short), or the original, the pruned list or a cut or
+// half-written list beside a whole backup. At the next start Recover keeps the list when it reads
+// with certainty and holds every pinned entry of the backup (the original, or the pruned copy), and
+// writes the backup back otherwise; a backup cut short is deleted only when the list beside it
+// reads with certainty, which it does because the list was not touched before the backup was whole.
+// Every file opened, created or deleted is a plain entry of the folder by its final path, through
+// the checked path.
 Rewrite RewriteToPins(const CheckedFolder& folder, const std::wstring& name, Inspected& list,
                       const StepHook& hook) {
     std::vector<unsigned char> pruned = list.list->PrunedToPins();
