@@ -2,6 +2,7 @@
 // timed alternately in the same process, so that the machine's speed and noise cancel out.
 // Prints one "figure key=value ..." line per measurement for the script to tabulate.
 #include <windows.h>
+#include <objbase.h>
 #include <psapi.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "Probe.h"
+#include "cleaning/JumpLists.h"
 #include "cleaning/RecentList.h"
 
 namespace {
@@ -553,10 +555,115 @@ int Burst(const std::wstring& ours, const std::wstring& recent, int n) {
     return 0;
 }
 
+// A list as the shell writes one, through ole32: version 4 records (130 bytes, the path, a 32-bit
+// 0), `pins` of them pinned and spread among the others, each entry's stream a shortcut-sized
+// block and every tenth one past the mini stream's cutoff.
+bool MakeJumpList(const std::wstring& path, int entries, int pins) {
+    auto le = [](unsigned long v, size_t bytes) {
+        std::string out;
+        for (size_t i = 0; i < bytes; ++i) out += static_cast<char>(v >> (8 * i));
+        return out;
+    };
+    IStorage* storage = nullptr;
+    if (FAILED(StgCreateStorageEx(path.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                  STGFMT_STORAGE, 0, nullptr, nullptr, IID_IStorage,
+                                  reinterpret_cast<void**>(&storage))))
+        return false;
+    std::string destList;
+    unsigned long pinned = 0;
+    bool ok = true;
+    auto put = [&](const wchar_t* name, const std::string& bytes) {
+        IStream* stream = nullptr;
+        ULONG written = 0;
+        ok = ok &&
+             SUCCEEDED(storage->CreateStream(name, STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE,
+                                             0, 0, &stream)) &&
+             SUCCEEDED(stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written));
+        if (stream) stream->Release();
+    };
+    for (int i = 0; i < entries; ++i) {
+        bool pin = (i + 1) * pins / entries > i * pins / entries;
+        std::wstring where = Name(L"C:\\Users\\bench\\Documents\\folder %d", i);
+        std::string record(130, 'r');
+        record.replace(88, 4, le(static_cast<unsigned long>(i + 1), 4));
+        record.replace(108, 4, le(pin ? pinned++ : 0xFFFFFFFFul, 4));
+        record.replace(128, 2, le(static_cast<unsigned long>(where.size()), 2));
+        for (wchar_t c : where) record += le(c, 2);
+        destList += record + le(0, 4);
+        put(Name(L"%x", i + 1).c_str(),
+            std::string(i % 10 == 9 ? 5000 : 1200, static_cast<char>(i)));
+    }
+    put(L"DestList", le(4, 4) + le(static_cast<unsigned long>(entries), 4) + le(pinned, 4) +
+                         std::string(20, '\0') + destList);
+    storage->Release();
+    return ok;
+}
+
+// Reading a list (what every pass does with each: Pending opens it through the checked path, reads
+// it whole and classifies it) against rewriting it to its pins (Clean: the same reading, the
+// pruned copy built and read back, the backup written, the list written, the backup deleted).
+// Each contender gets a fresh copy of the same list; the flushes, timed through the unit's step
+// hook, are set aside, for they time the disk and not the program.
+int JumpList(const std::wstring& dir, int entries, int samples) {
+    std::wstring recent = dir + L"\\recent";
+    std::wstring folder = recent + L"\\AutomaticDestinations";
+    std::wstring master = dir + L"\\master";
+    std::wstring list = folder + L"\\f01b4d95cf55d32a.automaticDestinations-ms";
+    CreateDirectoryW(dir.c_str(), nullptr);
+    CreateDirectoryW(recent.c_str(), nullptr);
+    CreateDirectoryW(folder.c_str(), nullptr);
+    if (!MakeJumpList(master, entries, 4)) return 1;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    GetFileAttributesExW(master.c_str(), GetFileExInfoStandard, &data);
+    JumpLists lists(recent);
+    double flushing = 0, mark = 0;
+    lists.stepHook = [&](ReplaceStep step) {
+        if (step == ReplaceStep::BackupWritten || step == ReplaceStep::ListWritten) mark = Now();
+        if (step == ReplaceStep::BackupFlushed || step == ReplaceStep::ListFlushed)
+            flushing += Now() - mark;
+    };
+    std::vector<double> reads, rewrites, flushes, ratios;
+    int wrong = 0;
+    auto read = [&] {
+        CopyFileW(master.c_str(), list.c_str(), FALSE);
+        double start = Now();
+        wrong += lists.Pending().size() != 1;
+        reads.push_back(Now() - start);
+    };
+    auto rewrite = [&] {
+        CopyFileW(master.c_str(), list.c_str(), FALSE);
+        flushing = 0;
+        double start = Now();
+        wrong += lists.Clean().removed != 1;
+        rewrites.push_back(Now() - start - flushing);
+        flushes.push_back(flushing);
+    };
+    read();
+    rewrite();
+    reads.clear();
+    rewrites.clear();
+    flushes.clear();
+    for (int s = 0; s < samples; ++s) {
+        if (s % 2 == 0) {
+            read();
+            rewrite();
+        } else {
+            rewrite();
+            read();
+        }
+        ratios.push_back(rewrites.back() / reads.back());
+    }
+    if (wrong) Out("warning jumplist %d passes did not do their work", wrong);
+    Out("jumplist entries=%d bytes=%lu ratio=%.3f read_ms=%.3f rewrite_ms=%.3f flush_ms=%.3f",
+        entries, data.nFileSizeLow, Median(ratios), Median(reads) * 1e3, Median(rewrites) * 1e3,
+        Median(flushes) * 1e3);
+    return 0;
+}
+
 int Usage() {
     Out("usage: zbench rescan DIR N SAMPLES | purge BASE N SAMPLES | startup OURS BASE RUNS |"
         " memory OURS BASE RECENT RUNS CLICKS [FILES_PER_CLICK] | relay |"
-        " latency OURS RECENT N | burst OURS RECENT N");
+        " latency OURS RECENT N | burst OURS RECENT N | jumplist DIR ENTRIES SAMPLES");
     return 2;
 }
 
@@ -575,5 +682,6 @@ int wmain(int argc, wchar_t** argv) {
     if (cmd == L"relay" && argc == 2) return Relay();
     if (cmd == L"latency" && argc == 5) return Latency(argv[2], argv[3], num(4));
     if (cmd == L"burst" && argc == 5) return Burst(argv[2], argv[3], num(4));
+    if (cmd == L"jumplist" && argc == 5) return JumpList(argv[2], num(3), num(4));
     return Usage();
 }

@@ -129,20 +129,43 @@ CheckedEntry CheckedFolder::Open(const std::wstring& name, DWORD access, DWORD s
             entry.outcome = DeleteOutcome::Failed;
         return entry;
     }
-    // By its final path, the entry must be this very name directly in this very folder: a link
-    // resolved to elsewhere, or a name that reaches another entry, is kept.
-    std::wstring final = final_.empty() ? std::wstring() : FinalPath(entry.file.get());
+    // A link resolved to elsewhere, or a name that reaches another entry, is kept.
+    if (!Holds(entry.file.get(), name)) entry.file.reset();
+    return entry;
+}
+
+// By its final path, the entry must be this very name directly in this very folder.
+bool CheckedFolder::Holds(HANDLE file, const std::wstring& name) const {
+    std::wstring final = final_.empty() ? std::wstring() : FinalPath(file);
     const std::wstring* folder = &final_;
     if (final.empty()) {
-        final = KernelPath(entry.file.get());
+        final = KernelPath(file);
         folder = &kernel_;
     }
     size_t slash = final.find_last_of(L'\\');
-    if (folder->empty() || slash == std::wstring::npos ||
-        !SameIgnoringCase(final.c_str(), slash, folder->c_str(), folder->size()) ||
-        !SameIgnoringCase(final.c_str() + slash + 1, final.size() - slash - 1, name.c_str(),
-                          name.size()))
-        entry.file.reset();
+    return !folder->empty() && slash != std::wstring::npos &&
+           SameIgnoringCase(final.c_str(), slash, folder->c_str(), folder->size()) &&
+           SameIgnoringCase(final.c_str() + slash + 1, final.size() - slash - 1, name.c_str(),
+                            name.size());
+}
+
+// CREATE_NEW through the long-path form: nothing that exists is opened, let alone truncated, so
+// the file is ours; should the folder have been swapped for a link meanwhile, what was made
+// elsewhere is that new, empty file, and only it goes again.
+CheckedEntry CheckedFolder::Create(const std::wstring& name, DWORD access, DWORD share) const {
+    CheckedEntry entry;
+    if (!Valid() || IsForeignName(name)) return entry;
+    entry.file.reset(CreateFileW(EntryPath(name).c_str(), access | DELETE, share, nullptr,
+                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!entry.file) {
+        entry.error = GetLastError();
+        entry.outcome = DeleteOutcome::Failed;
+        return entry;
+    }
+    if (!Holds(entry.file.get(), name)) {
+        Delete(entry);
+        entry.outcome = DeleteOutcome::Refused;
+    }
     return entry;
 }
 

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "JumpListFixtures.h"
 #include "TestSupport.h"
 #include "Version.h"
 #include "cleaning/ExplorerHistory.h"
+#include "cleaning/JumpLists.h"
 #include "core/Cleaner.h"
 #include "core/RecentFolder.h"
 #include "core/Settings.h"
@@ -65,6 +67,7 @@ class MainTest : public ::testing::Test {
             ++foreground;
             return TRUE;
         };
+        seam->SHChangeNotify = [this](LONG, UINT, const void*, const void*) { ++notices; };
         seam->TrackPopupMenuEx = [this](HMENU, UINT, int, int, HWND) {
             log.push_back(main->Animating() ? "menu-while-busy" : "menu");
             return static_cast<BOOL>(menuChoice);
@@ -93,6 +96,7 @@ class MainTest : public ::testing::Test {
         shortcutsAtIcon.clear();
         boxes.clear();
         foreground = 0;
+        notices = 0;
     }
     void Options(const wchar_t* ani, const wchar_t* beep, const wchar_t* message,
                  const wchar_t* always = L"OFF") {
@@ -153,6 +157,24 @@ class MainTest : public ::testing::Test {
     std::vector<std::wstring> boxes;
     std::vector<int> shortcutsAtIcon;  // shortcuts in the folder at each icon request
     int foreground = 0;
+    int notices = 0;  // shell notices
+};
+
+// Jump lists in a Recent folder of the test's own, switched on.
+struct JumpListsOn {
+    test::ScratchFolder recent;
+    std::wstring folder = recent.Folder(L"AutomaticDestinations");
+
+    std::vector<std::unique_ptr<ListCleaner>> Lists() {
+        std::vector<std::unique_ptr<ListCleaner>> lists;
+        lists.push_back(std::make_unique<JumpLists>(recent.path()));
+        return lists;
+    }
+    std::wstring Make(const std::wstring& stem, int pinned, int others) {
+        std::wstring path = folder + L"\\" + stem + L".automaticDestinations-ms";
+        EXPECT_TRUE(test::WriteJumpList(path, test::JumpListSpec::Mixed(4, pinned, others, stem)));
+        return path;
+    }
 };
 
 }  // namespace
@@ -326,6 +348,54 @@ TEST_F(MainTest, ListsThatAreOnAreClearedByTheClickEvenWithAnEmptyFolder) {
     EXPECT_EQ(boxes, std::vector<std::wstring>{kCleaned});
 }
 
+// A list pruned or deleted is removed as far as the click goes: it confirms, and tells the shell
+// once; pins alone are nothing removed; the tick prunes silently and tells nobody.
+TEST_F(MainTest, JumpListsChangedByTheClickAreConfirmedAndToldToTheShellOnceNeverByTheTick) {
+    JumpListsOn on;
+    Start(on.Lists());
+    Set(kValueJumpList, L"ON");
+    Options(L"OFF", L"OFF", L"ON");
+    std::wstring pins = on.Make(L"pins", 2, 0);
+    std::string pinsBytes = test::ReadAll(pins);
+    Callback(WM_LBUTTONDOWN);
+    EXPECT_TRUE(boxes.empty()) << "only pins: nothing removed, no box";
+    EXPECT_EQ(notices, 0);
+
+    std::wstring some = on.Make(L"some", 1, 3);
+    std::wstring none = on.Make(L"none", 0, 2);
+    Callback(WM_LBUTTONDOWN);
+    EXPECT_EQ(boxes, std::vector<std::wstring>{kCleaned});
+    EXPECT_EQ(notices, 1);
+    EXPECT_FALSE(test::Exists(none));
+    EXPECT_EQ(test::ReadStorage(some)->size(), 2u) << "DestList and the one pin";
+    EXPECT_TRUE(test::ReadAll(pins) == pinsBytes);
+
+    Options(L"OFF", L"OFF", L"ON", L"ON");
+    std::wstring later = on.Make(L"later", 1, 2);
+    Tick();
+    EXPECT_EQ(test::ReadStorage(later)->size(), 2u) << "pruned by the tick";
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(MainTest, AJumpListHeldByAnotherProgramIsNamedInTheWarning) {
+    JumpListsOn on;
+    Start(on.Lists());
+    Set(kValueJumpList, L"ON");
+    Options(L"OFF", L"OFF", L"ON");
+    std::wstring held = on.Make(L"held", 1, 2);
+    std::string bytes = test::ReadAll(held);
+    HANDLE hold = CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(hold, INVALID_HANDLE_VALUE);
+    Callback(WM_LBUTTONDOWN);
+    CloseHandle(hold);
+    EXPECT_EQ(boxes, std::vector<std::wstring>{L"Zorvane|削除できなかったﾌｧｲﾙがあります\r\n" +
+                                               held + L"|48"});
+    EXPECT_TRUE(test::ReadAll(held) == bytes);
+    EXPECT_EQ(notices, 0);
+}
+
 // The main window switches on the mouse message the callback carries: a left press cleans, a
 // right press opens the menu unless the animation runs; only mouse messages bring it forward, and
 // anything else another program posts as the callback is ignored.
@@ -433,7 +503,10 @@ TEST_F(MainTest, TheWatchReactsToANewShortcutWithoutWaitingForTheTick) {
 TEST_F(MainTest, AtSignOutTheFolderIsCleanedBeforeTheIconGoesOnlyWhenAskedAndTheProgramEnds) {
     for (const wchar_t* signOut : {L"OFF", L"on", L"ON"}) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(signOut)));
-        Start();
+        JumpListsOn on;
+        std::wstring list = on.Make(L"a", 0, 2);
+        Start(on.Lists());
+        Set(kValueJumpList, L"ON");
         Set(kValueSignOut, signOut);
         Set(kValueMessage, L"ON");  // no box may show at sign-out anyway
         dir.File(L"doc.lnk");
@@ -446,6 +519,8 @@ TEST_F(MainTest, AtSignOutTheFolderIsCleanedBeforeTheIconGoesOnlyWhenAskedAndThe
         EXPECT_EQ(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
         SendMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
         EXPECT_EQ(leftAtDelete, std::wstring(signOut) != L"ON");
+        EXPECT_EQ(test::Exists(list), std::wstring(signOut) != L"ON");
+        EXPECT_EQ(notices, std::wstring(signOut) == L"ON" ? 1 : 0) << "the shell told once";
         EXPECT_TRUE(boxes.empty());
         EXPECT_FALSE(IsWindow(window)) << "the program ends with the session";
         MSG msg;
