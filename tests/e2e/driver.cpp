@@ -3,9 +3,11 @@
 #include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
+#include <shlobj.h>
 #include <psapi.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -733,6 +735,31 @@ int wmain(int argc, wchar_t** argv) {
         HWND h = nullptr;
         while ((h = FindWindowExW(nullptr, h, nullptr, title.c_str())) != nullptr) ++n;
         Print(std::to_wstring(n));
+        return 0;
+    }
+    if (cmd == L"link-target") {
+        // The document a shortcut file leads to, as the shell reads it.
+        if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
+        HRESULT hr = E_FAIL;
+        wchar_t target[MAX_PATH] = {};
+        {
+            struct Release {
+                void operator()(IUnknown* p) const { p->Release(); }
+            };
+            IShellLinkW* rawLink = nullptr;
+            IPersistFile* rawFile = nullptr;
+            hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                  reinterpret_cast<void**>(&rawLink));
+            std::unique_ptr<IShellLinkW, Release> link(rawLink);
+            if (SUCCEEDED(hr))
+                hr = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&rawFile));
+            std::unique_ptr<IPersistFile, Release> file(rawFile);
+            if (SUCCEEDED(hr)) hr = file->Load(title.c_str(), STGM_READ);
+            if (SUCCEEDED(hr)) hr = link->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH);
+        }
+        CoUninitialize();
+        if (hr != S_OK) return 1;
+        Print(target);
         return 0;
     }
     return Usage();
