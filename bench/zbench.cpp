@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "Probe.h"
-#include "cleaning/JumpLists.h"
-#include "cleaning/RecentList.h"
+#include "core/JumpLists.h"
+#include "core/RecentList.h"
 
 namespace {
 

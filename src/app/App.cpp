@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
-#include "cleaning/AppLists.h"
-#include "cleaning/ExplorerHistory.h"
-#include "cleaning/JumpLists.h"
+#include "core/AppLists.h"
+#include "core/ExplorerHistory.h"
+#include "core/JumpLists.h"
 #include "forms/Form.h"
 #include "ui/Boxes.h"
 #include "ui/Guard.h"

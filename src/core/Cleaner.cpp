@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "cleaning/JumpLists.h"
+#include "core/JumpLists.h"
 
 Cleaner::Cleaner(Settings& settings, RecentFolder& folder,
                  std::vector<std::unique_ptr<ListCleaner>> lists)

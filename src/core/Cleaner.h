@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cleaning/ListCleaner.h"
+#include "core/ListCleaner.h"
 #include "core/RecentFolder.h"
 #include "core/Settings.h"
 

@@ -6,7 +6,7 @@
 
 #include "JumpListFixtures.h"
 #include "TestSupport.h"
-#include "cleaning/CompoundFile.h"
+#include "core/CompoundFile.h"
 
 namespace {
 

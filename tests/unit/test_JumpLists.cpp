@@ -11,7 +11,7 @@
 
 #include "JumpListFixtures.h"
 #include "TestSupport.h"
-#include "cleaning/JumpLists.h"
+#include "core/JumpLists.h"
 #include "win32/Platform.h"
 #include "core/Settings.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cleaning/CompoundFile.h"
+#include "core/CompoundFile.h"
 
 class JumpListFile {
   public:

@@ -1,4 +1,4 @@
-#include "cleaning/JumpLists.h"
+#include "core/JumpLists.h"
 
 #include <shlobj.h>
 
@@ -6,9 +6,9 @@
 #include <optional>
 #include <utility>
 
-#include "cleaning/CheckedDelete.h"
-#include "cleaning/CompoundFile.h"
-#include "cleaning/JumpListFile.h"
+#include "core/CheckedDelete.h"
+#include "core/CompoundFile.h"
+#include "core/JumpListFile.h"
 #include "win32/Handles.h"
 #include "win32/Platform.h"
 

@@ -1,4 +1,4 @@
-#include "cleaning/CompoundFile.h"
+#include "core/CompoundFile.h"
 
 #include <windows.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <numeric>
 
-#include "cleaning/LittleEndian.h"
+#include "core/LittleEndian.h"
 
 namespace {
 

@@ -67,9 +67,5 @@ class CheckedFolder {
     std::wstring kernel_;    // the same in the kernel's form, for entries past 260 characters
 };
 
-// The \\?\ form of a path (made absolute first): device names such as "con.lnk" and paths
-// past 260 characters are then handled as the files they are.
-std::wstring LongPath(const std::wstring& path);
-
 // True for names that a Windows folder cannot hold: they are refused before anything is opened.
 bool IsForeignName(const std::wstring& name);

@@ -1,10 +1,10 @@
-#include "cleaning/JumpListFile.h"
+#include "core/JumpListFile.h"
 
 #include <algorithm>
 #include <cstring>
 #include <set>
 
-#include "cleaning/LittleEndian.h"
+#include "core/LittleEndian.h"
 
 namespace {
 

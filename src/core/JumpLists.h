@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cleaning/ListCleaner.h"
+#include "core/ListCleaner.h"
+#include "core/Settings.h"
 
 // The steps of replacing a list by its pruned copy, in their order.
 enum class ReplaceStep {
@@ -38,7 +39,7 @@ class JumpLists : public ListCleaner {
     // `recentFolder` is the per-user Recent folder; the lists are in its AutomaticDestinations.
     explicit JumpLists(const std::wstring& recentFolder);
 
-    const wchar_t* ValueName() const override { return L"JumpList"; }
+    const wchar_t* ValueName() const override { return kValueJumpList; }
     // Full paths of the lists a Clean would delete or rewrite. A file held so that it cannot be
     // read is not among them: Clean names it as refused.
     std::vector<std::wstring> Pending() override;
