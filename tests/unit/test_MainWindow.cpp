@@ -229,7 +229,8 @@ TEST_F(MainTest, ALeftClickDeletesThenAnimatesBeepsAndConfirms) {
     EXPECT_EQ(boxes, std::vector<std::wstring>{kCleaned});
     EXPECT_TRUE(busyDuringSleep);
     EXPECT_FALSE(main->Animating());
-    EXPECT_EQ(foreground, 1);
+    EXPECT_EQ(foreground, 0)
+        << "the box comes to the front by itself; the hidden window stays back";
 }
 
 TEST_F(MainTest, OptionsAreOnOnlyWhenExactlyON) {
@@ -288,6 +289,70 @@ TEST_F(MainTest, NothingDeletableShowsNoAnimationNoBeepOnlyTheWarning) {
     EXPECT_FALSE(main->Animating());
     for (const wchar_t* name : {L"a.lnk", L"b.lnk"})
         SetFileAttributesW((dir / name).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// メッセージ silences only the confirmation of success: what could not be removed is always told
+// after a click, with or without anything removed beside it.
+TEST_F(MainTest, AFailureIsNeverSilent) {
+    Start();
+    Options(L"OFF", L"OFF", L"OFF");
+    dir.File(L"stuck.lnk", "x", FILE_ATTRIBUTE_READONLY);
+    Callback(WM_LBUTTONDOWN);
+    dir.File(L"gone.lnk");
+    Callback(WM_LBUTTONDOWN);
+    std::wstring const warning = L"Zorvane|削除できなかったﾌｧｲﾙがあります\r\nstuck.lnk|48";
+    EXPECT_EQ(boxes, (std::vector<std::wstring>{warning, warning}));
+    EXPECT_FALSE(test::Exists(dir / L"gone.lnk"));
+    SetFileAttributesW((dir / L"stuck.lnk").c_str(), FILE_ATTRIBUTE_NORMAL);
+    Clear();
+    dir.File(L"fine.lnk");
+    Callback(WM_LBUTTONDOWN);
+    EXPECT_TRUE(boxes.empty()) << "a success with メッセージ OFF says nothing";
+}
+
+// While a window the menu opened modally, or a box of ours, is up, it keeps the keyboard: the
+// icon's right click opens no menu and brings nothing forward; a left click still cleans.
+TEST_F(MainTest, AModalWindowOrABoxKeepsTheKeyboard) {
+    Start();
+    Options(L"OFF", L"OFF", L"ON");
+    menuChoice = OptionsMenu::kAbout;
+    int nestedMenus = -1;
+    log.clear();
+    main.reset();
+    main = std::make_unique<MainWindow>(
+        *settings, *cleaner,
+        AuxiliaryWindows{[&] {
+                             int before = foreground;
+                             Callback(WM_RBUTTONDOWN);
+                             nestedMenus =
+                                 static_cast<int>(std::count(log.begin(), log.end(), "menu")) - 1;
+                             EXPECT_EQ(foreground, before);
+                             dir.File(L"during.lnk");
+                             Callback(WM_LBUTTONDOWN);
+                             EXPECT_FALSE(test::Exists(dir / L"during.lnk"));
+                         },
+                         {}},
+        kAppDir);
+    ASSERT_TRUE(main->Create());
+    Callback(WM_RBUTTONDOWN);
+    EXPECT_EQ(nestedMenus, 0) << "no menu over the modal window";
+    EXPECT_EQ(boxes, std::vector<std::wstring>{kCleaned}) << "the click's box, owned by it";
+
+    // A box that is up (its own message loop runs the callbacks).
+    Clear();
+    menuChoice = 0;
+    seam->MessageBoxW = [&](HWND, const wchar_t*, const wchar_t*, UINT) {
+        HWND box = CreateWindowExW(0, L"#32770", L"Zorvane", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10,
+                                   nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        Callback(WM_RBUTTONDOWN);
+        DestroyWindow(box);
+        log.push_back("box");
+        return IDOK;
+    };
+    dir.File(L"c.lnk");
+    Callback(WM_LBUTTONDOWN);
+    EXPECT_EQ(log, std::vector<std::string>{"box"});
+    EXPECT_EQ(foreground, 0);
 }
 
 TEST_F(MainTest, TheWarningNamesUpToFiveThenHowManyMore) {
@@ -413,10 +478,11 @@ TEST_F(MainTest, CallbacksAreTakenByTheirMouseMessage) {
                                                   WM_RBUTTONUP, WM_MBUTTONDOWN, WM_MOUSEWHEEL})
         Callback(other);
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(foreground, 6) << "every mouse message brings the window forward";
+    EXPECT_EQ(foreground, 0) << "the click's other callbacks bring nothing forward";
     EXPECT_TRUE(test::Exists(dir / L"a.lnk"));
     Callback(WM_RBUTTONDOWN);
     EXPECT_EQ(log, std::vector<std::string>{"menu"});
+    EXPECT_EQ(foreground, 1) << "the menu's owner in front, as the menu needs";
     Callback(WM_LBUTTONDOWN);
     EXPECT_FALSE(test::Exists(dir / L"a.lnk"));
 
