@@ -714,11 +714,17 @@ int wmain(int argc, wchar_t** argv) {
         return 0;
     }
     if (cmd == L"stay-active") {
-        // The window stays the foreground window for the whole time.
+        // The window stays the foreground window for the whole time, and its thread's keyboard
+        // focus stays in it.
         DWORD start = GetTickCount();
         while (GetTickCount() - start < ms) {
             HWND h = FindWindowW(nullptr, title.c_str());
             if (!h || GetForegroundWindow() != h) return 1;
+            GUITHREADINFO gi{};
+            gi.cbSize = sizeof gi;
+            if (!GetGUIThreadInfo(GetWindowThreadProcessId(h, nullptr), &gi) ||
+                !(gi.hwndFocus == h || IsChild(h, gi.hwndFocus)))
+                return 1;
             Sleep(50);
         }
         return 0;
