@@ -679,6 +679,16 @@ int wmain(int argc, wchar_t** argv) {
         Print(line);
         return 0;
     }
+    if (cmd == L"post") {
+        // post TITLE MESSAGE WPARAM LPARAM: what another program on the desktop can do.
+        HWND h = FindWindowW(nullptr, title.c_str());
+        if (!h || argc < 6) return 1;
+        return PostMessageW(h, static_cast<UINT>(wcstoul(argv[3], nullptr, 0)),
+                            static_cast<WPARAM>(wcstoul(argv[4], nullptr, 0)),
+                            static_cast<LPARAM>(wcstol(argv[5], nullptr, 0)))
+                   ? 0
+                   : 1;
+    }
     if (cmd == L"close") {
         HWND h = FindWindowW(nullptr, title.c_str());
         if (!h) return 1;
