@@ -16,7 +16,8 @@
 
 #include "Probe.h"
 #include "core/JumpLists.h"
-#include "core/RecentList.h"
+#include "core/RecentFolder.h"
+#include "win32/Paths.h"
 
 namespace {
 
@@ -126,10 +127,9 @@ Pair Compare(const std::function<void()>& a, const std::function<void()>& b, int
 
 // The folders come filled by bench/fill.py with n shortcuts and their neighbours.
 int Rescan(const std::wstring& dir, int n, int samples) {
-    RecentList list;
-    list.Path = dir;
+    RecentFolder list(dir);
     int listed = -1, bare = -1;
-    Pair p = Compare([&] { listed = RescanRecent(list); }, [&] { bare = BareScan(dir); }, samples);
+    Pair p = Compare([&] { listed = list.Rescan(); }, [&] { bare = BareScan(dir); }, samples);
     if (listed != n) Out("warning rescan %d listed %d", n, listed);
     Out("rescan n=%d ratio=%.3f ours_ms=%.3f bare_ms=%.3f bare_entries=%d", n, p.ratio, p.a_ms,
         p.b_ms, bare);
@@ -153,49 +153,75 @@ double RunCmdDel(const std::wstring& dir) {
     return elapsed;
 }
 
-// Each contender empties its own freshly filled folder, base\s<sample>c<contender>.
+// The least a checked deletion can cost: per name, the open of the entry as itself, the query of
+// its final path, the disposition and the close, and nothing else.
+void FloorDelete(const std::wstring& folder, const std::vector<std::wstring>& names) {
+    std::wstring prefix = win32::LongPath(folder) + L"\\";
+    std::vector<wchar_t> final(MAX_PATH);
+    for (const std::wstring& name : names) {
+        HANDLE h = CreateFileW((prefix + name).c_str(), DELETE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (h == INVALID_HANDLE_VALUE) continue;
+        GetFinalPathNameByHandleW(h, final.data(), MAX_PATH,
+                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        FILE_DISPOSITION_INFO disposition{};
+        disposition.DeleteFile = TRUE;
+        SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition);
+        CloseHandle(h);
+    }
+}
+
+// Each contender empties its own freshly filled folder, base\s<sample>c<contender>: ours, the bare
+// DeleteFileW loop, cmd's del, and the floor of a checked deletion.
 int Purge(const std::wstring& base, int n, int samples) {
-    std::vector<double> ours, bare, cmd, vsBare, vsCmd;
+    std::vector<double> ours, bare, cmd, floor, vsBare, vsCmd, vsFloor;
     int left = 0;
+    int const contenders = 4;
     for (int s = 0; s < samples; ++s) {
-        double t[3] = {};
-        for (int k = 0; k < 3; ++k) {
-            int who = (k + s) % 3;
+        double t[contenders] = {};
+        for (int k = 0; k < contenders; ++k) {
+            int who = (k + s) % contenders;
             std::wstring dir = base + L"\\s" + std::to_wstring(s) + L"c" + std::to_wstring(who);
             if (who == 0) {
-                RecentList list;
-                list.Path = dir;
-                int count = RescanRecent(list);
+                RecentFolder list(dir);
+                int count = list.Rescan();
                 double start = Now();
-                PurgeRecent(list, count);
+                list.Purge(count);
                 t[0] = Now() - start;
-            } else if (who == 1) {
+            } else if (who == 1 || who == 3) {
                 // The same names in the same (enumeration) order: the file system's cost of a
-                // delete depends on the order, and the floor must not differ from us in it.
-                RecentList list;
-                list.Path = dir;
+                // delete depends on the order, and the yardsticks must not differ from us in it.
+                RecentFolder list(dir);
+                list.Rescan();
                 std::vector<std::wstring> paths;
-                int count = RescanRecent(list);
-                for (int i = 0; i < count; ++i) paths.push_back(list.FullPath(i));
+                for (const std::wstring& name : list.Names()) paths.push_back(dir + L"\\" + name);
                 double start = Now();
-                for (const auto& path : paths) DeleteFileW(path.c_str());
-                t[1] = Now() - start;
+                if (who == 1) {
+                    for (const auto& path : paths) DeleteFileW(path.c_str());
+                } else {
+                    FloorDelete(dir, list.Names());
+                }
+                t[who] = Now() - start;
             } else {
                 t[2] = RunCmdDel(dir);
             }
-            RecentList check;
-            check.Path = dir;
-            left += RescanRecent(check);
+            RecentFolder check(dir);
+            left += check.Rescan();
         }
         ours.push_back(t[0]);
         bare.push_back(t[1]);
         cmd.push_back(t[2]);
+        floor.push_back(t[3]);
         vsBare.push_back(t[0] / t[1]);
         vsCmd.push_back(t[0] / t[2]);
+        vsFloor.push_back(t[0] / t[3]);
     }
     if (left) Out("warning purge %d left %d shortcuts", n, left);
-    Out("purge n=%d ratio_bare=%.3f ratio_cmd=%.3f ours_ms=%.2f bare_ms=%.2f cmd_ms=%.2f", n,
-        Median(vsBare), Median(vsCmd), Median(ours) * 1e3, Median(bare) * 1e3, Median(cmd) * 1e3);
+    Out("purge n=%d ratio_bare=%.3f ratio_cmd=%.3f ratio_floor=%.3f ours_ms=%.2f bare_ms=%.2f "
+        "cmd_ms=%.2f floor_ms=%.2f",
+        n, Median(vsBare), Median(vsCmd), Median(vsFloor), Median(ours) * 1e3, Median(bare) * 1e3,
+        Median(cmd) * 1e3, Median(floor) * 1e3);
     return 0;
 }
 

@@ -41,8 +41,8 @@ class App {
 
   private:
     SingleInstance instance_;
-    std::wstring windowsDir_;       // with a trailing backslash
-    std::wstring appDir_;           // with a trailing backslash
+    std::wstring windowsDir_;  // with a trailing backslash
+    std::wstring appDir_;      // with a trailing backslash
     Settings settings_;
     std::unique_ptr<RecentFolder> folder_;
     std::unique_ptr<Cleaner> cleaner_;

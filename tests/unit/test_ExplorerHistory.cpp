@@ -429,4 +429,3 @@ TEST(ExplorerHistory, NestingPastTheDepthLimitIsRefusedWhole) {
         }
     }
 }
-
