@@ -18,7 +18,8 @@ std::wstring ReadUtf8(const std::wstring& path) {
     DWORD got = 0;
     while (ReadFile(h, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
     CloseHandle(h);
-    int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    int n =
+        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     std::wstring text(static_cast<size_t>(n), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), n);
     return text;
@@ -28,7 +29,8 @@ std::vector<std::wstring> Split(const std::wstring& text, const std::wstring& at
     std::vector<std::wstring> parts;
     for (size_t from = 0;;) {
         size_t to = text.find(at, from);
-        parts.push_back(text.substr(from, to == std::wstring::npos ? std::wstring::npos : to - from));
+        parts.push_back(
+            text.substr(from, to == std::wstring::npos ? std::wstring::npos : to - from));
         if (to == std::wstring::npos) return parts;
         from = to + at.size();
     }
@@ -70,9 +72,8 @@ TEST(Manuals, EachNamesEveryGroupOfTheMenuWithItsDefaultInARowOfItsOwn) {
     struct Manual {
         const wchar_t* path;
         bool html;
-    } const manuals[] = {{L"/dist/Readme.txt", false},
-                         {L"/dist/Readme.html", true},
-                         {L"/README.md", false}};
+    } const manuals[] = {
+        {L"/dist/Readme.txt", false}, {L"/dist/Readme.html", true}, {L"/README.md", false}};
     for (const Manual& manual : manuals) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(manual.path)));
         std::wstring text = ReadUtf8(root + manual.path);
