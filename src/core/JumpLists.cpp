@@ -10,6 +10,7 @@
 #include "core/CompoundFile.h"
 #include "core/JumpListFile.h"
 #include "win32/Handles.h"
+#include "win32/Paths.h"
 #include "win32/Platform.h"
 
 namespace {
@@ -33,11 +34,9 @@ bool IsLockError(DWORD error) {
            error == ERROR_ACCESS_DENIED;
 }
 
+// A name that is the suffix alone names nothing.
 bool EndsWith(const std::wstring& name, const std::wstring& suffix) {
-    return name.size() > suffix.size() &&
-           CompareStringOrdinal(name.c_str() + (name.size() - suffix.size()),
-                                static_cast<int>(suffix.size()), suffix.c_str(),
-                                static_cast<int>(suffix.size()), TRUE) == CSTR_EQUAL;
+    return name.size() > suffix.size() && win32::EndsWithIgnoringCase(name, suffix.c_str());
 }
 
 // The plain files of a folder whose names end in `suffix`, compared here rather than left to a
