@@ -2,6 +2,7 @@
 // timed alternately in the same process, so that the machine's speed and noise cancel out.
 // Prints one "figure key=value ..." line per measurement for the script to tabulate.
 #include <windows.h>
+#include <objbase.h>
 #include <psapi.h>
 
 #include <algorithm>
@@ -14,7 +15,9 @@
 #include <vector>
 
 #include "Probe.h"
-#include "cleaning/RecentList.h"
+#include "core/JumpLists.h"
+#include "core/RecentFolder.h"
+#include "win32/Paths.h"
 
 namespace {
 
@@ -124,10 +127,9 @@ Pair Compare(const std::function<void()>& a, const std::function<void()>& b, int
 
 // The folders come filled by bench/fill.py with n shortcuts and their neighbours.
 int Rescan(const std::wstring& dir, int n, int samples) {
-    RecentList list;
-    list.Path = dir;
+    RecentFolder list(dir);
     int listed = -1, bare = -1;
-    Pair p = Compare([&] { listed = RescanRecent(list); }, [&] { bare = BareScan(dir); }, samples);
+    Pair p = Compare([&] { listed = list.Rescan(); }, [&] { bare = BareScan(dir); }, samples);
     if (listed != n) Out("warning rescan %d listed %d", n, listed);
     Out("rescan n=%d ratio=%.3f ours_ms=%.3f bare_ms=%.3f bare_entries=%d", n, p.ratio, p.a_ms,
         p.b_ms, bare);
@@ -151,49 +153,75 @@ double RunCmdDel(const std::wstring& dir) {
     return elapsed;
 }
 
-// Each contender empties its own freshly filled folder, base\s<sample>c<contender>.
+// The least a checked deletion can cost: per name, the open of the entry as itself, the query of
+// its final path, the disposition and the close, and nothing else.
+void FloorDelete(const std::wstring& folder, const std::vector<std::wstring>& names) {
+    std::wstring prefix = win32::LongPath(folder) + L"\\";
+    std::vector<wchar_t> final(MAX_PATH);
+    for (const std::wstring& name : names) {
+        HANDLE h = CreateFileW((prefix + name).c_str(), DELETE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (h == INVALID_HANDLE_VALUE) continue;
+        GetFinalPathNameByHandleW(h, final.data(), MAX_PATH,
+                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        FILE_DISPOSITION_INFO disposition{};
+        disposition.DeleteFile = TRUE;
+        SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition);
+        CloseHandle(h);
+    }
+}
+
+// Each contender empties its own freshly filled folder, base\s<sample>c<contender>: ours, the bare
+// DeleteFileW loop, cmd's del, and the floor of a checked deletion.
 int Purge(const std::wstring& base, int n, int samples) {
-    std::vector<double> ours, bare, cmd, vsBare, vsCmd;
+    std::vector<double> ours, bare, cmd, floor, vsBare, vsCmd, vsFloor;
     int left = 0;
+    int const contenders = 4;
     for (int s = 0; s < samples; ++s) {
-        double t[3] = {};
-        for (int k = 0; k < 3; ++k) {
-            int who = (k + s) % 3;
+        double t[contenders] = {};
+        for (int k = 0; k < contenders; ++k) {
+            int who = (k + s) % contenders;
             std::wstring dir = base + L"\\s" + std::to_wstring(s) + L"c" + std::to_wstring(who);
             if (who == 0) {
-                RecentList list;
-                list.Path = dir;
-                int count = RescanRecent(list);
+                RecentFolder list(dir);
+                int count = list.Rescan();
                 double start = Now();
-                PurgeRecent(list, count);
+                list.Purge(count);
                 t[0] = Now() - start;
-            } else if (who == 1) {
+            } else if (who == 1 || who == 3) {
                 // The same names in the same (enumeration) order: the file system's cost of a
-                // delete depends on the order, and the floor must not differ from us in it.
-                RecentList list;
-                list.Path = dir;
+                // delete depends on the order, and the yardsticks must not differ from us in it.
+                RecentFolder list(dir);
+                list.Rescan();
                 std::vector<std::wstring> paths;
-                int count = RescanRecent(list);
-                for (int i = 0; i < count; ++i) paths.push_back(list.FullPath(i));
+                for (const std::wstring& name : list.Names()) paths.push_back(dir + L"\\" + name);
                 double start = Now();
-                for (const auto& path : paths) DeleteFileW(path.c_str());
-                t[1] = Now() - start;
+                if (who == 1) {
+                    for (const auto& path : paths) DeleteFileW(path.c_str());
+                } else {
+                    FloorDelete(dir, list.Names());
+                }
+                t[who] = Now() - start;
             } else {
                 t[2] = RunCmdDel(dir);
             }
-            RecentList check;
-            check.Path = dir;
-            left += RescanRecent(check);
+            RecentFolder check(dir);
+            left += check.Rescan();
         }
         ours.push_back(t[0]);
         bare.push_back(t[1]);
         cmd.push_back(t[2]);
+        floor.push_back(t[3]);
         vsBare.push_back(t[0] / t[1]);
         vsCmd.push_back(t[0] / t[2]);
+        vsFloor.push_back(t[0] / t[3]);
     }
     if (left) Out("warning purge %d left %d shortcuts", n, left);
-    Out("purge n=%d ratio_bare=%.3f ratio_cmd=%.3f ours_ms=%.2f bare_ms=%.2f cmd_ms=%.2f", n,
-        Median(vsBare), Median(vsCmd), Median(ours) * 1e3, Median(bare) * 1e3, Median(cmd) * 1e3);
+    Out("purge n=%d ratio_bare=%.3f ratio_cmd=%.3f ratio_floor=%.3f ours_ms=%.2f bare_ms=%.2f "
+        "cmd_ms=%.2f floor_ms=%.2f",
+        n, Median(vsBare), Median(vsCmd), Median(vsFloor), Median(ours) * 1e3, Median(bare) * 1e3,
+        Median(cmd) * 1e3, Median(floor) * 1e3);
     return 0;
 }
 
@@ -553,10 +581,115 @@ int Burst(const std::wstring& ours, const std::wstring& recent, int n) {
     return 0;
 }
 
+// A list as the shell writes one, through ole32: version 4 records (130 bytes, the path, a 32-bit
+// 0), `pins` of them pinned and spread among the others, each entry's stream a shortcut-sized
+// block and every tenth one past the mini stream's cutoff.
+bool MakeJumpList(const std::wstring& path, int entries, int pins) {
+    auto le = [](unsigned long v, size_t bytes) {
+        std::string out;
+        for (size_t i = 0; i < bytes; ++i) out += static_cast<char>(v >> (8 * i));
+        return out;
+    };
+    IStorage* storage = nullptr;
+    if (FAILED(StgCreateStorageEx(path.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                  STGFMT_STORAGE, 0, nullptr, nullptr, IID_IStorage,
+                                  reinterpret_cast<void**>(&storage))))
+        return false;
+    std::string destList;
+    unsigned long pinned = 0;
+    bool ok = true;
+    auto put = [&](const wchar_t* name, const std::string& bytes) {
+        IStream* stream = nullptr;
+        ULONG written = 0;
+        ok = ok &&
+             SUCCEEDED(storage->CreateStream(name, STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE,
+                                             0, 0, &stream)) &&
+             SUCCEEDED(stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written));
+        if (stream) stream->Release();
+    };
+    for (int i = 0; i < entries; ++i) {
+        bool pin = (i + 1) * pins / entries > i * pins / entries;
+        std::wstring where = Name(L"C:\\Users\\bench\\Documents\\folder %d", i);
+        std::string record(130, 'r');
+        record.replace(88, 4, le(static_cast<unsigned long>(i + 1), 4));
+        record.replace(108, 4, le(pin ? pinned++ : 0xFFFFFFFFul, 4));
+        record.replace(128, 2, le(static_cast<unsigned long>(where.size()), 2));
+        for (wchar_t c : where) record += le(c, 2);
+        destList += record + le(0, 4);
+        put(Name(L"%x", i + 1).c_str(),
+            std::string(i % 10 == 9 ? 5000 : 1200, static_cast<char>(i)));
+    }
+    put(L"DestList", le(4, 4) + le(static_cast<unsigned long>(entries), 4) + le(pinned, 4) +
+                         std::string(20, '\0') + destList);
+    storage->Release();
+    return ok;
+}
+
+// Reading a list (what every pass does with each: Pending opens it through the checked path, reads
+// it whole and classifies it) against rewriting it to its pins (Clean: the same reading, the
+// pruned copy built and read back, the backup written, the list written, the backup deleted).
+// Each contender gets a fresh copy of the same list; the flushes, timed through the unit's step
+// hook, are set aside, for they time the disk and not the program.
+int JumpList(const std::wstring& dir, int entries, int samples) {
+    std::wstring recent = dir + L"\\recent";
+    std::wstring folder = recent + L"\\AutomaticDestinations";
+    std::wstring master = dir + L"\\master";
+    std::wstring list = folder + L"\\f01b4d95cf55d32a.automaticDestinations-ms";
+    CreateDirectoryW(dir.c_str(), nullptr);
+    CreateDirectoryW(recent.c_str(), nullptr);
+    CreateDirectoryW(folder.c_str(), nullptr);
+    if (!MakeJumpList(master, entries, 4)) return 1;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    GetFileAttributesExW(master.c_str(), GetFileExInfoStandard, &data);
+    JumpLists lists(recent);
+    double flushing = 0, mark = 0;
+    lists.stepHook = [&](ReplaceStep step) {
+        if (step == ReplaceStep::BackupWritten || step == ReplaceStep::ListWritten) mark = Now();
+        if (step == ReplaceStep::BackupFlushed || step == ReplaceStep::ListFlushed)
+            flushing += Now() - mark;
+    };
+    std::vector<double> reads, rewrites, flushes, ratios;
+    int wrong = 0;
+    auto read = [&] {
+        CopyFileW(master.c_str(), list.c_str(), FALSE);
+        double start = Now();
+        wrong += lists.Pending().size() != 1;
+        reads.push_back(Now() - start);
+    };
+    auto rewrite = [&] {
+        CopyFileW(master.c_str(), list.c_str(), FALSE);
+        flushing = 0;
+        double start = Now();
+        wrong += lists.Clean().removed != 1;
+        rewrites.push_back(Now() - start - flushing);
+        flushes.push_back(flushing);
+    };
+    read();
+    rewrite();
+    reads.clear();
+    rewrites.clear();
+    flushes.clear();
+    for (int s = 0; s < samples; ++s) {
+        if (s % 2 == 0) {
+            read();
+            rewrite();
+        } else {
+            rewrite();
+            read();
+        }
+        ratios.push_back(rewrites.back() / reads.back());
+    }
+    if (wrong) Out("warning jumplist %d passes did not do their work", wrong);
+    Out("jumplist entries=%d bytes=%lu ratio=%.3f read_ms=%.3f rewrite_ms=%.3f flush_ms=%.3f",
+        entries, data.nFileSizeLow, Median(ratios), Median(reads) * 1e3, Median(rewrites) * 1e3,
+        Median(flushes) * 1e3);
+    return 0;
+}
+
 int Usage() {
     Out("usage: zbench rescan DIR N SAMPLES | purge BASE N SAMPLES | startup OURS BASE RUNS |"
         " memory OURS BASE RECENT RUNS CLICKS [FILES_PER_CLICK] | relay |"
-        " latency OURS RECENT N | burst OURS RECENT N");
+        " latency OURS RECENT N | burst OURS RECENT N | jumplist DIR ENTRIES SAMPLES");
     return 2;
 }
 
@@ -575,5 +708,6 @@ int wmain(int argc, wchar_t** argv) {
     if (cmd == L"relay" && argc == 2) return Relay();
     if (cmd == L"latency" && argc == 5) return Latency(argv[2], argv[3], num(4));
     if (cmd == L"burst" && argc == 5) return Burst(argv[2], argv[3], num(4));
+    if (cmd == L"jumplist" && argc == 5) return JumpList(argv[2], num(3), num(4));
     return Usage();
 }

@@ -1,7 +1,11 @@
 # Shared settings of the scripts: where things live and how Wine is run. Sourced, not run.
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${BUILD:-$ROOT/build}"
-export WINEPREFIX="${WINEPREFIX:-$BUILD/wineprefix}"
+# Two private prefixes made alike by scripts/setup: the tests' one, and scripts/run's, which holds
+# a user's tries (and the sample shortcuts) and is never one that a test empties.
+TEST_PREFIX="$BUILD/wineprefix"
+RUN_PREFIX="$BUILD/runprefix"
+export WINEPREFIX="${WINEPREFIX:-$TEST_PREFIX}"
 export WINEARCH=win32
 # Code page 932 as on the systems the program is made for; the locale must exist for it.
 export LC_ALL=ja_JP.UTF-8

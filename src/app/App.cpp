@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
-#include "cleaning/AppLists.h"
-#include "cleaning/ExplorerHistory.h"
-#include "cleaning/JumpLists.h"
+#include "core/AppLists.h"
+#include "core/ExplorerHistory.h"
+#include "core/JumpLists.h"
 #include "ui/Boxes.h"
 #include "ui/DialogWindow.h"
 #include "ui/Guard.h"
@@ -40,6 +40,9 @@ bool App::Start() {
     // An exception at the start ends the program, but never with its icon left behind.
     GuardedStart(
         [this] {
+            // Whatever the options: a jump list whose replacement was cut short is made whole
+            // before anything else reads it.
+            JumpLists(ShellRecentFolder()).Recover();
             std::wstring const windowsDir = windowsDir_;
             // The shortcuts' folder by its rule, looked up again whenever it may have changed.
             folder_ = std::make_unique<RecentFolder>(

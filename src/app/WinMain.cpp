@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <cstdlib>
+
 #include "app/App.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
@@ -7,3 +9,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (!app.Start()) return 0;
     return app.Run();
 }
+
+// The library's handler for an exception nothing caught names its type on the standard error,
+// which a program without a console has not, and brings the whole C++ demangler (36 KB) into the
+// exe for it. Every handler of ours is guarded; should anything still escape, the program ends.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { std::abort(); }
+}  // namespace __gnu_cxx

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/JumpLists.h"
+
 Cleaner::Cleaner(Settings& settings, RecentFolder& folder,
                  std::vector<std::unique_ptr<ListCleaner>> lists)
     : settings_(settings), folder_(folder), lists_(std::move(lists)) {}
@@ -25,6 +27,7 @@ CleanOutcome Cleaner::ClearLists(bool onlyChanged) {
         if (onlyChanged && !list->ChangedSinceLastPass()) continue;
         CleanOutcome one = list->Clean();
         all.removed += one.removed;
+        all.jumpListsChanged = all.jumpListsChanged || one.jumpListsChanged;
         all.refused.insert(all.refused.end(), one.refused.begin(), one.refused.end());
     }
     return all;
@@ -40,6 +43,8 @@ CleanResult Cleaner::CleanAll() {
         result.remaining = Rescan();
     }
     CleanOutcome lists = ClearLists(false);
+    // The click's and the sign-out's pass tell the shell; the tick never does.
+    NotifyShellOfJumpLists(lists);
     result.removed += lists.removed;
     result.left = folder_.Names();
     result.left.resize(static_cast<size_t>(result.remaining));

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cleaning/ListCleaner.h"
+#include "core/ListCleaner.h"
 #include "core/RecentFolder.h"
 #include "core/Settings.h"
 
@@ -30,7 +30,8 @@ class Cleaner {
     // Whether a click has anything to do: shortcuts listed now, or a list switched on. Lists the
     // folder; the pass that follows deletes what this listing found.
     bool HasWork();
-    // The click's pass: the shortcuts HasWork listed, then every list that is on.
+    // The click's and the sign-out's pass: the shortcuts HasWork listed, then every list that is
+    // on; the shell is told when a jump list changed.
     CleanResult CleanAll();
     // The tick's pass, and the one after the watch told of a change; returns the icon rule's count.
     // With always-delete on, shortcuts are deleted and the lists that are on and changed since

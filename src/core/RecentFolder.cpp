@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "cleaning/CheckedDelete.h"
+#include "core/CheckedDelete.h"
 #include "win32/Handles.h"
 #include "win32/Paths.h"
 

@@ -75,16 +75,35 @@ void MainWindow::ShowPicture(int which) {
     tray_->Show(PictureOf(which));
 }
 
-// Only mouse messages are taken: any program on the desktop can post the callback with any number,
-// and a forged WM_CLOSE or WM_NCDESTROY must not reach anything.
+// A left press cleans, a right press opens the menu; the shell's other callbacks for the same click
+// (the release, the pointer's moves) do nothing, and neither does anything else another program
+// posts as the callback: a forged WM_CLOSE or WM_NCDESTROY reaches nothing.
 void MainWindow::OnTrayCallback(UINT mouseMessage) {
-    if (mouseMessage < WM_MOUSEFIRST || mouseMessage > WM_MOUSELAST) return;
-    win32::platform().SetForegroundWindow(hwnd());
     if (mouseMessage == WM_LBUTTONDOWN) {
         OnLeftClick();
     } else if (mouseMessage == WM_RBUTTONDOWN) {
         OnRightClick();
     }
+}
+
+namespace {
+
+BOOL CALLBACK FindBox(HWND h, LPARAM lp) {
+    wchar_t cls[8] = {};
+    if (IsWindowVisible(h) && GetClassNameW(h, cls, 8) && lstrcmpW(cls, L"#32770") == 0) {
+        *reinterpret_cast<bool*>(lp) = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+// A box of ours, or a window of ours shown modally, keeps the keyboard until it is answered.
+bool MainWindow::ModalUp() const {
+    bool box = false;
+    EnumThreadWindows(GetCurrentThreadId(), &FindBox, reinterpret_cast<LPARAM>(&box));
+    return box || modal_ > 0;
 }
 
 // The animation holds the thread on purpose: the menu and the exit command stay out until the last
@@ -107,7 +126,8 @@ void MainWindow::OnLeftClick() {
         // Nothing went: no sign is shown taken apart that was not, and no sound of success.
         ShowPicture(after);
         animating_ = false;
-        if (!result.left.empty() && settings_.On(kValueMessage))
+        // A failure is never silent: メッセージ silences only the confirmation of success.
+        if (!result.left.empty())
             boxes_.Show(NotAllRemoved(result.left), kBoxExclamation, kBoxTitle);
         return;
     }
@@ -120,23 +140,33 @@ void MainWindow::OnLeftClick() {
     ShowPicture(after);
     animating_ = false;
     if (settings_.On(kValueBeep)) Beep();
-    if (settings_.On(kValueMessage)) {
-        if (result.left.empty()) {
-            boxes_.Show(kCleanedText, kBoxPlain, kBoxTitle);
-        } else {
-            boxes_.Show(NotAllRemoved(result.left), kBoxExclamation, kBoxTitle);
-        }
+    if (!result.left.empty()) {
+        boxes_.Show(NotAllRemoved(result.left), kBoxExclamation, kBoxTitle);
+    } else if (settings_.On(kValueMessage)) {
+        boxes_.Show(kCleanedText, kBoxPlain, kBoxTitle);
     }
 }
 
+// The menu needs its owner in front, or it stays open when the user clicks elsewhere: the hidden
+// window is brought forward here, and only here.
 void MainWindow::OnRightClick() {
-    if (animating_) return;
+    if (animating_ || ModalUp()) return;
+    win32::platform().SetForegroundWindow(hwnd());
+    auto modally = [this](const std::function<void()>& show) {
+        if (!show) return;
+        ++modal_;
+        struct Shown {
+            int& modal;
+            ~Shown() { --modal; }
+        } shown{modal_};
+        show();
+    };
     switch (menu_.Track(hwnd())) {
         case OptionsMenu::Command::About:
-            if (windows_.showAbout) windows_.showAbout();
+            modally(windows_.showAbout);
             break;
         case OptionsMenu::Command::Help:
-            if (windows_.showHelp) windows_.showHelp();
+            modally(windows_.showHelp);
             break;
         case OptionsMenu::Command::Exit:
             Exit();

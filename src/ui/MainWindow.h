@@ -54,6 +54,7 @@ class MainWindow : public Window {
     void OnTrayCallback(UINT mouseMessage);
     void OnLeftClick();
     void OnRightClick();
+    bool ModalUp() const;
     // The tick, and the settled pass after the watch told of a change.
     void OnTick();
     void OnSettled();
@@ -77,6 +78,7 @@ class MainWindow : public Window {
     std::optional<FolderWatch> watch_;
     bool animating_ = false;  // the menu and the exit command wait for the animation's end
     bool settling_ = false;   // the watch told of a change and its pass is due
+    int modal_ = 0;           // windows the menu opened modally, still up
     int shown_ = kFull;       // what the icon shows
     UINT taskbarCreated_ = 0;
 };

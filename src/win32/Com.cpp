@@ -36,18 +36,4 @@ void EndComApartment() {
     if (auto end = Resolve<decltype(&::CoUninitialize)>("CoUninitialize")) end();
 }
 
-HRESULT MemoryBytes(ILockBytes** bytes) {
-    static auto const create =
-        Resolve<decltype(&::CreateILockBytesOnHGlobal)>("CreateILockBytesOnHGlobal");
-    if (!create) return STG_E_UNIMPLEMENTEDFUNCTION;
-    return create(nullptr, TRUE, bytes);
-}
-
-HRESULT OpenStorageOn(ILockBytes* bytes, DWORD mode, IStorage** storage) {
-    static auto const open =
-        Resolve<decltype(&::StgOpenStorageOnILockBytes)>("StgOpenStorageOnILockBytes");
-    if (!open) return STG_E_UNIMPLEMENTEDFUNCTION;
-    return open(bytes, nullptr, mode, nullptr, 0, storage);
-}
-
 }  // namespace win32

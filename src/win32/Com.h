@@ -1,10 +1,8 @@
-// COM, loaded and entered on first use: only the shell calls of the About and Help windows and
-// the reading of jump lists need it, and loading it at every start would cost the resident
-// program memory and start-up time.
+// COM, loaded and entered on first use: only the shell calls of the About and Help windows need
+// it, and loading it at every start would cost the resident program memory and start-up time.
 #pragma once
 
 #include <windows.h>
-#include <objidl.h>
 
 namespace win32 {
 
@@ -13,11 +11,5 @@ namespace win32 {
 void EnsureComApartment();
 // Leaves it again, if it was entered.
 void EndComApartment();
-
-// From ole32, loaded on first use; STG_E_UNIMPLEMENTEDFUNCTION without it. Bytes in memory
-// (CreateILockBytesOnHGlobal, freed with the object) and a compound file read from them
-// (StgOpenStorageOnILockBytes), so that a file is read through a handle already held.
-HRESULT MemoryBytes(ILockBytes** bytes);
-HRESULT OpenStorageOn(ILockBytes* bytes, DWORD mode, IStorage** storage);
 
 }  // namespace win32

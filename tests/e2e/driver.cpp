@@ -3,9 +3,11 @@
 #include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
+#include <shlobj.h>
 #include <psapi.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -241,6 +243,154 @@ void PrintCentre(const RECT& r) {
     wchar_t line[64];
     swprintf(line, 64, L"%ld %ld", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
     Print(line);
+}
+
+// Jump lists as the public descriptions of the format give them, written and read through ole32:
+// a DestList stream (a 32-byte header, then one record per entry) and one stream per entry,
+// named by the entry's number in hexadecimal.
+std::string Le(unsigned long long v, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>(v >> (8 * i));
+    return out;
+}
+
+std::string Utf16(const std::wstring& text) {
+    std::string out;
+    for (wchar_t c : text) out += Le(static_cast<unsigned short>(c), 2);
+    return out;
+}
+
+// Version 4: 130 bytes before the path, its length at 128, a 32-bit 0 after it.
+std::string Record(unsigned long number, unsigned long pin, const std::wstring& path) {
+    std::string record(130, '\0');
+    for (size_t i = 0; i < 72; ++i) record[i] = static_cast<char>(number * 13 + i);
+    record.replace(72, 8, "DRIVERPC");
+    record.replace(88, 4, Le(number, 4));
+    record.replace(100, 8, Le(0x01DA000000000000ull + number, 8));
+    record.replace(108, 4, Le(pin, 4));
+    record.replace(128, 2, Le(path.size(), 2));
+    return record + Utf16(path) + Le(0, 4);
+}
+
+// PINNED entries among UNPINNED others, the pins spread among them: the pinned name folders, the
+// others "Frequent" ones, which a pruned list must hold nothing of.
+int MakeJumpList(const std::wstring& path, int pinned, int unpinned) {
+    IStorage* storage = nullptr;
+    if (FAILED(StgCreateStorageEx(path.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
+                                  STGFMT_STORAGE, 0, nullptr, nullptr, IID_IStorage,
+                                  reinterpret_cast<void**>(&storage))))
+        return 1;
+    int const total = pinned + unpinned;
+    std::string destList = Le(4, 4) + Le(total, 4) + Le(pinned, 4) + Le(0, 4) + Le(total, 4) +
+                           Le(0, 4) + Le(total * 3, 4) + Le(0, 4);
+    std::vector<std::pair<std::wstring, std::string>> streams;
+    int pins = 0;
+    for (int i = 0; i < total; ++i) {
+        bool pin = (i + 1) * pinned / total > i * pinned / total;
+        std::wstring folder =
+            (pin ? L"C:\\Users\\Public\\Pinned " : L"C:\\Users\\Public\\Frequent ") +
+            std::to_wstring(i);
+        destList += Record(static_cast<unsigned long>(i + 1), pin ? pins++ : 0xFFFFFFFFul, folder);
+        std::string link = Le(0x4C, 4) + Utf16(folder);
+        link.resize(i % 3 == 2 ? 4500 : 300, static_cast<char>('a' + i));
+        wchar_t name[16];
+        swprintf(name, 16, L"%x", i + 1);
+        streams.emplace_back(name, link);
+    }
+    streams.emplace_back(L"DestList", destList);
+    bool ok = true;
+    for (const auto& [name, bytes] : streams) {
+        IStream* stream = nullptr;
+        ULONG written = 0;
+        ok = ok &&
+             SUCCEEDED(storage->CreateStream(
+                 name.c_str(), STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream)) &&
+             SUCCEEDED(stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written));
+        if (stream) stream->Release();
+    }
+    storage->Release();
+    return ok ? 0 : 1;
+}
+
+// FNV-1a, to print bytes compared elsewhere.
+std::wstring Digest(const std::string& bytes) {
+    unsigned long long h = 14695981039346656037ull;
+    for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    wchar_t out[20];
+    swprintf(out, 20, L"%016llx", h);
+    return out;
+}
+
+// What ole32 reads in a version-4 list: the header but for its number of entries, then one line
+// per record (its pin state, its bytes' digest, its stream's digest), then how many streams.
+int DumpJumpList(const std::wstring& path) {
+    IStorage* storage = nullptr;
+    if (FAILED(StgOpenStorageEx(path.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE, STGFMT_STORAGE, 0,
+                                nullptr, nullptr, IID_IStorage,
+                                reinterpret_cast<void**>(&storage))))
+        return 1;
+    auto read = [&](const std::wstring& name, std::string& bytes) {
+        IStream* stream = nullptr;
+        if (FAILED(storage->OpenStream(name.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
+                                       &stream)))
+            return false;
+        char chunk[4096];
+        ULONG got = 0;
+        while (SUCCEEDED(stream->Read(chunk, sizeof chunk, &got)) && got > 0)
+            bytes.append(chunk, got);
+        stream->Release();
+        return true;
+    };
+    std::string destList;
+    int streams = 0;
+    IEnumSTATSTG* items = nullptr;
+    if (SUCCEEDED(storage->EnumElements(0, nullptr, 0, &items))) {
+        STATSTG item{};
+        while (items->Next(1, &item, nullptr) == S_OK) {
+            ++streams;
+            CoTaskMemFree(item.pwcsName);
+        }
+        items->Release();
+    }
+    if (!read(L"DestList", destList) || destList.size() < 32) {
+        storage->Release();
+        return 1;
+    }
+    auto le32 = [&](size_t at) {
+        unsigned long v = 0;
+        for (size_t i = 0; i < 4; ++i)
+            v |= static_cast<unsigned long>(static_cast<unsigned char>(destList[at + i]))
+                 << (8 * i);
+        return v;
+    };
+    Print(L"header " + Digest(destList.substr(0, 4) + destList.substr(8, 24)));
+    Print(L"entries " + std::to_wstring(le32(4)));
+    for (size_t at = 32; at + 130 <= destList.size();) {
+        size_t size = 130 + 2 * (le32(at + 128) & 0xFFFF) + 4;
+        std::string stream;
+        wchar_t name[16];
+        swprintf(name, 16, L"%lx", le32(at + 88));
+        bool found = read(name, stream);
+        Print(L"entry " + std::to_wstring(static_cast<long>(le32(at + 108))) + L" " +
+              Digest(destList.substr(at, size)) + L" " + (found ? Digest(stream) : L"-"));
+        at += size;
+    }
+    Print(L"streams " + std::to_wstring(streams));
+    storage->Release();
+    return 0;
+}
+
+// Whether TEXT, in UTF-16, is anywhere in the file's bytes.
+int HasUtf16(const std::wstring& path, const std::wstring& text) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 2;
+    std::string bytes;
+    char chunk[65536];
+    DWORD got = 0;
+    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
+    CloseHandle(file);
+    return bytes.find(Utf16(text)) != std::string::npos ? 0 : 1;
 }
 
 int Usage() {
@@ -529,6 +679,16 @@ int wmain(int argc, wchar_t** argv) {
         Print(line);
         return 0;
     }
+    if (cmd == L"post") {
+        // post TITLE MESSAGE WPARAM LPARAM: what another program on the desktop can do.
+        HWND h = FindWindowW(nullptr, title.c_str());
+        if (!h || argc < 6) return 1;
+        return PostMessageW(h, static_cast<UINT>(wcstoul(argv[3], nullptr, 0)),
+                            static_cast<WPARAM>(wcstoul(argv[4], nullptr, 0)),
+                            static_cast<LPARAM>(wcstol(argv[5], nullptr, 0)))
+                   ? 0
+                   : 1;
+    }
     if (cmd == L"close") {
         HWND h = FindWindowW(nullptr, title.c_str());
         if (!h) return 1;
@@ -564,44 +724,58 @@ int wmain(int argc, wchar_t** argv) {
         return 0;
     }
     if (cmd == L"stay-active") {
-        // The window stays the foreground window for the whole time.
+        // The window stays the foreground window for the whole time, and its thread's keyboard
+        // focus stays in it.
         DWORD start = GetTickCount();
         while (GetTickCount() - start < ms) {
             HWND h = FindWindowW(nullptr, title.c_str());
             if (!h || GetForegroundWindow() != h) return 1;
+            GUITHREADINFO gi{};
+            gi.cbSize = sizeof gi;
+            if (!GetGUIThreadInfo(GetWindowThreadProcessId(h, nullptr), &gi) ||
+                !(gi.hwndFocus == h || IsChild(h, gi.hwndFocus)))
+                return 1;
             Sleep(50);
         }
         return 0;
     }
     if (cmd == L"make-jumplist") {
-        // A jump-list file as the shell writes one: a compound file whose DestList stream
-        // starts with its header (version 4, entries, pinned entries).
-        if (argc < 4) return 1;
-        IStorage* storage = nullptr;
-        if (FAILED(StgCreateStorageEx(
-                title.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, STGFMT_STORAGE,
-                0, nullptr, nullptr, IID_IStorage, reinterpret_cast<void**>(&storage))))
-            return 1;
-        IStream* stream = nullptr;
-        HRESULT hr = storage->CreateStream(
-            L"DestList", STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream);
-        if (SUCCEEDED(hr)) {
-            unsigned char header[32] = {4};
-            unsigned pins = static_cast<unsigned>(_wtoi(argv[3]));
-            header[4] = static_cast<unsigned char>(pins + 1);  // entries
-            header[8] = static_cast<unsigned char>(pins);
-            ULONG written = 0;
-            hr = stream->Write(header, sizeof header, &written);
-            stream->Release();
-        }
-        storage->Release();
-        return SUCCEEDED(hr) ? 0 : 1;
+        // make-jumplist PATH PINNED UNPINNED
+        if (argc < 5) return 1;
+        return MakeJumpList(title, _wtoi(argv[3]), _wtoi(argv[4]));
     }
+    if (cmd == L"dump-jumplist") return DumpJumpList(title);
+    if (cmd == L"has-utf16") return argc < 4 ? 2 : HasUtf16(title, argv[3]);
     if (cmd == L"count-windows") {
         int n = 0;
         HWND h = nullptr;
         while ((h = FindWindowExW(nullptr, h, nullptr, title.c_str())) != nullptr) ++n;
         Print(std::to_wstring(n));
+        return 0;
+    }
+    if (cmd == L"link-target") {
+        // The document a shortcut file leads to, as the shell reads it.
+        if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
+        HRESULT hr = E_FAIL;
+        wchar_t target[MAX_PATH] = {};
+        {
+            struct Release {
+                void operator()(IUnknown* p) const { p->Release(); }
+            };
+            IShellLinkW* rawLink = nullptr;
+            IPersistFile* rawFile = nullptr;
+            hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                  reinterpret_cast<void**>(&rawLink));
+            std::unique_ptr<IShellLinkW, Release> link(rawLink);
+            if (SUCCEEDED(hr))
+                hr = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&rawFile));
+            std::unique_ptr<IPersistFile, Release> file(rawFile);
+            if (SUCCEEDED(hr)) hr = file->Load(title.c_str(), STGM_READ);
+            if (SUCCEEDED(hr)) hr = link->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH);
+        }
+        CoUninitialize();
+        if (hr != S_OK) return 1;
+        Print(target);
         return 0;
     }
     return Usage();

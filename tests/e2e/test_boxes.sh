@@ -12,19 +12,39 @@ options Message=ON ANI=OFF BEEP=OFF Always=OFF
 # test are given to the box's own X window, as a user's desktop would.
 focus_box() { xdotool search --onlyvisible --name '^Zorvane$' windowfocus 2>/dev/null; }
 
+# The pointer left on the icon after the click moves over it now and then, and the shell tells the
+# program of each move; or it goes away at once.
+wiggle() {
+    local i
+    for i in $(seq 1 15); do
+        xdotool mousemove $((ICON_X + i % 3 - 1)) "$ICON_Y"
+        sleep 0.2
+    done
+}
+
 start_zorvane
 for window in "h:$HELP" "v:$ABOUT"; do
-    open_window "${window%%:*}" "${window#*:}"
-    add_shortcuts 2 "${window%%:*}"
-    click_icon 1
-    driver wait-active 'Zorvane' 8000 || fail "the confirmation is not in front of ${window#*:}"
-    driver stay-active 'Zorvane' 3000 || fail "${window#*:} took the front from the confirmation"
-    shot "box-over-${window%%:*}"
-    wait_for 3 focus_box || fail "no X window for the box"
-    xdotool key Return
-    driver wait-gone 'Zorvane' 5000 || fail "Enter did not close the confirmation"
-    driver wait-active "${window#*:}" 8000 || fail "${window#*:} cannot be used after the box"
-    close_window Return "${window#*:}"
+    for pointer in stays away; do
+        open_window "${window%%:*}" "${window#*:}"
+        add_shortcuts 2 "${window%%:*}"
+        click_icon 1
+        if [ "$pointer" = stays ]; then
+            wiggle &
+            wiggler=$!
+        else
+            xdotool mousemove 400 100
+        fi
+        driver wait-active 'Zorvane' 8000 || fail "the confirmation is not in front of ${window#*:}"
+        driver stay-active 'Zorvane' 3000 ||
+            fail "the confirmation lost the front or the keyboard over ${window#*:} (pointer $pointer)"
+        [ "$pointer" = stays ] && wait "$wiggler"
+        shot "box-over-${window%%:*}-$pointer"
+        wait_for 3 focus_box || fail "no X window for the box"
+        xdotool key Return
+        driver wait-gone 'Zorvane' 5000 || fail "Enter did not close the confirmation"
+        driver wait-active "${window#*:}" 8000 || fail "${window#*:} cannot be used after the box"
+        close_window Return "${window#*:}"
+    done
 done
 
 # One box at a time: clicks on new shortcuts while it is up clean, but open no second box.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The lists beside the recent folder, as a user switches them on from the menu: jump lists
-# without pins, the Explorer history and the lists of Office and of Windows' own programs cleared
-# by a click, silently on the tick with always-delete, and at sign-out; pinned lists, Office's
-# pins (renumbered) and every other key kept.
+# The lists beside the recent folder, as a user switches them on from the menu: jump lists cleared
+# to their pins (a list without pins deleted, a partly pinned one pruned, Explorer's own with its
+# pinned folders among frequent ones pruned, one of pins alone untouched), the Explorer history and
+# the lists of Office and of Windows' own programs cleared by a click, silently on the tick with
+# always-delete, and at sign-out; Office's pins (renumbered) and every other key kept.
 source "$(dirname "$0")/lib.sh"
 seen_before
 reg_set "$SETTINGS" ANI OFF
@@ -25,12 +26,37 @@ history_values() {  # values and subkeys left under the lists
     { wine reg query "$EXPLORER\\RecentDocs" /s 2>/dev/null; wine reg query "$EXPLORER\\TypedPaths" 2>/dev/null; } |
         tr -d '\r' | grep -cE 'REG_|RecentDocs\\' || true
 }
+EXPLORER_LIST=f01b4d95cf55d32a  # Explorer's own list: Quick Access's pinned and frequent folders
+# What ole32 must read in a list once pruned, from its dump before: the same header, the pinned
+# records and streams alone, byte for byte and in their order.
+pruned_dump() {
+    awk '/^header/ { h = $0 } /^entry/ && $2 != "-1" { e[n++] = $0 }
+         END { print h; print "entries " n; for (i = 0; i < n; i++) print e[i]; print "streams " n + 1 }'
+}
+declare -A PRUNED
 make_lists() {
     rm -rf "$lists"
     mkdir -p "$lists"
-    driver make-jumplist "$lists_win\\a0.automaticDestinations-ms" 0 || fail "no jump-list fixture"
-    driver make-jumplist "$lists_win\\b2.automaticDestinations-ms" 2 || fail "no jump-list fixture"
-    pinned_sum="$(sha256sum < "$lists/b2.automaticDestinations-ms")"
+    local spec
+    for spec in a0:0:3 b2:2:3 c3:3:0 "$EXPLORER_LIST:4:9"; do
+        IFS=: read -r name pins others <<<"$spec"
+        driver make-jumplist "$lists_win\\$name.automaticDestinations-ms" "$pins" "$others" ||
+            fail "no jump-list fixture $name"
+        PRUNED[$name]="$(driver dump-jumplist "$lists_win\\$name.automaticDestinations-ms" | pruned_dump)"
+    done
+    pinned_sum="$(sha256sum < "$lists/c3.automaticDestinations-ms")"
+    all_sums="$(cd "$lists" && sha256sum -- *)"
+}
+is_pruned() {  # is_pruned NAME: exactly its pins, and nothing of a removed entry anywhere in it
+    local list="$lists_win\\$1.automaticDestinations-ms"
+    [ "$(driver dump-jumplist "$list")" = "${PRUNED[$1]}" ] && ! driver has-utf16 "$list" Frequent
+}
+lists_cleared() {
+    [ ! -e "$lists/a0.automaticDestinations-ms" ] || fail "$1: the list without pins was kept"
+    is_pruned b2 || fail "$1: the partly pinned list is not its pins: $(driver dump-jumplist "$lists_win\\b2.automaticDestinations-ms")"
+    is_pruned "$EXPLORER_LIST" || fail "$1: Explorer's list is not its pinned folders"
+    [ "$(sha256sum < "$lists/c3.automaticDestinations-ms")" = "$pinned_sum" ] || fail "$1: the list of pins changed"
+    [ -z "$(ls "$lists" | grep -v automaticDestinations-ms$)" ] || fail "$1: left beside the lists: $(ls "$lists")"
 }
 wine reg add "$EXPLORER\\Advanced" /v Hidden /t REG_DWORD /d 2 /f >/dev/null 2>&1
 neighbour() { reg_get "$EXPLORER\\Advanced" Hidden; }
@@ -99,8 +125,7 @@ apps_before="$(app_neighbours)"
 click_icon 1
 text="$(driver close-box 'Zorvane' 10000)" || fail "no confirmation after the lists were cleared"
 [ "$text" = "[最近使ったﾌｧｲﾙ]の一覧は削除されました" ] || fail "the click said: $text"
-[ ! -e "$lists/a0.automaticDestinations-ms" ] || fail "the list without pins was kept"
-[ "$(sha256sum < "$lists/b2.automaticDestinations-ms")" = "$pinned_sum" ] || fail "the pinned list changed"
+lists_cleared "the click"
 [ "$(history_values)" = 0 ] || fail "history left: $(history_values)"
 wine reg query "$EXPLORER\\RecentDocs" >/dev/null 2>&1 || fail "the RecentDocs key itself went"
 [ "$(neighbour)" = "$before" ] || fail "a neighbour key changed"
@@ -109,12 +134,23 @@ apps_pinned || fail "the Office pin was not kept as Item 1: $(wine reg query "$W
 wine reg query "$PAINT\\Recent File List" >/dev/null 2>&1 || fail "Paint's list key itself went"
 [ "$(app_neighbours)" = "$apps_before" ] || fail "an Office or Player neighbour changed"
 
-# --- The tick with always-delete: silent, and the registry untouched while nothing changed ------
+# A click that finds only pins removes nothing and says nothing.
+click_icon 1
+driver no-window 'Zorvane' 2000 || fail "a box for a click that found only pins"
+
+# --- The tick with always-delete: silent, and nothing rewritten while nothing changed ----------
 reg_set "$SETTINGS" Always ON
 driver tick x 1 >/dev/null
 written="$(driver key-time "$EXPLORER_SUB\\RecentDocs")"
+list_times() { stat -c '%n %y' "$lists"/*; }
+times="$(list_times)"
 driver tick x 5 >/dev/null
 [ "$(driver key-time "$EXPLORER_SUB\\RecentDocs")" = "$written" ] || fail "quiet ticks rewrote the key"
+[ "$(list_times)" = "$times" ] || fail "quiet ticks rewrote a list: $(list_times)"
+# Explorer writes its list again with new frequent folders: the next tick prunes it, silently.
+driver make-jumplist "$lists_win\\$EXPLORER_LIST.automaticDestinations-ms" 4 9 || fail "no fixture"
+driver tick x 1 >/dev/null
+is_pruned "$EXPLORER_LIST" || fail "the tick left Explorer's frequent folders"
 wine reg add "$EXPLORER\\RecentDocs" /v 1 /t REG_BINARY /d 646f63 /f >/dev/null 2>&1
 history_clean() { [ "$(history_values)" = 0 ]; }
 wait_for 8 history_clean || fail "a new history entry outlived the tick: $(history_values)"
@@ -144,13 +180,13 @@ for signout in OFF ON; do
         no_shortcuts || fail "sign-out left shortcuts"
         [ "$(history_values)" = 0 ] || fail "sign-out left history"
         [ "$(apps_left)" = 0 ] || fail "sign-out left Office or applet lists"
-        [ ! -e "$lists/a0.automaticDestinations-ms" ] || fail "sign-out kept the list without pins"
+        lists_cleared "sign-out"
     else
         [ "$(count_shortcuts)" = 2 ] || fail "sign-out cleaned although off"
         [ "$(history_values)" != 0 ] || fail "sign-out cleared history although off"
         [ "$(apps_left)" = 3 ] || fail "sign-out cleared the Office or applet lists although off"
+        [ "$(cd "$lists" && sha256sum -- *)" = "$all_sums" ] || fail "sign-out changed a list although off"
     fi
-    [ "$(sha256sum < "$lists/b2.automaticDestinations-ms")" = "$pinned_sum" ] || fail "the pinned list changed"
     finish
     rm -f "$RECENT_UNIX"/*.lnk
 done

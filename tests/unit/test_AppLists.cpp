@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "cleaning/AppLists.h"
+#include "core/AppLists.h"
 #include "win32/Handles.h"
 #include "core/Settings.h"
 

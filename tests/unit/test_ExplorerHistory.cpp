@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "cleaning/ExplorerHistory.h"
+#include "core/ExplorerHistory.h"
 #include "core/Settings.h"
 #include "win32/Handles.h"
 
@@ -429,4 +429,3 @@ TEST(ExplorerHistory, NestingPastTheDepthLimitIsRefusedWhole) {
         }
     }
 }
-

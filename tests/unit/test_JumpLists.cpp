@@ -1,70 +1,26 @@
 #include <gtest/gtest.h>
 
-#include <objbase.h>
 #include <shlobj.h>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "JumpListFixtures.h"
 #include "TestSupport.h"
-#include "cleaning/JumpLists.h"
+#include "core/JumpLists.h"
 #include "win32/Platform.h"
+#include "core/Settings.h"
 
 namespace {
 
-std::string Le32(unsigned long v) {
-    std::string bytes(4, '\0');
-    for (int i = 0; i < 4; ++i) bytes[static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
-    return bytes;
-}
+using test::JumpListSpec;
+using test::kNotPinned;
 
-// A DestList stream as the format descriptions give it: the 32-byte header, then one entry per
-// item (version 1: 114 bytes before the path; later: 130, and 4 after it), the pinned first.
-std::string DestList(unsigned long version, unsigned long entries, unsigned long pinned) {
-    std::string stream = Le32(version) + Le32(entries) + Le32(pinned) + Le32(0) + Le32(entries) +
-                         Le32(0) + Le32(entries) + Le32(0);
-    for (unsigned long i = 0; i < entries; ++i) {
-        size_t fixed = version == 1 ? 114 : 130;
-        std::string entry(fixed, '\0');
-        entry.replace(88, 4, Le32(i + 1));
-        entry.replace(108, 4, Le32(i < pinned ? i : 0xFFFFFFFFul));
-        std::wstring path = L"C:\\docs\\" + std::to_wstring(i) + L".txt";
-        entry[fixed - 2] = static_cast<char>(path.size());
-        for (wchar_t c : path) entry += std::string{static_cast<char>(c), '\0'};
-        if (version != 1) entry += Le32(0);
-        stream += entry;
-    }
-    return stream;
-}
-
-// A compound file made by ole32 itself: the DestList stream (none when `destList` is null)
-// and one numbered stream, as the shell keeps a shortcut per entry.
-void WriteCompound(const std::wstring& path, const std::string* destList) {
-    IStorage* storage = nullptr;
-    ASSERT_HRESULT_SUCCEEDED(StgCreateStorageEx(
-        path.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, STGFMT_STORAGE, 0,
-        nullptr, nullptr, IID_IStorage, reinterpret_cast<void**>(&storage)));
-    auto write = [&](const wchar_t* name, const std::string& bytes) {
-        IStream* stream = nullptr;
-        ASSERT_HRESULT_SUCCEEDED(storage->CreateStream(
-            name, STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream));
-        ULONG written = 0;
-        stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
-        stream->Release();
-    };
-    if (destList) write(L"DestList", *destList);
-    write(L"1", std::string("L\0\0\0", 4) + std::string(72, 'x'));
-    storage->Release();
-}
-
-void WriteList(const std::wstring& path, unsigned long version, unsigned long entries,
-               unsigned long pinned) {
-    std::string destList = DestList(version, entries, pinned);
-    WriteCompound(path, &destList);
-}
+wchar_t const kExt[] = L".automaticDestinations-ms";
 
 void WriteBytes(const std::wstring& path, const std::string& bytes) {
     HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -72,6 +28,17 @@ void WriteBytes(const std::wstring& path, const std::string& bytes) {
     DWORD written = 0;
     WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(h);
+}
+
+uint32_t Get32(const std::string& s, size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i)
+        v |= static_cast<uint32_t>(static_cast<unsigned char>(s[at + i])) << (8 * i);
+    return v;
+}
+
+void Put32(std::string& s, size_t at, uint32_t v) {
+    for (size_t i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (8 * i));
 }
 
 // Wine's name of a path on the Unix side; empty outside Wine.
@@ -114,7 +81,65 @@ void RemoveUnixLink(const std::wstring& link) {
     RunUnix(L"Z:\\bin\\rm", "-f \"" + UnixPath(link) + "\"", [&] { return !test::Exists(link); });
 }
 
-enum class Fate { Deleted, Kept, Refused };
+// Where a list file made by ole32 in 512-byte sectors keeps what the damage below aims at, found
+// by the format's rules: the directory's chain through the first FAT sector, entries by name.
+struct Layout {
+    std::string& file;
+    size_t Sector(uint32_t n) const { return (size_t{n} + 1) * 512; }
+    size_t FatEntry(uint32_t n) const { return Sector(Get32(file, 76)) + 4 * n; }
+    uint32_t Next(uint32_t n) const { return Get32(file, FatEntry(n)); }
+    std::vector<size_t> Entries() const {
+        std::vector<size_t> at;
+        for (uint32_t s = Get32(file, 48); s < 0xFFFFFFFA; s = Next(s))
+            for (size_t i = 0; i < 4; ++i) at.push_back(Sector(s) + 128 * i);
+        return at;
+    }
+    // The id of the stream entry named `name`, or of the first stream of at least `size` bytes.
+    uint32_t Find(const std::wstring& name, uint32_t size = 0) const {
+        std::vector<size_t> at = Entries();
+        for (uint32_t id = 0; id < at.size(); ++id) {
+            bool named = !name.empty() &&
+                         file.compare(at[id], name.size() * 2, test::Utf16(name)) == 0 &&
+                         file[at[id] + name.size() * 2] == 0;
+            bool large =
+                name.empty() && file[at[id] + 66] == 2 && Get32(file, at[id] + 120) >= size;
+            if (named || large) return id;
+        }
+        return 0xFFFFFFFF;
+    }
+    size_t Entry(uint32_t id) const { return Entries()[id]; }
+    uint32_t Sectors() const { return static_cast<uint32_t>(file.size() / 512 - 1); }
+};
+
+// Damage that ole32 never writes, made in the bytes of a good list.
+struct Damage {
+    const wchar_t* name;
+    std::function<void(Layout&)> apply;
+};
+
+std::vector<Damage> Damages() {
+    return {
+        {L"own-sibling",
+         [](Layout& f) {
+             uint32_t id = f.Find(L"DestList");
+             Put32(f.file, f.Entry(id) + 68, id);
+         }},
+        {L"root-own-child", [](Layout& f) { Put32(f.file, f.Entry(0) + 76, 0); }},
+        {L"fat-loop",
+         [](Layout& f) {
+             uint32_t first = Get32(f.file, f.Entry(f.Find(L"", 4096)) + 116);
+             uint32_t last = first;
+             while (f.Next(last) < 0xFFFFFFFA) last = f.Next(last);
+             Put32(f.file, f.FatEntry(last), first);
+         }},
+        {L"mini-fat-past-the-end", [](Layout& f) { Put32(f.file, 60, f.Sectors() + 10); }},
+        {L"sector-out-of-range",
+         [](Layout& f) { Put32(f.file, f.Entry(f.Find(L"", 4096)) + 116, f.Sectors() + 3); }},
+        {L"directory-out-of-range", [](Layout& f) { Put32(f.file, 48, 0x00FFFFF0); }},
+    };
+}
+
+enum class Fate { Deleted, Rewritten, Kept, Refused };
 
 // A Recent folder with every kind of entry the cleaning meets.
 struct RecentFixture {
@@ -122,6 +147,7 @@ struct RecentFixture {
         std::wstring path;  // as the unit names it
         Fate fate;
         std::string bytes;  // before the pass
+        std::optional<JumpListSpec> spec;
     };
     test::ScratchFolder recent;
     test::ScratchFolder elsewhere;
@@ -138,155 +164,235 @@ struct RecentFixture {
     }
 
     std::wstring In(const std::wstring& name) const { return lists + L"\\" + name; }
-    void Add(const std::wstring& path, Fate fate) { rows.push_back({path, fate, {}}); }
+    std::wstring List(const std::wstring& stem) const { return In(stem + kExt); }
+    void Add(const std::wstring& path, Fate fate, std::optional<JumpListSpec> spec = {}) {
+        rows.push_back({path, fate, {}, std::move(spec)});
+    }
+    void AddList(const std::wstring& stem, const JumpListSpec& spec, Fate fate) {
+        EXPECT_TRUE(test::WriteJumpList(List(stem), spec)) << testing::PrintToString(stem);
+        Add(List(stem), fate, spec);
+    }
 
     RecentFixture() {
+        using S = JumpListSpec;
         struct Known {
-            const wchar_t* name;
-            unsigned long version, entries, pinned;
+            const wchar_t* stem;
+            uint32_t version;
+            int pinned, unpinned;
             Fate fate;
-        };
-        Known const known[] = {
-            {L"0-pins-v1", 1, 3, 0, Fate::Deleted},
-            {L"0-pins-v3", 3, 3, 0, Fate::Deleted},
-            {L"0-pins-v4", 4, 3, 0, Fate::Deleted},
+        } const known[] = {
+            {L"0-pins-v1", 1, 0, 3, Fate::Deleted},
+            {L"0-pins-v3", 3, 0, 3, Fate::Deleted},
+            {L"0-pins-v4", 4, 0, 3, Fate::Deleted},
             {L"no-entries-v4", 4, 0, 0, Fate::Deleted},
-            {L"1-pin-v1", 1, 2, 1, Fate::Kept},
-            {L"1-pin-v4", 4, 2, 1, Fate::Kept},
-            {L"3-pins-v3", 3, 5, 3, Fate::Kept},
-            {L"3-pins-v4", 4, 3, 3, Fate::Kept},
-            {L"version-0", 0, 3, 0, Fate::Kept},
-            {L"version-2", 2, 3, 0, Fate::Kept},
-            {L"version-5", 5, 3, 0, Fate::Kept},
-            {L"version-ffffffff", 0xFFFFFFFFul, 3, 0, Fate::Kept},
+            {L"1-pin-v1", 1, 1, 2, Fate::Rewritten},
+            {L"3-pins-v3", 3, 3, 2, Fate::Rewritten},
+            {L"all-pinned-v4", 4, 3, 0, Fate::Kept},
+            {L"version-0", 0, 0, 3, Fate::Kept},
+            {L"version-2", 2, 0, 3, Fate::Kept},
+            {L"version-5", 5, 0, 3, Fate::Kept},
+            {L"version-ffffffff", 0xFFFFFFFF, 0, 3, Fate::Kept},
         };
-        for (const Known& k : known) {
-            std::wstring path = In(std::wstring(k.name) + L".automaticDestinations-ms");
-            WriteList(path, k.version, k.entries, k.pinned);
-            Add(path, k.fate);
-        }
-        WriteList(In(L"UPPER.AUTOMATICDESTINATIONS-MS"), 4, 2, 0);
+        for (const Known& k : known)
+            AddList(k.stem, S::Mixed(k.version, k.pinned, k.unpinned, k.stem), k.fate);
+        EXPECT_TRUE(test::WriteJumpList(In(L"UPPER.AUTOMATICDESTINATIONS-MS"),
+                                        S::Mixed(4, 0, 2, L"upper")));
         Add(In(L"UPPER.AUTOMATICDESTINATIONS-MS"), Fate::Deleted);
 
-        std::string header = DestList(4, 2, 0);
-        std::string cut = header.substr(0, 31);
-        WriteCompound(In(L"destlist-31-bytes.automaticDestinations-ms"), &cut);
-        Add(In(L"destlist-31-bytes.automaticDestinations-ms"), Fate::Kept);
-        std::string none;
-        WriteCompound(In(L"destlist-empty.automaticDestinations-ms"), &none);
-        Add(In(L"destlist-empty.automaticDestinations-ms"), Fate::Kept);
-        WriteCompound(In(L"no-destlist.automaticDestinations-ms"), nullptr);
-        Add(In(L"no-destlist.automaticDestinations-ms"), Fate::Kept);
+        // The header and the records disagree, both ways: no pin said while a record holds one
+        // (at place 0 or 5), a pin said while none is; and counts that the records do not fill.
+        for (uint32_t version : {1u, 3u, 4u}) {
+            for (uint32_t place : {0u, 5u}) {
+                S spec = S::Mixed(version, 0, 3, L"says-no-pin");
+                spec.items[1].pin = place;
+                spec.headerPinned = 0;
+                AddList(
+                    L"says-no-pin-v" + std::to_wstring(version) + L"-at-" + std::to_wstring(place),
+                    spec, Fate::Kept);
+            }
+        }
+        S saysPin = S::Mixed(3, 0, 3, L"says-a-pin");
+        saysPin.headerPinned = 1;
+        AddList(L"says-a-pin", saysPin, Fate::Kept);
+        S beyond = S::Mixed(4, 1, 2, L"beyond");
+        beyond.headerEntries = 4;
+        AddList(L"count-beyond-the-stream", beyond, Fate::Kept);
+        S short1 = S::Mixed(1, 0, 3, L"short");
+        short1.headerEntries = 2;
+        AddList(L"count-short-of-the-records", short1, Fate::Kept);
+        for (size_t cut : {1, 200}) {
+            S truncated = S::Mixed(3, 0, 3, L"truncated");
+            truncated.cut = cut;
+            AddList(L"record-cut-by-" + std::to_wstring(cut), truncated, Fate::Kept);
+        }
+        S noPinStream = S::Mixed(4, 1, 2, L"no-pin-stream");
+        for (const auto& item : noPinStream.items)
+            if (item.pin != kNotPinned) noPinStream.withoutStream.insert(item.number);
+        AddList(L"pinned-stream-missing", noPinStream, Fate::Kept);
+        S noStream = S::Mixed(4, 0, 3, L"no-stream");
+        noStream.withoutStream.insert(noStream.items[2].number);
+        AddList(L"stream-missing", noStream, Fate::Kept);
+        S store = S::Mixed(4, 1, 2, L"store");
+        store.extra.push_back({L"DestListPropertyStore", std::string(300, 'p')});
+        AddList(L"extra-stream", store, Fate::Kept);
+        S trailing = S::Mixed(4, 0, 2, L"trailing");
+        trailing.trailing = 8;
+        AddList(L"field-after-path-not-0", trailing, Fate::Kept);
+        S twice = S::Mixed(3, 0, 3, L"twice");
+        twice.items[2].number = twice.items[0].number;
+        AddList(L"entry-number-twice", twice, Fate::Kept);
+        S storage = S::Mixed(4, 0, 2, L"storage");
+        storage.storages.push_back(L"inner");
+        AddList(L"storage-below-the-root", storage, Fate::Kept);
+        S big = S::Mixed(4, 0, 2, L"big");
+        big.items[0].stream.resize(17u << 20, 'b');
+        AddList(L"over-16-mb", big, Fate::Kept);
 
-        WriteBytes(In(L"text.automaticDestinations-ms"), "not a compound file\r\n");
-        Add(In(L"text.automaticDestinations-ms"), Fate::Kept);
-        WriteBytes(In(L"empty.automaticDestinations-ms"), "");
-        Add(In(L"empty.automaticDestinations-ms"), Fate::Kept);
-        WriteList(elsewhere / L"whole", 4, 2, 0);
-        WriteBytes(In(L"compound-cut.automaticDestinations-ms"),
-                   test::ReadAll(elsewhere / L"whole").substr(0, 512));
-        Add(In(L"compound-cut.automaticDestinations-ms"), Fate::Kept);
+        // Damaged compound files, made from lists that would go if they were read.
+        for (const Damage& damage : Damages()) {
+            std::wstring path = List(damage.name);
+            EXPECT_TRUE(test::WriteJumpList(path, S::Mixed(3, 0, 4, damage.name)));
+            std::string bytes = test::ReadAll(path);
+            Layout layout{bytes};
+            damage.apply(layout);
+            WriteBytes(path, bytes);
+            Add(path, Fate::Kept);
+        }
+
+        std::string header = test::DestListOf(S::Mixed(4, 0, 0, L""));
+        EXPECT_TRUE(
+            test::WriteStorage(List(L"destlist-31-bytes"), {{L"DestList", header.substr(0, 31)}}));
+        Add(List(L"destlist-31-bytes"), Fate::Kept);
+        EXPECT_TRUE(test::WriteStorage(List(L"destlist-empty"), {{L"DestList", ""}}));
+        Add(List(L"destlist-empty"), Fate::Kept);
+        EXPECT_TRUE(test::WriteStorage(List(L"no-destlist"), {{L"1", "L"}}));
+        Add(List(L"no-destlist"), Fate::Kept);
+        WriteBytes(List(L"text"), "not a compound file\r\n");
+        Add(List(L"text"), Fate::Kept);
+        WriteBytes(List(L"empty"), "");
+        Add(List(L"empty"), Fate::Kept);
+        EXPECT_TRUE(test::WriteJumpList(elsewhere / L"whole", S::Mixed(4, 0, 2, L"cut")));
+        WriteBytes(List(L"compound-cut"), test::ReadAll(elsewhere / L"whole").substr(0, 1024));
+        Add(List(L"compound-cut"), Fate::Kept);
 
         // Held by another program: with no sharing at all, or shared for reading and writing
-        // but not for deletion, it cannot be opened to be read and deleted through one handle.
-        for (auto [name, share] : {std::pair{L"locked.automaticDestinations-ms", DWORD{0}},
-                                   std::pair{L"in-use.automaticDestinations-ms",
-                                             DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}}}) {
-            WriteList(In(name), 4, 2, 0);
-            Add(In(name), Fate::Refused);
-            holds.push_back(CreateFileW(In(name).c_str(), GENERIC_READ, share, nullptr,
+        // but not for deletion, it cannot be opened to be read and changed through one handle.
+        for (auto [stem, share] :
+             {std::pair{L"locked", DWORD{0}},
+              std::pair{L"in-use", DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}}}) {
+            AddList(stem, S::Mixed(4, 0, 2, stem), Fate::Refused);
+            holds.push_back(CreateFileW(List(stem).c_str(), GENERIC_READ, share, nullptr,
                                         OPEN_EXISTING, 0, nullptr));
         }
         // Open for writing, as the shell holds a list it adds a pin to, even sharing everything.
-        WriteList(In(L"writing.automaticDestinations-ms"), 4, 2, 0);
-        Add(In(L"writing.automaticDestinations-ms"), Fate::Refused);
-        holds.push_back(CreateFileW(In(L"writing.automaticDestinations-ms").c_str(),
-                                    GENERIC_READ | GENERIC_WRITE,
+        AddList(L"writing", S::Mixed(4, 1, 2, L"writing"), Fate::Refused);
+        holds.push_back(CreateFileW(List(L"writing").c_str(), GENERIC_READ | GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, 0, nullptr));
-        WriteList(In(L"read-only.automaticDestinations-ms"), 4, 2, 0);
-        SetFileAttributesW(In(L"read-only.automaticDestinations-ms").c_str(),
-                           FILE_ATTRIBUTE_READONLY);
-        Add(In(L"read-only.automaticDestinations-ms"), Fate::Refused);
-        WriteList(In(L"hidden.automaticDestinations-ms"), 4, 2, 0);
-        SetFileAttributesW(In(L"hidden.automaticDestinations-ms").c_str(), FILE_ATTRIBUTE_HIDDEN);
-        Add(In(L"hidden.automaticDestinations-ms"), Fate::Kept);
+        // Read-only: one that should go or be pruned is named; one that stays anyway is not.
+        for (auto [stem, pins, fate] : {std::tuple{L"read-only-no-pins", 0, Fate::Refused},
+                                        std::tuple{L"read-only-1-pin", 1, Fate::Refused},
+                                        std::tuple{L"read-only-all-pins", 2, Fate::Kept}}) {
+            AddList(stem, S::Mixed(3, pins, 2 - pins, stem), fate);
+            SetFileAttributesW(List(stem).c_str(), FILE_ATTRIBUTE_READONLY);
+        }
+        AddList(L"hidden", S::Mixed(4, 0, 2, L"hidden"), Fate::Kept);
+        SetFileAttributesW(List(L"hidden").c_str(), FILE_ATTRIBUTE_HIDDEN);
+        // A backup left by a replacement that was cut short and not yet recovered: the list
+        // cannot be replaced now, and the backup is not touched.
+        AddList(L"backup-there", S::Mixed(3, 1, 2, L"backup-there"), Fate::Refused);
+        WriteBytes(List(L"backup-there") + kJumpListBackupSuffix, "an earlier backup");
+        Add(List(L"backup-there") + kJumpListBackupSuffix, Fate::Kept);
 
         // Named like a list and not one: a folder (with a list inside), a link, other names,
         // and lists in the wrong places.
         recent.Folder(L"AutomaticDestinations\\folder.automaticDestinations-ms");
-        WriteList(In(L"folder.automaticDestinations-ms\\inner.automaticDestinations-ms"), 4, 2, 0);
-        Add(In(L"folder.automaticDestinations-ms\\inner.automaticDestinations-ms"), Fate::Kept);
-        WriteList(elsewhere / L"target.automaticDestinations-ms", 4, 2, 0);
+        AddList(L"folder.automaticDestinations-ms\\inner", S::Mixed(4, 0, 2, L"inner"), Fate::Kept);
+        EXPECT_TRUE(test::WriteJumpList(elsewhere / L"target.automaticDestinations-ms",
+                                        S::Mixed(4, 0, 2, L"target")));
         Add(elsewhere / L"target.automaticDestinations-ms", Fate::Kept);
         if (underWine)
             linked = MakeUnixLink(elsewhere / L"target.automaticDestinations-ms",
                                   In(L"link.automaticDestinations-ms"));
         for (const wchar_t* name : {L"copy.automaticDestinations-ms.bak",
                                     L"x.automaticDestinations-msx", L"x.customDestinations-ms"}) {
-            WriteList(In(name), 4, 2, 0);
+            EXPECT_TRUE(test::WriteJumpList(In(name), S::Mixed(4, 0, 2, name)));
             Add(In(name), Fate::Kept);
         }
         recent.Folder(L"CustomDestinations");
-        WriteBytes(recent / L"CustomDestinations\\a.customDestinations-ms",
-                   Le32(2) + Le32(0) + Le32(0));
+        WriteBytes(recent / L"CustomDestinations\\a.customDestinations-ms", std::string(12, '\0'));
         Add(recent / L"CustomDestinations\\a.customDestinations-ms", Fate::Kept);
-        WriteList(recent / L"CustomDestinations\\b.automaticDestinations-ms", 4, 2, 0);
-        Add(recent / L"CustomDestinations\\b.automaticDestinations-ms", Fate::Kept);
-        WriteList(recent / L"beside.automaticDestinations-ms", 4, 2, 0);
-        Add(recent / L"beside.automaticDestinations-ms", Fate::Kept);
+        for (std::wstring path : {recent / L"CustomDestinations\\b.automaticDestinations-ms",
+                                  recent / L"beside.automaticDestinations-ms"}) {
+            EXPECT_TRUE(test::WriteJumpList(path, S::Mixed(4, 0, 2, L"wrong place")));
+            Add(path, Fate::Kept);
+        }
 
         for (Row& row : rows) row.bytes = test::ReadAll(row.path);
     }
 
-    std::set<std::wstring> With(Fate fate) const {
+    std::set<std::wstring> With(std::initializer_list<Fate> fates) const {
         std::set<std::wstring> paths;
         for (const Row& row : rows)
-            if (row.fate == fate) paths.insert(row.path);
+            if (std::find(fates.begin(), fates.end(), row.fate) != fates.end())
+                paths.insert(row.path);
         return paths;
     }
-};
-
-struct ShellNotice {
-    LONG event;
-    UINT flags;
-    const void* item1;
-    const void* item2;
 };
 
 std::set<std::wstring> AsSet(const std::vector<std::wstring>& names) {
     return {names.begin(), names.end()};
 }
 
+// What ole32 reads in a list pruned to the pins of `spec`, compared with what it must hold;
+// and that nothing of a removed entry is left in its bytes.
+void ExpectPruned(const std::wstring& path, const JumpListSpec& spec) {
+    CLSID clsid{};
+    std::optional<test::Streams> seen = test::ReadStorage(path, &clsid);
+    ASSERT_TRUE(seen.has_value()) << "ole32 cannot read " << testing::PrintToString(path);
+    EXPECT_TRUE(*seen == test::PrunedStreams(spec)) << testing::PrintToString(path);
+    EXPECT_TRUE(IsEqualCLSID(clsid, test::kFixtureClass)) << "the root's class kept";
+    EXPECT_FALSE(test::HoldsRemovedEntries(test::ReadAll(path), spec))
+        << "a removed entry left in " << testing::PrintToString(path);
+}
+
+struct ShellNotices {
+    win32::ScopedPlatformOverride seam;
+    int count = 0;
+    ShellNotices() {
+        seam->SHChangeNotify = [this](LONG, UINT, const void*, const void*) { ++count; };
+    }
+};
+
 }  // namespace
 
-TEST(JumpLists, DeletesOnlyListsWithoutPinsAndKeepsEverythingElseByteForByte) {
+TEST(JumpLists, EveryKindOfFileMeetsItsFateAndEverythingKeptStaysByteForByte) {
+    ShellNotices notices;
     RecentFixture f;
     ASSERT_FALSE(f.rows.empty());
-    win32::ScopedPlatformOverride seam;
-    std::vector<ShellNotice> notices;
-    seam->SHChangeNotify = [&](LONG event, UINT flags, const void* a, const void* b) {
-        notices.push_back({event, flags, a, b});
-    };
     JumpLists lists(f.recent.path());
     EXPECT_STREQ(lists.ValueName(), L"JumpList");
 
-    // The ones that would go include the read-only one: it reads as a list without pins, and
-    // only its deletion refuses.
-    std::set<std::wstring> deleted = f.With(Fate::Deleted);
-    std::set<std::wstring> wouldGo = deleted;
-    wouldGo.insert(f.In(L"read-only.automaticDestinations-ms"));
+    // The read-only ones that should change are among what would go: they read as lists, and
+    // only their deletion or replacement refuses. So is the one whose backup is in the way.
+    std::set<std::wstring> wouldGo = f.With({Fate::Deleted, Fate::Rewritten});
+    for (const wchar_t* stem : {L"read-only-no-pins", L"read-only-1-pin", L"backup-there"})
+        wouldGo.insert(f.List(stem));
     EXPECT_EQ(AsSet(lists.Pending()), wouldGo);
 
     CleanOutcome outcome = lists.Clean();
-    EXPECT_EQ(outcome.removed, static_cast<int>(deleted.size()));
-    EXPECT_EQ(AsSet(outcome.refused), f.With(Fate::Refused));
+    EXPECT_EQ(outcome.removed, static_cast<int>(f.With({Fate::Deleted, Fate::Rewritten}).size()));
+    EXPECT_EQ(AsSet(outcome.refused), f.With({Fate::Refused}));
+    EXPECT_TRUE(outcome.jumpListsChanged);
     for (const auto& row : f.rows) {
+        SCOPED_TRACE(testing::PrintToString(row.path));
         if (row.fate == Fate::Deleted) {
-            EXPECT_FALSE(test::Exists(row.path)) << "left: " << testing::PrintToString(row.path);
+            EXPECT_FALSE(test::Exists(row.path));
+        } else if (row.fate == Fate::Rewritten) {
+            ExpectPruned(row.path, *row.spec);
+            EXPECT_FALSE(test::Exists(row.path + kJumpListBackupSuffix)) << "no backup left";
         } else {
-            EXPECT_TRUE(test::ReadAll(row.path) == row.bytes)
-                << "changed: " << testing::PrintToString(row.path);
+            EXPECT_TRUE(test::ReadAll(row.path) == row.bytes) << "changed";
         }
     }
     EXPECT_EQ(f.linked, f.underWine) << "no Unix link could be made";
@@ -294,57 +400,341 @@ TEST(JumpLists, DeletesOnlyListsWithoutPinsAndKeepsEverythingElseByteForByte) {
         EXPECT_TRUE(test::Exists(f.In(L"link.automaticDestinations-ms")));
     }
     EXPECT_TRUE(test::Exists(f.In(L"folder.automaticDestinations-ms")));
-    ASSERT_EQ(notices.size(), 1u) << "the shell is told once per pass";
-    EXPECT_EQ(notices[0].event, SHCNE_ASSOCCHANGED);
-    EXPECT_EQ(notices[0].flags, static_cast<UINT>(SHCNF_IDLIST));
-    EXPECT_EQ(notices[0].item1, nullptr);
-    EXPECT_EQ(notices[0].item2, nullptr);
+    EXPECT_EQ(notices.count, 0) << "the click and the sign-out tell the shell, not the pass";
 
-    // What remains is what refused to go; a second pass removes nothing and tells nobody.
-    EXPECT_EQ(AsSet(lists.Pending()),
-              (std::set<std::wstring>{f.In(L"read-only.automaticDestinations-ms")}));
+    // What remains is what refused to change; a second pass changes nothing, the pruned lists
+    // (now pins alone) included.
+    std::map<std::wstring, std::string> after;
+    for (const auto& row : f.rows) after[row.path] = test::ReadAll(row.path);
+    std::set<std::wstring> left;
+    for (const wchar_t* stem : {L"read-only-no-pins", L"read-only-1-pin", L"backup-there"})
+        left.insert(f.List(stem));
+    EXPECT_EQ(AsSet(lists.Pending()), left);
     CleanOutcome again = lists.Clean();
     EXPECT_EQ(again.removed, 0);
-    EXPECT_EQ(AsSet(again.refused), f.With(Fate::Refused));
-    EXPECT_EQ(notices.size(), 1u);
+    EXPECT_FALSE(again.jumpListsChanged);
+    EXPECT_EQ(AsSet(again.refused), f.With({Fate::Refused}));
+    for (const auto& row : f.rows)
+        EXPECT_TRUE(test::ReadAll(row.path) == after[row.path]) << testing::PrintToString(row.path);
 }
 
-TEST(JumpLists, NothingToDeleteTellsTheShellNothing) {
-    win32::ScopedPlatformOverride seam;
-    int notices = 0;
-    seam->SHChangeNotify = [&](LONG, UINT, const void*, const void*) { ++notices; };
+// Versions 1, 3 and 4, one and three pins among other entries, in both sector sizes, and
+// Explorer's own list with the four pinned folders every profile starts with.
+TEST(JumpLists, APartlyPinnedListIsRewrittenToItsPinsAlone) {
+    ShellNotices notices;
+    test::ScratchFolder recent;
+    std::wstring folder = recent.Folder(L"AutomaticDestinations");
+    std::vector<std::pair<std::wstring, JumpListSpec>> made;
+    for (uint32_t version : {1u, 3u, 4u}) {
+        for (int pins : {1, 3}) {
+            for (unsigned sector : {512u, 4096u}) {
+                std::wstring stem = L"v" + std::to_wstring(version) + L"-" + std::to_wstring(pins) +
+                                    L"-pins-" + std::to_wstring(sector);
+                JumpListSpec spec = JumpListSpec::Mixed(version, pins, 4, stem);
+                spec.sectorBytes = sector;
+                made.emplace_back(folder + L"\\" + stem + kExt, spec);
+            }
+        }
+    }
+    JumpListSpec explorer = JumpListSpec::Mixed(4, 0, 12, L"frequent");
+    for (const wchar_t* name : {L"Desktop", L"Downloads", L"Documents", L"Pictures"}) {
+        uint32_t place = static_cast<uint32_t>(explorer.Pinned());
+        explorer.items.insert(explorer.items.begin() + 3 * place,
+                              {0x40 + place, place, std::wstring(L"C:\\Users\\user\\") + name,
+                               std::string("L\0\0\0", 4) + test::Utf16(name)});
+    }
+    made.emplace_back(folder + L"\\f01b4d95cf55d32a" + kExt, explorer);
+    for (const auto& [path, spec] : made) ASSERT_TRUE(test::WriteJumpList(path, spec));
 
+    JumpLists lists(recent.path());
+    EXPECT_EQ(lists.Pending().size(), made.size());
+    CleanOutcome outcome = lists.Clean();
+    EXPECT_EQ(outcome.removed, static_cast<int>(made.size()));
+    EXPECT_TRUE(outcome.refused.empty());
+    for (const auto& [path, spec] : made) {
+        SCOPED_TRACE(testing::PrintToString(path));
+        ExpectPruned(path, spec);
+        EXPECT_EQ(test::ReadAll(path).size() % spec.sectorBytes, 0u) << "the original's sectors";
+    }
+    EXPECT_TRUE(lists.Pending().empty());
+    EXPECT_EQ(lists.Clean().removed, 0);
+    EXPECT_EQ(notices.count, 0);
+}
+
+TEST(JumpLists, NothingToChangeSaysSo) {
+    ShellNotices notices;
     test::ScratchFolder pinnedOnly;
     std::wstring lists = pinnedOnly.Folder(L"AutomaticDestinations");
-    WriteList(lists + L"\\pinned.automaticDestinations-ms", 3, 4, 1);
-    WriteBytes(lists + L"\\odd.automaticDestinations-ms", "odd");
+    ASSERT_TRUE(
+        test::WriteJumpList(lists + L"\\pinned" + kExt, JumpListSpec::Mixed(3, 4, 0, L"p")));
+    WriteBytes(lists + L"\\odd" + kExt, "odd");
     test::ScratchFolder noLists;  // a Recent folder without AutomaticDestinations
 
-    for (const std::wstring& recent : {pinnedOnly.path(), noLists.path(), noLists / L"missing"}) {
+    // No Recent folder at all (the shell has none) is no folder, not the drive's root.
+    for (const std::wstring& recent :
+         {pinnedOnly.path(), noLists.path(), noLists / L"missing", std::wstring()}) {
         JumpLists cleaner(recent);
         EXPECT_TRUE(cleaner.Pending().empty());
         CleanOutcome outcome = cleaner.Clean();
         EXPECT_EQ(outcome.removed, 0);
+        EXPECT_FALSE(outcome.jumpListsChanged);
         EXPECT_TRUE(outcome.refused.empty());
+        EXPECT_EQ(cleaner.Recover().left, 0);
     }
-    EXPECT_EQ(notices, 0);
-    EXPECT_TRUE(test::Exists(lists + L"\\pinned.automaticDestinations-ms"));
+    EXPECT_TRUE(test::Exists(lists + L"\\pinned" + kExt));
+    EXPECT_EQ(notices.count, 0);
+}
+
+// From the reading of the list until its replacement is done, no other program can write to it,
+// rename or delete it, nor open the backup.
+TEST(JumpLists, NoOtherProgramCanWriteTheListWhileItIsReplaced) {
+    test::ScratchFolder recent;
+    std::wstring list = recent.Folder(L"AutomaticDestinations") + L"\\held" + kExt;
+    std::wstring backup = list + kJumpListBackupSuffix;
+    JumpListSpec spec = JumpListSpec::Mixed(4, 2, 3, L"held");
+    ASSERT_TRUE(test::WriteJumpList(list, spec));
+    JumpLists lists(recent.path());
+    std::vector<ReplaceStep> steps;
+    lists.stepHook = [&](ReplaceStep step) {
+        steps.push_back(step);
+        SCOPED_TRACE(static_cast<int>(step));
+        DWORD const all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+        HANDLE writer =
+            CreateFileW(list.c_str(), GENERIC_WRITE, all, nullptr, OPEN_EXISTING, 0, nullptr);
+        DWORD const error = GetLastError();
+        EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(error, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+        if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+        EXPECT_FALSE(MoveFileExW(list.c_str(), (list + L".moved").c_str(), 0));
+        EXPECT_FALSE(DeleteFileW(list.c_str()));
+        if (step != ReplaceStep::BackupDeleted) {
+            HANDLE reader =
+                CreateFileW(backup.c_str(), GENERIC_READ, all, nullptr, OPEN_EXISTING, 0, nullptr);
+            EXPECT_EQ(reader, INVALID_HANDLE_VALUE) << "the backup is ours alone";
+            if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
+        }
+    };
+    EXPECT_EQ(lists.Clean().removed, 1);
+    EXPECT_EQ(steps,
+              (std::vector<ReplaceStep>{ReplaceStep::BackupCreated, ReplaceStep::BackupWritten,
+                                        ReplaceStep::BackupFlushed, ReplaceStep::ListEmptied,
+                                        ReplaceStep::ListWritten, ReplaceStep::ListFlushed,
+                                        ReplaceStep::BackupDeleted}));
+    ExpectPruned(list, spec);
+    EXPECT_FALSE(test::Exists(backup));
+}
+
+namespace {
+
+UINT const kKilled = 77;
+
+// Runs this suite's hidden test in a child process, which replaces the lists of `recent` and is
+// killed by its own hook at `step`; answers the child's exit code.
+DWORD RunKilledAt(const std::wstring& recent, ReplaceStep step) {
+    SetEnvironmentVariableW(L"ZORVANE_TEST_RECENT", recent.c_str());
+    SetEnvironmentVariableW(L"ZORVANE_TEST_KILL_AT",
+                            std::to_wstring(static_cast<int>(step)).c_str());
+    wchar_t exe[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    std::wstring line = std::wstring(L"\"") + exe +
+                        L"\" --gtest_also_run_disabled_tests "
+                        L"--gtest_filter=JumpListsCrash.DISABLED_ReplaceUntilKilled";
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE nul = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                             OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = startup.hStdError = nul;
+    PROCESS_INFORMATION child{};
+    DWORD code = 0;
+    if (CreateProcessW(exe, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                       &child)) {
+        WaitForSingleObject(child.hProcess, 120000);
+        GetExitCodeProcess(child.hProcess, &code);
+        CloseHandle(child.hThread);
+        CloseHandle(child.hProcess);
+    }
+    CloseHandle(nul);
+    SetEnvironmentVariableW(L"ZORVANE_TEST_RECENT", nullptr);
+    SetEnvironmentVariableW(L"ZORVANE_TEST_KILL_AT", nullptr);
+    return code;
+}
+
+}  // namespace
+
+// The child's side of the crash test: run only by RunKilledAt.
+TEST(JumpListsCrash, DISABLED_ReplaceUntilKilled) {
+    wchar_t recent[MAX_PATH] = {}, step[16] = {};
+    if (!GetEnvironmentVariableW(L"ZORVANE_TEST_RECENT", recent, MAX_PATH) ||
+        !GetEnvironmentVariableW(L"ZORVANE_TEST_KILL_AT", step, 16))
+        GTEST_SKIP() << "run by the crash test only";
+    int const at = _wtoi(step);
+    JumpLists lists(recent);
+    lists.stepHook = [at](ReplaceStep s) {
+        if (static_cast<int>(s) == at) TerminateProcess(GetCurrentProcess(), kKilled);
+    };
+    lists.Clean();
+}
+
+// A kill at each step leaves the list with its pins, or a backup that the next start puts back;
+// after the recovery no backup is left, and the next pass leaves exactly the pins.
+TEST(JumpListsCrash, AKillAtAnyStepLeavesTheListWithItsPinsAndNoBackupAfterTheNextStart) {
+    struct Case {
+        ReplaceStep step;
+        int forward, back;
+    } const cases[] = {
+        {ReplaceStep::BackupCreated, 1, 0}, {ReplaceStep::BackupWritten, 1, 0},
+        {ReplaceStep::BackupFlushed, 1, 0}, {ReplaceStep::ListEmptied, 0, 1},
+        {ReplaceStep::ListWritten, 1, 0},   {ReplaceStep::ListFlushed, 1, 0},
+        {ReplaceStep::BackupDeleted, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.step));
+        test::ScratchFolder recent;
+        std::wstring list = recent.Folder(L"AutomaticDestinations") + L"\\crash" + kExt;
+        JumpListSpec spec = JumpListSpec::Mixed(3, 2, 4, L"crash");
+        ASSERT_TRUE(test::WriteJumpList(list, spec));
+        EXPECT_EQ(RunKilledAt(recent.path(), c.step), kKilled);
+        EXPECT_EQ(test::Exists(list + kJumpListBackupSuffix), c.step != ReplaceStep::BackupDeleted);
+
+        RecoveryOutcome recovered = JumpLists(recent.path()).Recover();
+        EXPECT_EQ(recovered.rolledForward, c.forward);
+        EXPECT_EQ(recovered.rolledBack, c.back);
+        EXPECT_EQ(recovered.left, 0);
+        EXPECT_FALSE(test::Exists(list + kJumpListBackupSuffix));
+        std::optional<test::Streams> seen = test::ReadStorage(list);
+        ASSERT_TRUE(seen.has_value());
+        for (const auto& [name, bytes] : test::PrunedStreams(spec))
+            if (name != L"DestList") {
+                EXPECT_TRUE(seen->count(name) && seen->at(name) == bytes);
+            }
+        for (const auto& item : spec.items)
+            if (item.pin != kNotPinned) {
+                EXPECT_NE((*seen)[L"DestList"].find(test::RecordOf(spec, item)), std::string::npos);
+            }
+
+        JumpLists(recent.path()).Clean();
+        ExpectPruned(list, spec);
+    }
+}
+
+TEST(JumpLists, RecoveryRollsForwardOrBackAndLeavesWhatItCannotRead) {
+    test::ScratchFolder scratch;
+    JumpListSpec spec = JumpListSpec::Mixed(3, 2, 3, L"recover");
+    ASSERT_TRUE(test::WriteJumpList(scratch / L"original", spec));
+    std::string const original = test::ReadAll(scratch / L"original");
+    std::vector<test::StorageStream> pins;
+    for (const auto& [name, bytes] : test::PrunedStreams(spec)) pins.push_back({name, bytes});
+    ASSERT_TRUE(test::WriteStorage(scratch / L"pruned", pins));
+    std::string const pruned = test::ReadAll(scratch / L"pruned");
+    JumpListSpec grown = spec;  // as the shell writes it once more entries came
+    grown.items.push_back({99, kNotPinned, L"C:\\new.txt", "L new"});
+    ASSERT_TRUE(test::WriteJumpList(scratch / L"grown", grown));
+    JumpListSpec unpinned = spec;
+    for (auto& item : unpinned.items)
+        if (item.pin == 1) item.pin = kNotPinned;
+    ASSERT_TRUE(test::WriteJumpList(scratch / L"unpinned", unpinned));
+
+    std::optional<std::string> const none;
+    struct Case {
+        const char* what;
+        std::optional<std::string> backup, list;
+        bool held;
+        int forward, back, left;
+        std::optional<std::string> listAfter;  // the backup stays when left
+    } const cases[] = {
+        {"list gone", original, none, false, 0, 1, 0, original},
+        {"list cut short", original, pruned.substr(0, 1000), false, 0, 1, 0, original},
+        {"list emptied", original, std::string(), false, 0, 1, 0, original},
+        {"list pruned", original, pruned, false, 1, 0, 0, pruned},
+        {"list as it was", original, original, false, 1, 0, 0, original},
+        {"list with one more entry", original, test::ReadAll(scratch / L"grown"), false, 1, 0, 0,
+         test::ReadAll(scratch / L"grown")},
+        {"list lost a pin", original, test::ReadAll(scratch / L"unpinned"), false, 0, 1, 0,
+         original},
+        {"backup cut short", original.substr(0, 700), original, false, 1, 0, 0, original},
+        {"backup cut short, list gone", original.substr(0, 700), none, false, 0, 0, 1, none},
+        {"neither reads", original.substr(0, 700), pruned.substr(0, 700), false, 0, 0, 1,
+         pruned.substr(0, 700)},
+        {"list held", original, pruned.substr(0, 1000), true, 0, 0, 1, pruned.substr(0, 1000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ScratchFolder recent;
+        std::wstring list = recent.Folder(L"AutomaticDestinations") + L"\\r" + kExt;
+        std::wstring backup = list + kJumpListBackupSuffix;
+        if (c.backup) WriteBytes(backup, *c.backup);
+        if (c.list) WriteBytes(list, *c.list);
+        HANDLE hold = c.held ? CreateFileW(list.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                           OPEN_EXISTING, 0, nullptr)
+                             : INVALID_HANDLE_VALUE;
+        RecoveryOutcome outcome = JumpLists(recent.path()).Recover();
+        if (hold != INVALID_HANDLE_VALUE) CloseHandle(hold);
+        EXPECT_EQ(outcome.rolledForward, c.forward);
+        EXPECT_EQ(outcome.rolledBack, c.back);
+        EXPECT_EQ(outcome.left, c.left);
+        EXPECT_EQ(test::Exists(list), c.listAfter.has_value());
+        if (c.listAfter) {
+            EXPECT_TRUE(test::ReadAll(list) == *c.listAfter);
+        }
+        EXPECT_EQ(test::Exists(backup), c.left > 0);
+        if (c.left) {
+            EXPECT_TRUE(test::ReadAll(backup) == *c.backup) << "a backup left is untouched";
+        }
+    }
+}
+
+TEST(JumpLists, RecoveryTouchesNoNameThatOnlyLooksLikeABackup) {
+    test::ScratchFolder recent;
+    test::ScratchFolder elsewhere;
+    std::wstring lists = recent.Folder(L"AutomaticDestinations");
+    JumpListSpec spec = JumpListSpec::Mixed(3, 1, 2, L"look");
+    ASSERT_TRUE(test::WriteJumpList(elsewhere / L"original", spec));
+    std::string const original = test::ReadAll(elsewhere / L"original");
+    std::string const cut = original.substr(0, 1000);
+    std::wstring const suffix = std::wstring(kExt) + kJumpListBackupSuffix;
+    // Each beside a list cut short, which a backup of ours would be written over.
+    auto beside = [&](const std::wstring& stem) { WriteBytes(lists + L"\\" + stem + kExt, cut); };
+    recent.Folder(L"AutomaticDestinations\\folder" + suffix);
+    beside(L"folder");
+    WriteBytes(lists + L"\\hidden" + suffix, original);
+    SetFileAttributesW((lists + L"\\hidden" + suffix).c_str(), FILE_ATTRIBUTE_HIDDEN);
+    beside(L"hidden");
+    WriteBytes(lists + L"\\other" + kJumpListBackupSuffix, original);  // no list extension
+    beside(L"other");
+    WriteBytes(elsewhere / L"target", original);
+    bool linked =
+        !UnixPath(lists).empty() && MakeUnixLink(elsewhere / L"target", lists + L"\\link" + suffix);
+    beside(L"link");
+
+    RecoveryOutcome outcome = JumpLists(recent.path()).Recover();
+    EXPECT_EQ(outcome.rolledForward + outcome.rolledBack, 0);
+    for (const wchar_t* stem : {L"folder", L"hidden", L"other", L"link"})
+        EXPECT_TRUE(test::ReadAll(lists + L"\\" + stem + kExt) == cut)
+            << testing::PrintToString(stem);
+    EXPECT_TRUE(test::Exists(lists + L"\\folder" + suffix));
+    EXPECT_TRUE(test::ReadAll(elsewhere / L"target") == original);
+    if (linked) {
+        EXPECT_EQ(outcome.left, 1) << "the link is opened, seen to lead elsewhere, and left";
+        EXPECT_TRUE(test::Exists(lists + L"\\link" + suffix));
+        RemoveUnixLink(lists + L"\\link" + suffix);
+    }
+    SetFileAttributesW((lists + L"\\hidden" + suffix).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST(JumpLists, ChangedSinceLastPassFollowsNamesAndTimes) {
-    win32::ScopedPlatformOverride seam;
-    seam->SHChangeNotify = [](LONG, UINT, const void*, const void*) {};
     test::ScratchFolder recent;
     std::wstring lists = recent.Folder(L"AutomaticDestinations");
-    std::wstring pinned = lists + L"\\pinned.automaticDestinations-ms";
-    WriteList(pinned, 4, 2, 1);
+    std::wstring pinned = lists + L"\\pinned" + kExt;
+    ASSERT_TRUE(test::WriteJumpList(pinned, JumpListSpec::Mixed(4, 2, 0, L"p")));
     JumpLists cleaner(recent.path());
 
     EXPECT_TRUE(cleaner.ChangedSinceLastPass()) << "the first look";
     EXPECT_FALSE(cleaner.ChangedSinceLastPass());
     EXPECT_FALSE(cleaner.ChangedSinceLastPass());
 
-    WriteList(lists + L"\\new.automaticDestinations-ms", 4, 2, 0);
+    ASSERT_TRUE(test::WriteJumpList(lists + L"\\new" + kExt, JumpListSpec::Mixed(4, 0, 2, L"n")));
     EXPECT_TRUE(cleaner.ChangedSinceLastPass()) << "a new list";
     EXPECT_EQ(cleaner.Clean().removed, 1);
     EXPECT_FALSE(cleaner.ChangedSinceLastPass()) << "a pass is the new reference";
@@ -362,4 +752,66 @@ TEST(JumpLists, ChangedSinceLastPassFollowsNamesAndTimes) {
     DeleteFileW(pinned.c_str());
     EXPECT_TRUE(cleaner.ChangedSinceLastPass()) << "a list gone";
     EXPECT_FALSE(cleaner.ChangedSinceLastPass());
+}
+
+// The tick passes over the lists only when they changed since its last pass, and its own rewrite
+// is no change: after a pass, quiet ticks write nothing.
+TEST(JumpLists, TheTickRewritesWhatChangedAndNeverItsOwnRewrite) {
+    ShellNotices notices;
+    test::ScratchFolder recent;
+    std::wstring list = recent.Folder(L"AutomaticDestinations") + L"\\tick" + kExt;
+    JumpListSpec spec = JumpListSpec::Mixed(4, 1, 3, L"tick");
+    ASSERT_TRUE(test::WriteJumpList(list, spec));
+    JumpLists lists(recent.path());
+    // What the tick does with a list that is on: clear it only when it changed.
+    auto tick = [&lists] { return lists.ChangedSinceLastPass() ? lists.Clean() : CleanOutcome{}; };
+    auto written = [&] {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        GetFileAttributesExW(list.c_str(), GetFileExInfoStandard, &data);
+        return static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32 |
+               data.ftLastWriteTime.dwLowDateTime;
+    };
+
+    EXPECT_EQ(tick().removed, 1) << "the first tick";
+    ExpectPruned(list, spec);
+    std::string pruned = test::ReadAll(list);
+    ULONGLONG const at = written();
+    for (int i = 0; i < 3; ++i) {
+        CleanOutcome quiet = tick();
+        EXPECT_EQ(quiet.removed, 0);
+        EXPECT_FALSE(quiet.jumpListsChanged);
+    }
+    EXPECT_EQ(written(), at) << "quiet ticks wrote nothing";
+    EXPECT_TRUE(test::ReadAll(list) == pruned);
+
+    // The shell adds an entry: the next tick prunes it again, then is quiet again.
+    JumpListSpec grown = spec;
+    for (auto it = grown.items.begin(); it != grown.items.end();)
+        it = it->pin == kNotPinned ? grown.items.erase(it) : it + 1;
+    grown.items.push_back({200, kNotPinned, L"C:\\Users\\Public\\opened since.txt", "L since"});
+    ASSERT_TRUE(test::WriteJumpList(list, grown));
+    EXPECT_EQ(tick().removed, 1);
+    ExpectPruned(list, grown);
+    EXPECT_EQ(tick().removed, 0);
+    EXPECT_EQ(notices.count, 0) << "the unit never tells the shell: the click's pass does";
+}
+
+TEST(JumpLists, TheShellIsToldOnlyWhenAListWasDeletedOrRewritten) {
+    ShellNotices notices;
+    std::vector<std::pair<LONG, UINT>> seen;
+    notices.seam->SHChangeNotify = [&](LONG event, UINT flags, const void* a, const void* b) {
+        EXPECT_EQ(a, nullptr);
+        EXPECT_EQ(b, nullptr);
+        seen.push_back({event, flags});
+    };
+    NotifyShellOfJumpLists(CleanOutcome{});
+    CleanOutcome history;
+    history.removed = 3;  // the Explorer history's values: no jump list changed
+    NotifyShellOfJumpLists(history);
+    EXPECT_TRUE(seen.empty());
+    CleanOutcome lists;
+    lists.jumpListsChanged = true;
+    NotifyShellOfJumpLists(lists);
+    EXPECT_EQ(seen, (std::vector<std::pair<LONG, UINT>>{
+                        {SHCNE_ASSOCCHANGED, static_cast<UINT>(SHCNF_IDLIST)}}));
 }

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "JumpListFixtures.h"
 #include "TestSupport.h"
 #include "Version.h"
-#include "cleaning/ExplorerHistory.h"
+#include "core/ExplorerHistory.h"
+#include "core/JumpLists.h"
 #include "core/Cleaner.h"
 #include "core/RecentFolder.h"
 #include "core/Settings.h"
@@ -65,6 +67,7 @@ class MainTest : public ::testing::Test {
             ++foreground;
             return TRUE;
         };
+        seam->SHChangeNotify = [this](LONG, UINT, const void*, const void*) { ++notices; };
         seam->TrackPopupMenuEx = [this](HMENU, UINT, int, int, HWND) {
             log.push_back(main->Animating() ? "menu-while-busy" : "menu");
             return static_cast<BOOL>(menuChoice);
@@ -93,6 +96,7 @@ class MainTest : public ::testing::Test {
         shortcutsAtIcon.clear();
         boxes.clear();
         foreground = 0;
+        notices = 0;
     }
     void Options(const wchar_t* ani, const wchar_t* beep, const wchar_t* message,
                  const wchar_t* always = L"OFF") {
@@ -153,6 +157,24 @@ class MainTest : public ::testing::Test {
     std::vector<std::wstring> boxes;
     std::vector<int> shortcutsAtIcon;  // shortcuts in the folder at each icon request
     int foreground = 0;
+    int notices = 0;  // shell notices
+};
+
+// Jump lists in a Recent folder of the test's own, switched on.
+struct JumpListsOn {
+    test::ScratchFolder recent;
+    std::wstring folder = recent.Folder(L"AutomaticDestinations");
+
+    std::vector<std::unique_ptr<ListCleaner>> Lists() {
+        std::vector<std::unique_ptr<ListCleaner>> lists;
+        lists.push_back(std::make_unique<JumpLists>(recent.path()));
+        return lists;
+    }
+    std::wstring Make(const std::wstring& stem, int pinned, int others) {
+        std::wstring path = folder + L"\\" + stem + L".automaticDestinations-ms";
+        EXPECT_TRUE(test::WriteJumpList(path, test::JumpListSpec::Mixed(4, pinned, others, stem)));
+        return path;
+    }
 };
 
 }  // namespace
@@ -207,7 +229,8 @@ TEST_F(MainTest, ALeftClickDeletesThenAnimatesBeepsAndConfirms) {
     EXPECT_EQ(boxes, std::vector<std::wstring>{kCleaned});
     EXPECT_TRUE(busyDuringSleep);
     EXPECT_FALSE(main->Animating());
-    EXPECT_EQ(foreground, 1);
+    EXPECT_EQ(foreground, 0)
+        << "the box comes to the front by itself; the hidden window stays back";
 }
 
 TEST_F(MainTest, OptionsAreOnOnlyWhenExactlyON) {
@@ -268,6 +291,70 @@ TEST_F(MainTest, NothingDeletableShowsNoAnimationNoBeepOnlyTheWarning) {
         SetFileAttributesW((dir / name).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// メッセージ silences only the confirmation of success: what could not be removed is always told
+// after a click, with or without anything removed beside it.
+TEST_F(MainTest, AFailureIsNeverSilent) {
+    Start();
+    Options(L"OFF", L"OFF", L"OFF");
+    dir.File(L"stuck.lnk", "x", FILE_ATTRIBUTE_READONLY);
+    Callback(WM_LBUTTONDOWN);
+    dir.File(L"gone.lnk");
+    Callback(WM_LBUTTONDOWN);
+    std::wstring const warning = L"Zorvane|削除できなかったﾌｧｲﾙがあります\r\nstuck.lnk|48";
+    EXPECT_EQ(boxes, (std::vector<std::wstring>{warning, warning}));
+    EXPECT_FALSE(test::Exists(dir / L"gone.lnk"));
+    SetFileAttributesW((dir / L"stuck.lnk").c_str(), FILE_ATTRIBUTE_NORMAL);
+    Clear();
+    dir.File(L"fine.lnk");
+    Callback(WM_LBUTTONDOWN);
+    EXPECT_TRUE(boxes.empty()) << "a success with メッセージ OFF says nothing";
+}
+
+// While a window the menu opened modally, or a box of ours, is up, it keeps the keyboard: the
+// icon's right click opens no menu and brings nothing forward; a left click still cleans.
+TEST_F(MainTest, AModalWindowOrABoxKeepsTheKeyboard) {
+    Start();
+    Options(L"OFF", L"OFF", L"ON");
+    menuChoice = OptionsMenu::kAbout;
+    int nestedMenus = -1;
+    log.clear();
+    main.reset();
+    main = std::make_unique<MainWindow>(
+        *settings, *cleaner,
+        AuxiliaryWindows{[&] {
+                             int before = foreground;
+                             Callback(WM_RBUTTONDOWN);
+                             nestedMenus =
+                                 static_cast<int>(std::count(log.begin(), log.end(), "menu")) - 1;
+                             EXPECT_EQ(foreground, before);
+                             dir.File(L"during.lnk");
+                             Callback(WM_LBUTTONDOWN);
+                             EXPECT_FALSE(test::Exists(dir / L"during.lnk"));
+                         },
+                         {}},
+        kAppDir);
+    ASSERT_TRUE(main->Create());
+    Callback(WM_RBUTTONDOWN);
+    EXPECT_EQ(nestedMenus, 0) << "no menu over the modal window";
+    EXPECT_EQ(boxes, std::vector<std::wstring>{kCleaned}) << "the click's box, owned by it";
+
+    // A box that is up (its own message loop runs the callbacks).
+    Clear();
+    menuChoice = 0;
+    seam->MessageBoxW = [&](HWND, const wchar_t*, const wchar_t*, UINT) {
+        HWND box = CreateWindowExW(0, L"#32770", L"Zorvane", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10,
+                                   nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        Callback(WM_RBUTTONDOWN);
+        DestroyWindow(box);
+        log.push_back("box");
+        return IDOK;
+    };
+    dir.File(L"c.lnk");
+    Callback(WM_LBUTTONDOWN);
+    EXPECT_EQ(log, std::vector<std::string>{"box"});
+    EXPECT_EQ(foreground, 0);
+}
+
 TEST_F(MainTest, TheWarningNamesUpToFiveThenHowManyMore) {
     Start();
     Options(L"OFF", L"OFF", L"ON");
@@ -326,6 +413,54 @@ TEST_F(MainTest, ListsThatAreOnAreClearedByTheClickEvenWithAnEmptyFolder) {
     EXPECT_EQ(boxes, std::vector<std::wstring>{kCleaned});
 }
 
+// A list pruned or deleted is removed as far as the click goes: it confirms, and tells the shell
+// once; pins alone are nothing removed; the tick prunes silently and tells nobody.
+TEST_F(MainTest, JumpListsChangedByTheClickAreConfirmedAndToldToTheShellOnceNeverByTheTick) {
+    JumpListsOn on;
+    Start(on.Lists());
+    Set(kValueJumpList, L"ON");
+    Options(L"OFF", L"OFF", L"ON");
+    std::wstring pins = on.Make(L"pins", 2, 0);
+    std::string pinsBytes = test::ReadAll(pins);
+    Callback(WM_LBUTTONDOWN);
+    EXPECT_TRUE(boxes.empty()) << "only pins: nothing removed, no box";
+    EXPECT_EQ(notices, 0);
+
+    std::wstring some = on.Make(L"some", 1, 3);
+    std::wstring none = on.Make(L"none", 0, 2);
+    Callback(WM_LBUTTONDOWN);
+    EXPECT_EQ(boxes, std::vector<std::wstring>{kCleaned});
+    EXPECT_EQ(notices, 1);
+    EXPECT_FALSE(test::Exists(none));
+    EXPECT_EQ(test::ReadStorage(some)->size(), 2u) << "DestList and the one pin";
+    EXPECT_TRUE(test::ReadAll(pins) == pinsBytes);
+
+    Options(L"OFF", L"OFF", L"ON", L"ON");
+    std::wstring later = on.Make(L"later", 1, 2);
+    Tick();
+    EXPECT_EQ(test::ReadStorage(later)->size(), 2u) << "pruned by the tick";
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(MainTest, AJumpListHeldByAnotherProgramIsNamedInTheWarning) {
+    JumpListsOn on;
+    Start(on.Lists());
+    Set(kValueJumpList, L"ON");
+    Options(L"OFF", L"OFF", L"ON");
+    std::wstring held = on.Make(L"held", 1, 2);
+    std::string bytes = test::ReadAll(held);
+    HANDLE hold = CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(hold, INVALID_HANDLE_VALUE);
+    Callback(WM_LBUTTONDOWN);
+    CloseHandle(hold);
+    EXPECT_EQ(boxes, std::vector<std::wstring>{L"Zorvane|削除できなかったﾌｧｲﾙがあります\r\n" +
+                                               held + L"|48"});
+    EXPECT_TRUE(test::ReadAll(held) == bytes);
+    EXPECT_EQ(notices, 0);
+}
+
 // The main window switches on the mouse message the callback carries: a left press cleans, a
 // right press opens the menu unless the animation runs; only mouse messages bring it forward, and
 // anything else another program posts as the callback is ignored.
@@ -343,10 +478,11 @@ TEST_F(MainTest, CallbacksAreTakenByTheirMouseMessage) {
                                                   WM_RBUTTONUP, WM_MBUTTONDOWN, WM_MOUSEWHEEL})
         Callback(other);
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(foreground, 6) << "every mouse message brings the window forward";
+    EXPECT_EQ(foreground, 0) << "the click's other callbacks bring nothing forward";
     EXPECT_TRUE(test::Exists(dir / L"a.lnk"));
     Callback(WM_RBUTTONDOWN);
     EXPECT_EQ(log, std::vector<std::string>{"menu"});
+    EXPECT_EQ(foreground, 1) << "the menu's owner in front, as the menu needs";
     Callback(WM_LBUTTONDOWN);
     EXPECT_FALSE(test::Exists(dir / L"a.lnk"));
 
@@ -433,7 +569,10 @@ TEST_F(MainTest, TheWatchReactsToANewShortcutWithoutWaitingForTheTick) {
 TEST_F(MainTest, AtSignOutTheFolderIsCleanedBeforeTheIconGoesOnlyWhenAskedAndTheProgramEnds) {
     for (const wchar_t* signOut : {L"OFF", L"on", L"ON"}) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(signOut)));
-        Start();
+        JumpListsOn on;
+        std::wstring list = on.Make(L"a", 0, 2);
+        Start(on.Lists());
+        Set(kValueJumpList, L"ON");
         Set(kValueSignOut, signOut);
         Set(kValueMessage, L"ON");  // no box may show at sign-out anyway
         dir.File(L"doc.lnk");
@@ -446,6 +585,8 @@ TEST_F(MainTest, AtSignOutTheFolderIsCleanedBeforeTheIconGoesOnlyWhenAskedAndThe
         EXPECT_EQ(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
         SendMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
         EXPECT_EQ(leftAtDelete, std::wstring(signOut) != L"ON");
+        EXPECT_EQ(test::Exists(list), std::wstring(signOut) != L"ON");
+        EXPECT_EQ(notices, std::wstring(signOut) == L"ON" ? 1 : 0) << "the shell told once";
         EXPECT_TRUE(boxes.empty());
         EXPECT_FALSE(IsWindow(window)) << "the program ends with the session";
         MSG msg;

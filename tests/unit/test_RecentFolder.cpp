@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "cleaning/CheckedDelete.h"
+#include "core/CheckedDelete.h"
 #include "core/RecentFolder.h"
 #include "win32/Paths.h"
 
@@ -150,7 +150,7 @@ TEST(CheckedDelete, ReservedNamesAndLongPathsAreTheFilesTheyAre) {
     std::wstring deep = dir.path();
     while (deep.size() < 260) {
         deep += L"\\" + std::wstring(40, L'd');
-        ASSERT_TRUE(CreateDirectoryW(LongPath(deep).c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryW(win32::LongPath(deep).c_str(), nullptr));
     }
     std::wstring const names[] = {L"con.lnk", L"nul.lnk", L"aux.lnk", L"com1.lnk",
                                   std::wstring(60, L'n') + L".lnk"};
@@ -170,7 +170,7 @@ TEST(CheckedDelete, ReservedNamesAndLongPathsAreTheFilesTheyAre) {
         EXPECT_EQ(list.Rescan(), 0);
     }
     EXPECT_TRUE(ExistsLong(deep + L"\\keep.txt"));
-    test::RemoveTree(LongPath(dir.path()));
+    test::RemoveTree(win32::LongPath(dir.path()));
 }
 
 TEST(CheckedDelete, OnlyPlainEntriesOfTheFolderItselfAreDeleted) {
@@ -185,7 +185,7 @@ TEST(CheckedDelete, OnlyPlainEntriesOfTheFolderItselfAreDeleted) {
     dir.File(L"budget.lnk2", "keep me too");
 
     // Whatever form the folder is given in, its final path is the same.
-    for (const std::wstring& form : {dir.path(), dir.path() + L"\\", LongPath(dir.path())}) {
+    for (const std::wstring& form : {dir.path(), dir.path() + L"\\", win32::LongPath(dir.path())}) {
         EXPECT_TRUE(CheckedFolder(form).Valid()) << testing::PrintToString(form);
     }
     CheckedFolder folder(dir.path() + L"\\");

@@ -10,10 +10,12 @@
 
 // What one pass removed, and what should have gone and could not.
 struct CleanOutcome {
-    int removed = 0;  // files deleted, registry values and subkeys removed
+    int removed = 0;  // files deleted or rewritten, registry values and subkeys removed
     // Should have gone and could not: a locked file, a registry value or key that refused. What
-    // is kept on purpose (a list with pins, an unknown format, a link) is not here.
+    // is kept on purpose (a list of pins alone, an unknown format, a link) is not here.
     std::vector<std::wstring> refused;
+    // The jump lists deleted or rewrote a list: the click and the sign-out pass tell the shell.
+    bool jumpListsChanged = false;
 };
 
 class ListCleaner {

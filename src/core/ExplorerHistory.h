@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "cleaning/RegistryList.h"
+#include "core/RegistryList.h"
+#include "core/Settings.h"
 
 class ExplorerHistory : public registry::Cleaner {
   public:
@@ -16,7 +17,7 @@ class ExplorerHistory : public registry::Cleaner {
     // The handle stays the caller's and must outlive this object.
     explicit ExplorerHistory(HKEY root = HKEY_CURRENT_USER);
 
-    const wchar_t* ValueName() const override { return L"History"; }
+    const wchar_t* ValueName() const override { return kValueHistory; }
     // Names relative to the Explorer key: "RecentDocs\MRUListEx" for a value, "RecentDocs\.txt\"
     // (a trailing backslash) for a subkey; a list that refused to be opened as itself.
     std::vector<std::wstring> Pending() override;

@@ -48,19 +48,24 @@ class CheckedFolder {
     // which is closed then.
     static DeleteOutcome Delete(CheckedEntry& entry);
 
+    // Creates the new entry `name` directly in this folder (never over an existing one), opened
+    // with the given access and DELETE, and keeps it only when, by its final path, it is this
+    // name directly in this folder; otherwise it is deleted again through its own handle. Refused
+    // for the names Delete refuses; Failed (error says why) when it could not be created.
+    CheckedEntry Create(const std::wstring& name, DWORD access, DWORD share) const;
+
     // The long-path form of a name of this folder (\\?\ prefix), as Delete opens it.
     std::wstring EntryPath(const std::wstring& name) const;
 
   private:
+    // Whether an open entry is, by its final path, `name` directly in this folder.
+    bool Holds(HANDLE file, const std::wstring& name) const;
+
     std::wstring folder_;    // as given, without trailing backslash
     std::wstring prefixed_;  // \\?\ form of the folder, with trailing backslash
     std::wstring final_;     // the folder's final path, without trailing backslash
     std::wstring kernel_;    // the same in the kernel's form, for entries past 260 characters
 };
-
-// The \\?\ form of a path (made absolute first): device names such as "con.lnk" and paths
-// past 260 characters are then handled as the files they are.
-std::wstring LongPath(const std::wstring& path);
 
 // True for names that a Windows folder cannot hold: they are refused before anything is opened.
 bool IsForeignName(const std::wstring& name);

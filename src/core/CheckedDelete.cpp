@@ -1,29 +1,12 @@
-#include "cleaning/CheckedDelete.h"
+#include "core/CheckedDelete.h"
 
 #include <windows.h>
 
 #include <vector>
 
 #include "win32/Handles.h"
-
-// No device names (con, nul, aux, com1), no trimming of trailing dots or blanks, no
-// 260-character limit. Relative paths are made absolute first, as the platform would.
-std::wstring LongPath(const std::wstring& path) {
-    if (path.rfind(L"\\\\?\\", 0) == 0 || path.rfind(L"\\\\.\\", 0) == 0) return path;
-    std::wstring full(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD n =
-            GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-        if (n == 0) return {};
-        if (n < full.size()) {
-            full.resize(n);
-            break;
-        }
-        full.resize(n);
-    }
-    if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
-    return L"\\\\?\\" + full;
-}
+#include "win32/Paths.h"
+#include "win32/Text.h"
 
 namespace {
 
@@ -66,16 +49,6 @@ std::wstring KernelPath(HANDLE h) {
     return std::wstring(name->buffer, name->length / sizeof(wchar_t));
 }
 
-bool IsFolder(const std::wstring& path) {
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool SameIgnoringCase(const wchar_t* a, size_t aSize, const wchar_t* b, size_t bSize) {
-    return aSize == bSize && CompareStringOrdinal(a, static_cast<int>(aSize), b,
-                                                  static_cast<int>(bSize), TRUE) == CSTR_EQUAL;
-}
-
 }  // namespace
 
 bool IsForeignName(const std::wstring& name) {
@@ -90,11 +63,9 @@ bool IsForeignName(const std::wstring& name) {
     return false;
 }
 
-CheckedFolder::CheckedFolder(const std::wstring& folder) : folder_(folder) {
-    while (folder_.size() > 1 && folder_.back() == L'\\' &&
-           !(folder_.size() == 3 && folder_[1] == L':'))
-        folder_.pop_back();
-    std::wstring longForm = LongPath(folder_);
+CheckedFolder::CheckedFolder(const std::wstring& folder)
+    : folder_(win32::WithoutTrailingBackslashes(folder)) {
+    std::wstring longForm = win32::LongPath(folder_);
     if (longForm.empty()) return;
     prefixed_ = longForm.back() == L'\\' ? longForm : longForm + L'\\';
     // Opened as what it resolves to: a recent folder that is itself a link is cleaned where it
@@ -125,24 +96,47 @@ CheckedEntry CheckedFolder::Open(const std::wstring& name, DWORD access, DWORD s
     if (!entry.file) {
         entry.error = GetLastError();
         // A folder; anything else that could not be opened is a failure.
-        if (!(entry.error == ERROR_ACCESS_DENIED && IsFolder(EntryPath(name))))
+        if (!(entry.error == ERROR_ACCESS_DENIED && win32::FolderExists(EntryPath(name))))
             entry.outcome = DeleteOutcome::Failed;
         return entry;
     }
-    // By its final path, the entry must be this very name directly in this very folder: a link
-    // resolved to elsewhere, or a name that reaches another entry, is kept.
-    std::wstring final = final_.empty() ? std::wstring() : FinalPath(entry.file.get());
+    // A link resolved to elsewhere, or a name that reaches another entry, is kept.
+    if (!Holds(entry.file.get(), name)) entry.file.reset();
+    return entry;
+}
+
+// By its final path, the entry must be this very name directly in this very folder.
+bool CheckedFolder::Holds(HANDLE file, const std::wstring& name) const {
+    std::wstring final = final_.empty() ? std::wstring() : FinalPath(file);
     const std::wstring* folder = &final_;
     if (final.empty()) {
-        final = KernelPath(entry.file.get());
+        final = KernelPath(file);
         folder = &kernel_;
     }
     size_t slash = final.find_last_of(L'\\');
-    if (folder->empty() || slash == std::wstring::npos ||
-        !SameIgnoringCase(final.c_str(), slash, folder->c_str(), folder->size()) ||
-        !SameIgnoringCase(final.c_str() + slash + 1, final.size() - slash - 1, name.c_str(),
-                          name.size()))
-        entry.file.reset();
+    return !folder->empty() && slash != std::wstring::npos &&
+           win32::SameNameIgnoringCase(final.c_str(), slash, folder->c_str(), folder->size()) &&
+           win32::SameNameIgnoringCase(final.c_str() + slash + 1, final.size() - slash - 1,
+                                       name.c_str(), name.size());
+}
+
+// CREATE_NEW through the long-path form: nothing that exists is opened, let alone truncated, so
+// the file is ours; should the folder have been swapped for a link meanwhile, what was made
+// elsewhere is that new, empty file, and only it goes again.
+CheckedEntry CheckedFolder::Create(const std::wstring& name, DWORD access, DWORD share) const {
+    CheckedEntry entry;
+    if (!Valid() || IsForeignName(name)) return entry;
+    entry.file.reset(CreateFileW(EntryPath(name).c_str(), access | DELETE, share, nullptr,
+                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!entry.file) {
+        entry.error = GetLastError();
+        entry.outcome = DeleteOutcome::Failed;
+        return entry;
+    }
+    if (!Holds(entry.file.get(), name)) {
+        Delete(entry);
+        entry.outcome = DeleteOutcome::Refused;
+    }
     return entry;
 }
 

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "cleaning/ListCleaner.h"
+#include "core/ListCleaner.h"
 #include "win32/Handles.h"
 
 namespace registry {

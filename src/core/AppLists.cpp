@@ -1,4 +1,4 @@
-#include "cleaning/AppLists.h"
+#include "core/AppLists.h"
 
 #include <algorithm>
 #include <cstring>

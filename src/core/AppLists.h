@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "cleaning/RegistryList.h"
+#include "core/RegistryList.h"
+#include "core/Settings.h"
 
 class AppLists : public registry::Cleaner {
   public:
@@ -16,7 +17,7 @@ class AppLists : public registry::Cleaner {
     // must outlive this object.
     explicit AppLists(HKEY root = HKEY_CURRENT_USER);
 
-    const wchar_t* ValueName() const override { return L"Apps"; }
+    const wchar_t* ValueName() const override { return kValueApps; }
     // Names relative to Software\Microsoft: "Office\16.0\Word\File MRU\Item 3",
     // "MediaPlayer\Player\RecentFileList\File0"; a key that refused to be opened as itself.
     std::vector<std::wstring> Pending() override;

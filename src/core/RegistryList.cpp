@@ -1,4 +1,4 @@
-#include "cleaning/RegistryList.h"
+#include "core/RegistryList.h"
 
 #include <winternl.h>
 

@@ -1,4 +1,4 @@
-#include "cleaning/ExplorerHistory.h"
+#include "core/ExplorerHistory.h"
 
 namespace {
 

@@ -1,0 +1,44 @@
+// One jump-list file (an .automaticDestinations-ms) read from its bytes: its DestList stream,
+// whose records name the entries and say which are pinned, and the entries' own streams. Read only
+// when every part of it is known for certain; then it can be pruned to its pinned entries.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/CompoundFile.h"
+
+class JumpListFile {
+  public:
+    // The list, or nothing when anything in it is not known for certain (see the .cpp).
+    static std::optional<JumpListFile> Read(const std::vector<unsigned char>& bytes);
+
+    size_t Entries() const { return records_.size(); }
+    size_t Pinned() const;
+
+    // A new compound file that holds the DestList with the pinned records only and the pinned
+    // entries' streams, and nothing else; empty when it cannot be made.
+    std::vector<unsigned char> PrunedToPins() const;
+    // Whether this list is exactly what PrunedToPins of `original` must give: the same header
+    // but for the number of entries, the pinned records byte for byte in their order, their
+    // streams byte for byte, no other stream, the same root entry.
+    bool IsPrunedFrom(const JumpListFile& original) const;
+    // Whether `other` holds every pinned entry of this list: its record and its stream byte for
+    // byte.
+    bool PinsKeptIn(const JumpListFile& other) const;
+
+  private:
+    struct Record {
+        uint32_t entry;  // names the entry's stream, in lower-case hexadecimal
+        bool pinned;
+        size_t offset, size;  // within the DestList stream
+    };
+    const std::vector<unsigned char>& DestList() const;
+    std::vector<unsigned char> RecordBytes(const Record& record) const;
+    const std::vector<unsigned char>& StreamOf(const Record& record) const;
+
+    CompoundFile file_;
+    std::vector<Record> records_;
+};
