@@ -6,18 +6,17 @@
 #include "core/AppLists.h"
 #include "core/ExplorerHistory.h"
 #include "core/JumpLists.h"
-#include "forms/Form.h"
 #include "ui/Boxes.h"
+#include "ui/DialogWindow.h"
 #include "ui/Guard.h"
 #include "win32/Com.h"
 #include "win32/Module.h"
 #include "win32/Platform.h"
-#include "windows/frmAbout.h"
-#include "windows/frmHelp.h"
 
 App::App()
     : windowsDir_(win32::WithTrailingBackslash(win32::WindowsDirectory())),
-      appDir_(win32::WithTrailingBackslash(win32::ProgramFolder())) {}
+      appDir_(win32::WithTrailingBackslash(win32::ProgramFolder())),
+      windows_(appDir_) {}
 
 App::~App() = default;
 
@@ -55,13 +54,12 @@ bool App::Start() {
             lists.push_back(std::make_unique<ExplorerHistory>());
             lists.push_back(std::make_unique<AppLists>());
             cleaner_ = std::make_unique<Cleaner>(settings_, *folder_, std::move(lists));
-            std::wstring const appDir = appDir_;
-            AuxiliaryWindows windows{[] { ShowAboutModal(); },
-                                     [appDir] { ShowHelp(true, appDir); }};
+            AuxiliaryWindows windows{[this] { windows_.ShowAbout(); },
+                                     [this] { windows_.ShowHelp(true); }};
             main_ = std::make_unique<MainWindow>(settings_, *cleaner_, std::move(windows), appDir_);
             if (!main_->Create()) throw std::runtime_error("the main window could not be made");
             // After the load, so the icon is already in place when the Help window appears.
-            if (settings_.ClaimFirstStart()) ShowHelp(false, appDir_);
+            if (settings_.ClaimFirstStart()) windows_.ShowHelp(false);
         },
         [this] {
             if (main_ && main_->hwnd()) main_->Tray().Hide();
@@ -72,7 +70,7 @@ bool App::Start() {
 int App::Run() {
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (forms::Form::PreTranslate(msg)) continue;
+        if (DialogWindow::TranslateKey(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

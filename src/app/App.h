@@ -8,6 +8,7 @@
 #include "core/Cleaner.h"
 #include "core/RecentFolder.h"
 #include "core/Settings.h"
+#include "ui/AboutAndHelp.h"
 #include "ui/MainWindow.h"
 #include "ui/PostedMessages.h"
 #include "win32/Handles.h"
@@ -43,6 +44,7 @@ class App {
     SingleInstance instance_;
     std::wstring windowsDir_;  // with a trailing backslash
     std::wstring appDir_;      // with a trailing backslash
+    AboutAndHelp windows_;     // outlives the main window, which opens them
     Settings settings_;
     std::unique_ptr<RecentFolder> folder_;
     std::unique_ptr<Cleaner> cleaner_;

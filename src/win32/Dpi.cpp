@@ -25,15 +25,6 @@ int ReadScreenDpi() {
 
 }  // namespace
 
-// The program is system-DPI aware: the density of its layouts is the one it started with.
-int ScreenDpi() {
-    static int const dpi = ReadScreenDpi();
-    return dpi;
-}
-
-int PxFrom96(int pixelsAt96) { return MulDiv(pixelsAt96, ScreenDpi(), 96); }
-int PxFromTwips(int twips) { return MulDiv(twips, ScreenDpi(), 1440); }
-
 int WindowDpi(HWND window) {
     static auto const forWindow = User32Export<GetDpiForWindowFn>("GetDpiForWindow");
     if (forWindow && window) {

@@ -1,5 +1,5 @@
-// Lengths of a layout (96-dpi pixels, twips) in device pixels at the screen's real density, and
-// the sizes of icons at a window's density.
+// Densities: a window's own, lengths of a layout drawn at 96 dpi at another one, and the sizes of
+// system metrics and icons at a density.
 #pragma once
 
 #include <windows.h>
@@ -9,12 +9,8 @@ namespace win32 {
 // A length of a layout drawn at 96 dpi, at another density.
 inline int Scaled(int pixelsAt96, int dpi) { return MulDiv(pixelsAt96, dpi, 96); }
 
-int ScreenDpi();
-int PxFrom96(int pixelsAt96);
-int PxFromTwips(int twips);
-
 // The density of a window, as read now: GetDpiForWindow where the system has it, the screen's
-// otherwise. 96 when neither answers.
+// otherwise (before Windows 10 1607). 96 when neither answers.
 int WindowDpi(HWND window);
 
 // The size, in pixels, of the icons the notification area shows for a window: the small-icon

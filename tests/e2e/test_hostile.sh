@@ -44,6 +44,8 @@ for name in con.lnk nul.lnk aux.lnk com1.lnk "$long" doc1.lnk doc2.lnk; do
 done
 zorvane_running || fail "the program ended"
 note "links and odd names kept their targets; reserved and long names deleted"
+# The first click's warning names the links it kept; while it is up the menu stays shut.
+driver close-box 'Zorvane' 5000 >/dev/null || fail "no warning naming the links kept"
 rm -rf "$RECENT_UNIX"/* "$outside" "$beyond" "$WINEPREFIX/drive_c/windows/sentinel.txt"
 
 # --- Forged callbacks: WM_CLOSE, WM_NCDESTROY, WM_DESTROY posted to the icon's window ----------

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "windows/HelpPage.h"
+#include "ui/HelpPage.h"
 
 namespace {
 

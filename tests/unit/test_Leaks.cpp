@@ -14,9 +14,9 @@
 #include "core/Settings.h"
 #include "ui/MainWindow.h"
 #include "win32/Platform.h"
+#include "ui/AboutWindow.h"
+#include "ui/HelpWindow.h"
 #include "win32/Registry.h"
-#include "windows/frmAbout.h"
-#include "windows/frmHelp.h"
 
 // Every C++ allocation of this test program is counted, so that a leak of ours shows exactly.
 // Private bytes alone cannot tell: Wine's own heap grows by about 1 KB for each top-level
@@ -142,14 +142,15 @@ TEST_F(LeakTest, ALongDayLeavesTheCountsWhereTheyStarted) {
 }
 
 TEST_F(LeakTest, OpeningTheWindowsAHundredTimesLeavesNothingBehind) {
-    auto open = [this](int times) {
+    // As the program keeps them: one object of each, its window made and closed again.
+    AboutWindow about;
+    HelpWindow help(L"C:\\Zorvane\\", [] {});
+    auto open = [&](int times) {
         for (int i = 0; i < times; ++i) {
-            frmAbout about;
-            about.LoadForm();
-            about.UnloadForm();
-            frmHelp help(L"C:\\Zorvane\\", [] {});
-            help.LoadForm();
-            help.UnloadForm();
+            about.Create();
+            about.Close();
+            help.Create();
+            help.Close();
         }
     };
     open(25);  // first-use allocations are not leaks

@@ -1,4 +1,4 @@
-// The images linked into the module: sizes, formats and the frame repeats the
+// The images and the manifest linked into the module: sizes, formats and the frame repeats the
 // tray animation depends on. Reads both the raw resource data and what
 // LoadImageW makes of it.
 #include <windows.h>
@@ -317,4 +317,31 @@ TEST(LinkCursor, Is32x32MonochromeWithTheFingertipHotSpot) {
     DeleteObject(info.hbmColor);
     DeleteObject(info.hbmMask);
     DestroyCursor(cursor);
+}
+
+// The manifest asks for per-monitor awareness, v2 falling back to v1. Wine 8 runs every process
+// per monitor (v1), whatever its manifest asks, and answers every window with the one density
+// of its prefix: the windows, laid out at their own density, show at the prefix's.
+TEST(Manifest, AsksForPerMonitorAwarenessAndRunsSo) {
+    auto raw = Raw(CREATEPROCESS_MANIFEST_RESOURCE_ID, RT_MANIFEST);
+    std::string const text(reinterpret_cast<const char*>(raw.data()), raw.size());
+    EXPECT_NE(text.find(">true/pm</dpiAware>"), std::string::npos);
+    EXPECT_NE(text.find(">PerMonitorV2, PerMonitor</dpiAwareness>"), std::string::npos);
+
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    auto context = reinterpret_cast<HANDLE(WINAPI*)()>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "GetThreadDpiAwarenessContext")));
+    auto awareness = reinterpret_cast<int(WINAPI*)(HANDLE)>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext")));
+    auto windowDpi = reinterpret_cast<UINT(WINAPI*)(HWND)>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForWindow")));
+    if (!context || !awareness || !windowDpi) GTEST_SKIP() << "a system before Windows 10 1607";
+    int const perMonitor = 2;  // DPI_AWARENESS_PER_MONITOR_AWARE, also for v2
+    EXPECT_EQ(awareness(context()), perMonitor);
+    HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(static_cast<int>(windowDpi(window)), GetDeviceCaps(screen, LOGPIXELSY));
+    ReleaseDC(nullptr, screen);
+    DestroyWindow(window);
 }

@@ -1,15 +1,15 @@
-#include "windows/HelpPage.h"
+#include "ui/HelpPage.h"
 
 #include <algorithm>
 #include <initializer_list>
 #include <utility>
 
 #include "Version.h"
-#include "forms/Font.h"
-#include "win32/Resources.h"
-#include "resource.h"
 #include "core/Settings.h"
-#include "windows/Contact.h"
+#include "resource.h"
+#include "ui/Contact.h"
+#include "ui/Fonts.h"
+#include "win32/Resources.h"
 
 std::wstring EmailLine() { return std::wstring(L"<E-mail : ") + kContactEmail + L">"; }
 std::wstring DownloadLine() { return std::wstring(L"<") + kDownloadUrl + L">"; }
@@ -181,8 +181,8 @@ HelpPage::HelpPage(int dpi) : dpi_(dpi > 0 ? dpi : 96) {
     // fill the room above the rule.
     int const titleCell = Scaled(kRule.top) - Scaled(kTitleTop) - Scaled(kShadowOffset);
     win32::ScopedFont const titleFont =
-        forms::FontOfHeight(kTitleFace, titleCell, true, true, false, ANSI_CHARSET);
-    win32::ScopedFont const body = forms::FontOfHeight(forms::kPGothic, Scaled(kRowHeight));
+        FontOfHeight(kTitleFace, titleCell, true, true, false, ANSI_CHARSET);
+    win32::ScopedFont const body = FontOfHeight(kPGothic, Scaled(kRowHeight));
     {
         win32::Selection selected(dc.get(), titleFont.get());
         p.Title();

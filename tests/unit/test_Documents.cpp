@@ -1,3 +1,5 @@
+// Documents handed to the shell and the texts of its failures, reported in a box under the title
+// a window gives; the probe that tells whether a file can be read.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -5,49 +7,37 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "WindowTesting.h"
+#include "ui/Boxes.h"
+#include "ui/Documents.h"
 #include "win32/Module.h"
-#include "win32/Platform.h"
-#include "windows/ModuleFileExists.h"
-#include "windows/mdlShellEX.h"
 
 namespace {
 
-struct ShellCall {
-    HWND owner;
-    std::wstring verb, file, dir;
-    bool paramsNull;
-    int show;
-};
-
-class OpenDocumentTest : public ::testing::Test {
+class DocumentsTest : public test::WindowsTest {
   protected:
     void SetUp() override {
+        WindowsTest::SetUp();
         owner = CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
                                 nullptr, GetModuleHandleW(nullptr), nullptr);
-        seam->ShellExecuteW = [this](HWND h, const wchar_t* verb, const wchar_t* file,
-                                     const wchar_t* params, const wchar_t* dir, int show) {
-            calls.push_back({h, verb ? verb : L"<null>", file ? file : L"<null>",
-                             dir ? dir : L"<null>", params == nullptr, show});
-            return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(answer));
-        };
     }
-    void TearDown() override { DestroyWindow(owner); }
+    void TearDown() override {
+        DestroyWindow(owner);
+        WindowsTest::TearDown();
+    }
 
-    win32::ScopedPlatformOverride seam;
     HWND owner = nullptr;
-    int answer = 42;
-    std::vector<ShellCall> calls;
 };
 
-TEST_F(OpenDocumentTest, ShellAnswersMapToTheirTexts) {
+TEST_F(DocumentsTest, ShellAnswersMapToTheirTexts) {
     std::wstring const other = L"ファイルを開けません。";
     struct Row {
         int answer;
         std::wstring text;
     } const rows[] = {
-        {33, L"1"},
-        {42, L"1"},
-        {0x7fffffff, L"1"},
+        {33, L""},
+        {42, L""},
+        {0x7fffffff, L""},
         {0, L"メモリまたはリソースが足りません。"},
         {2, L"ファイルが見つかりません。"},
         {3, L"パスが見つかりません。"},
@@ -70,35 +60,74 @@ TEST_F(OpenDocumentTest, ShellAnswersMapToTheirTexts) {
     };
     for (const Row& row : rows) {
         answer = row.answer;
-        EXPECT_EQ(OpenDocument(L"C:\\doc.txt", owner, L"open", L"C:\\"), row.text)
-            << "answer " << row.answer;
+        EXPECT_EQ(OpenDocument(L"C:\\doc.txt", owner), row.text) << "answer " << row.answer;
     }
 }
 
-TEST_F(OpenDocumentTest, EmptyVerbAndDirectoryDefaultToOpenAndTheProgramFolder) {
-    OpenDocument(L"C:\\x\\Readme.html", owner, L"", L"");
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].owner, owner);
-    EXPECT_EQ(calls[0].verb, L"open");
-    EXPECT_EQ(calls[0].file, L"C:\\x\\Readme.html");
-    EXPECT_EQ(calls[0].dir, win32::ProgramFolder());
-    EXPECT_NE(calls[0].dir.back(), L'\\');
-    EXPECT_TRUE(calls[0].paramsNull);
-    EXPECT_EQ(calls[0].show, SW_SHOWMAXIMIZED);
+TEST_F(DocumentsTest, OpensWithOpenMaximizedInTheProgramFolder) {
+    OpenDocument(L"C:\\x\\Readme.html", owner);
+    ASSERT_EQ(shells.size(), 1u);
+    EXPECT_EQ(shells[0].owner, owner);
+    EXPECT_EQ(shells[0].verb, L"open");
+    EXPECT_EQ(shells[0].file, L"C:\\x\\Readme.html");
+    EXPECT_EQ(shells[0].dir, win32::ProgramFolder());
+    EXPECT_NE(shells[0].dir.back(), L'\\');
+    EXPECT_TRUE(shells[0].paramsNull);
+    EXPECT_EQ(shells[0].show, SW_SHOWMAXIMIZED);
 }
 
-TEST_F(OpenDocumentTest, GivenVerbAndDirectoryPassUnchanged) {
-    OpenDocument(L"mailto:a@b.example", owner, L"print", L"D:\\work");
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].verb, L"print");
-    EXPECT_EQ(calls[0].dir, L"D:\\work");
-}
-
-TEST_F(OpenDocumentTest, AnOwnerWithoutWindowThrowsAndAsksNoShell) {
-    EXPECT_THROW(OpenDocument(L"x", nullptr, L"open", L""), std::runtime_error);
+TEST_F(DocumentsTest, AnOwnerWithoutWindowThrowsAndAsksNoShell) {
+    EXPECT_THROW(OpenDocument(L"x", nullptr), std::runtime_error);
     DestroyWindow(owner);
-    EXPECT_THROW(OpenDocument(L"x", owner, L"open", L""), std::runtime_error);
-    EXPECT_TRUE(calls.empty());
+    EXPECT_THROW(OpenDocument(L"x", owner), std::runtime_error);
+    EXPECT_TRUE(shells.empty());
+}
+
+// One service for every window: the title is the caller's, and so is what it says when the shell
+// cannot be asked at all.
+TEST_F(DocumentsTest, FailuresAreReportedUnderTheCallersTitle) {
+    Unreachable const own{L"its own text", kBoxCritical, L"its own title"};
+    struct Row {
+        const char* what;
+        int answer;
+        bool throws;
+        const Unreachable* unreachable;
+        std::wstring text, title;
+        UINT style;
+    } const rows[] = {
+        {"opened", 42, false, nullptr, L"", L"", 0},
+        {"no program", 31, false, &own, L"関連付けが指定されていません。", L"title", 48},
+        {"no shell", 0, true, nullptr, L"ファイルを開けません。", L"title", 48},
+        {"no shell, own words", 0, true, &own, L"its own text", L"its own title", 16},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        boxes.clear();
+        answer = row.answer;
+        shellThrows = row.throws;
+        EXPECT_EQ(OpenOrReport(L"doc", owner, L"title", row.unreachable), row.text.empty());
+        if (row.text.empty()) {
+            EXPECT_TRUE(boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, row.text);
+        EXPECT_EQ(boxes[0].title, row.title);
+        EXPECT_EQ(boxes[0].style & 0xFF, row.style);
+        EXPECT_EQ(boxes[0].owner, owner);
+    }
+}
+
+// The shell call pumps messages: a window closed meanwhile owns no box, which then still shows.
+TEST_F(DocumentsTest, AnOwnerGoneDuringTheCallLeavesTheBoxUnowned) {
+    seam->ShellExecuteW = [this](HWND, const wchar_t*, const wchar_t*, const wchar_t*,
+                                 const wchar_t*, int) {
+        DestroyWindow(owner);
+        return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(SE_ERR_NOASSOC));
+    };
+    EXPECT_FALSE(OpenOrReport(L"doc", owner, L"title"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].owner, nullptr);
 }
 
 // The real shell under Wine: a missing document is reported as such.
@@ -106,8 +135,7 @@ TEST(OpenDocumentRealShell, MissingDocumentIsFileNotFound) {
     test::ScratchFolder dir;
     HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
                                  nullptr, GetModuleHandleW(nullptr), nullptr);
-    EXPECT_EQ(OpenDocument(dir / L"nothing-here.txt", owner, L"", L""),
-              L"ファイルが見つかりません。");
+    EXPECT_EQ(OpenDocument(dir / L"nothing-here.txt", owner), L"ファイルが見つかりません。");
     DestroyWindow(owner);
 }
 

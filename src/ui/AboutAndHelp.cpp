@@ -1,0 +1,22 @@
+#include "ui/AboutAndHelp.h"
+
+#include <utility>
+
+AboutAndHelp::AboutAndHelp(std::wstring programFolder)
+    : help_(std::move(programFolder), [this] { ShowAbout(); }) {}
+
+void AboutAndHelp::ShowAbout() {
+    if (about_.IsOpen()) {
+        about_.BringForward();
+    } else {
+        about_.Show(true);
+    }
+}
+
+void AboutAndHelp::ShowHelp(bool modal) {
+    if (help_.IsOpen()) {
+        help_.BringForward();
+    } else {
+        help_.Show(modal);
+    }
+}

@@ -1,0 +1,30 @@
+// The About and the Help window, one of each: a request for one that is open brings it forward
+// instead of making a second. The objects live as long as this owner, so that a handler that
+// closes its own window (Help's version button, a shell call during which the user closes the
+// window) always runs on an object that is still there.
+#pragma once
+
+#include <string>
+
+#include "ui/AboutWindow.h"
+#include "ui/HelpWindow.h"
+
+class AboutAndHelp {
+  public:
+    // programFolder: where the readmes are, with a trailing backslash.
+    explicit AboutAndHelp(std::wstring programFolder);
+    AboutAndHelp(const AboutAndHelp&) = delete;
+    AboutAndHelp& operator=(const AboutAndHelp&) = delete;
+
+    // Modal: returns once it has closed.
+    void ShowAbout();
+    // Modal from the menu; modeless on a first start, beside the icon.
+    void ShowHelp(bool modal);
+
+    AboutWindow& About() { return about_; }
+    HelpWindow& Help() { return help_; }
+
+  private:
+    AboutWindow about_;
+    HelpWindow help_;
+};

@@ -1,0 +1,113 @@
+// The base of the About and Help windows: a popup with a fixed frame, laid out from its table at
+// its own density and again when that changes; the designed keys, through one handler for both;
+// the focus kept among its controls and on its OK button; shown modally or not.
+#pragma once
+
+#include <windows.h>
+
+#include <utility>
+#include <vector>
+
+#include "ui/FocusKeeper.h"
+#include "ui/Layout.h"
+#include "ui/Painted.h"
+#include "ui/Panel.h"
+#include "ui/ToolTips.h"
+#include "ui/Window.h"
+#include "win32/Handles.h"
+
+class DialogWindow : public Window {
+  public:
+    struct Design {
+        const wchar_t* caption;
+        int iconId;         // the window's big and small icon, each loaded at its own size
+        int defaultButton;  // Enter's button, where the focus is kept
+        int cancelButton;   // Esc's; 0 for none
+        UINT focusMs;       // how often the focus is put back on the default button
+    };
+
+    bool IsOpen() const { return hwnd() != nullptr; }
+    int Dpi() const { return dpi_; }
+    // A control of the window by its id, at any depth; null when there is none.
+    HWND Control(int id) const;
+    bool KeepsFocus() const { return keeper_.Keeping(); }
+
+    // Creates the window, hidden, laid out at its density and centred on the screen, and zooms it
+    // out of the notification area. Nothing when it is open; false when it could not be made.
+    bool Create();
+    // Creates the window when needed and shows it in front. A modal show disables the thread's
+    // other windows and returns once this one has closed.
+    void Show(bool modal);
+    void BringForward();
+    // The closing zoom, then the window goes; never refused.
+    void Close();
+
+    // The keys of whichever of these windows msg is for, as designed: Tab and Shift+Tab in the
+    // window's tab order, holders included; Enter presses the focused button or else the default
+    // one; Esc the cancel button, or nothing. Other keys go through the dialog manager. True when
+    // msg was taken: every message loop of the thread calls this before dispatching.
+    static bool TranslateKey(MSG& msg);
+
+  protected:
+    explicit DialogWindow(const Design& design)
+        : design_(design), keeper_(kFocusTimer, design.focusMs) {}
+
+    // The controls, once for each window, before the first layout.
+    virtual void CreateControls() = 0;
+    // Everything at Dpi() from the window's table: fonts, controls, painted items, and the client
+    // area (FitClient). Again at every change of density.
+    virtual void LayOut() = 0;
+    // A click of the window's button id.
+    virtual void OnCommand(int id) = 0;
+    // The window itself, not one of its controls, gained or lost the keyboard focus: only when
+    // no control can take it.
+    virtual void OnOwnFocus(bool gained) { (void)gained; }
+    // The window is gone: let go of what it was drawn with (a resident program keeps no page or
+    // font of a closed window).
+    virtual void OnClosed() {}
+    // What the base leaves.
+    virtual LRESULT OnOtherMessage(UINT msg, WPARAM wp, LPARAM lp) {
+        return Window::OnMessage(msg, wp, lp);
+    }
+
+    // First to last; a stop that is hidden or disabled is passed over.
+    void TabOrder(std::vector<HWND> order) { tabOrder_ = std::move(order); }
+    void KeepFocus(bool on) { keeper_.Keep(on); }
+    // The client area, in device pixels, whatever the frame's thickness.
+    void FitClient(int width, int height);
+    // Without the zoom: for the destructors, while the controls still stand.
+    void Destroy();
+    // A command button in a sunken holder of its own, with its tip; the default button when it is
+    // the design's.
+    HWND AddButton(Panel& holder, int id, const wchar_t* caption, const wchar_t* tip);
+    // The holder at its box, the button filling its inside.
+    void PlaceButton(const Panel& holder, HWND button, const Box& box, HFONT font);
+    // The window's default font at its density, for whatever has none of its own.
+    HFONT DefaultFont() const { return defaultFont_.get(); }
+
+    ToolTips tips_;
+    Painting painting_;
+
+  private:
+    static UINT_PTR const kFocusTimer = 1;
+
+    LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) final;
+    void OnDestroyed() override;
+    void ApplyDpi();
+    bool OnFocusMessage(UINT msg, WPARAM wp);
+    bool OnKey(MSG& msg);
+    // The stop after (or before) from; the first one for a from outside the order.
+    HWND NextStop(HWND from, bool back) const;
+    void RunModal();
+
+    Design design_;
+    FocusKeeper keeper_;
+    std::vector<HWND> tabOrder_;
+    int dpi_ = 96;
+    int smallIcon_ = 0;
+    bool closing_ = false;
+    HWND savedFocus_ = nullptr;  // the control that had the focus when the window was deactivated
+    bool ownFocus_ = false;      // the window itself holds the keyboard focus
+    win32::ScopedIcon bigIcon_, smallIconImage_;
+    win32::ScopedFont defaultFont_;
+};

@@ -1,0 +1,69 @@
+// What a window draws on itself rather than in child windows: text, lines and the program's icons,
+// designed in pixels at 96 dpi and laid out at the window's density.
+#pragma once
+
+#include <windows.h>
+
+#include <span>
+#include <vector>
+
+#include "ui/Layout.h"
+#include "win32/Handles.h"
+
+// A system colour where a table holds a colour, read when the items are laid out.
+constexpr COLORREF SystemColour(int index) { return 0x80000000u | static_cast<COLORREF>(index); }
+
+struct PaintedText {
+    Box box;  // a width or height of 0: sized to the text
+    const wchar_t* text;
+    int font;  // which of the window's fonts
+    COLORREF colour;
+    bool opaque;  // fills its box with the window's colour first
+    bool centred;
+};
+
+struct PaintedIcon {
+    int x, y, size;
+    int resourceId;
+};
+
+// Both ends included.
+struct PaintedLine {
+    POINT from, to;
+    COLORREF colour;
+};
+
+class Painting {
+  public:
+    // fonts[i] is the font of the texts whose font is i; not owned, and in use until the next
+    // layout. Icons are loaded at the size they are drawn at, never stretched.
+    void LayOut(std::span<const PaintedText> texts, std::span<const PaintedIcon> icons,
+                std::span<const PaintedLine> lines, std::span<const HFONT> fonts, int dpi);
+    // Texts first, then icons, then lines, each in its table's order.
+    void Draw(HDC dc) const;
+    // Over a text or an icon, which take the mouse; lines do not.
+    bool Covers(POINT at) const;
+    void Clear();
+    HICON Icon(size_t i) const { return i < icons_.size() ? icons_[i].image.get() : nullptr; }
+
+  private:
+    struct Text {
+        RECT box;
+        const wchar_t* text;
+        HFONT font;
+        COLORREF colour;
+        bool opaque;
+        bool centred;
+    };
+    struct Picture {
+        RECT box;
+        win32::ScopedIcon image;
+    };
+    struct Line {
+        POINT from, to;
+        COLORREF colour;
+    };
+    std::vector<Text> texts_;
+    std::vector<Picture> icons_;
+    std::vector<Line> lines_;
+};
