@@ -10,7 +10,7 @@
 #include "ui/DialogWindow.h"
 #include "ui/Guard.h"
 #include "win32/Com.h"
-#include "win32/Module.h"
+#include "win32/Paths.h"
 #include "win32/Platform.h"
 
 App::App()

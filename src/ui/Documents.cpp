@@ -5,7 +5,7 @@
 #include "ui/Boxes.h"
 #include "win32/Com.h"
 #include "win32/Handles.h"
-#include "win32/Module.h"
+#include "win32/Paths.h"
 #include "win32/Platform.h"
 
 namespace {

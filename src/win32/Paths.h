@@ -1,4 +1,4 @@
-// Paths and names as the file system reads them.
+// Paths and names as the file system reads them, and where the program and Windows are.
 #pragma once
 
 #include <string>
@@ -16,5 +16,16 @@ bool EndsWithIgnoringCase(const std::wstring& name, const wchar_t* tail);
 
 // The path without the backslashes at its end; a drive root ("C:\") keeps its own.
 std::wstring WithoutTrailingBackslashes(std::wstring path);
+
+// The folder of the running program file, without a trailing backslash (a drive root keeps its
+// own: "C:\").
+std::wstring ProgramFolder();
+
+// The Windows directory through the 8-bit call with its 260-byte buffer, converted from the ANSI
+// code page; "" when the platform writes nothing.
+std::wstring WindowsDirectory();
+
+// Appends one backslash unless the text already ends in one (the empty text gets one).
+std::wstring WithTrailingBackslash(std::wstring path);
 
 }  // namespace win32

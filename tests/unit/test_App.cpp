@@ -6,7 +6,7 @@
 
 #include "app/App.h"
 #include "ui/Guard.h"
-#include "win32/Module.h"
+#include "win32/Paths.h"
 #include "win32/Platform.h"
 
 TEST(Start, TheWindowsDirectoryGetsExactlyOneTrailingBackslash) {

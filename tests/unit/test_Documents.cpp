@@ -10,7 +10,7 @@
 #include "WindowTesting.h"
 #include "ui/Boxes.h"
 #include "ui/Documents.h"
-#include "win32/Module.h"
+#include "win32/Paths.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "ui/AboutAndHelp.h"
 #include "ui/HelpWindow.h"
 #include "win32/Dpi.h"
-#include "win32/Module.h"
+#include "win32/Paths.h"
 
 namespace {
 
