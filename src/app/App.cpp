@@ -9,7 +9,6 @@
 #include "ui/Boxes.h"
 #include "ui/DialogWindow.h"
 #include "ui/Guard.h"
-#include "win32/Com.h"
 #include "win32/Paths.h"
 #include "win32/Platform.h"
 
@@ -74,7 +73,5 @@ int App::Run() {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-    // The apartment a shell call entered; the exit command ends the process outright.
-    win32::EndComApartment();
     return static_cast<int>(msg.wParam);
 }

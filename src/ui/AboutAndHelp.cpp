@@ -6,6 +6,7 @@ AboutAndHelp::AboutAndHelp(std::wstring programFolder)
     : help_(std::move(programFolder), [this] { ShowAbout(); }) {}
 
 void AboutAndHelp::ShowAbout() {
+    com_.Enter();
     if (about_.IsOpen()) {
         about_.BringForward();
     } else {
@@ -14,6 +15,7 @@ void AboutAndHelp::ShowAbout() {
 }
 
 void AboutAndHelp::ShowHelp(bool modal) {
+    com_.Enter();
     if (help_.IsOpen()) {
         help_.BringForward();
     } else {

@@ -8,6 +8,7 @@
 
 #include "ui/AboutWindow.h"
 #include "ui/HelpWindow.h"
+#include "win32/Com.h"
 
 class AboutAndHelp {
   public:
@@ -25,6 +26,9 @@ class AboutAndHelp {
     HelpWindow& Help() { return help_; }
 
   private:
+    // The windows' shell calls may use COM: their thread enters an apartment before the first
+    // window shows, and leaves it when this owner goes.
+    win32::ComApartment com_;
     AboutWindow about_;
     HelpWindow help_;
 };

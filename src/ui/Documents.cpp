@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "ui/Boxes.h"
-#include "win32/Com.h"
 #include "win32/Handles.h"
 #include "win32/Paths.h"
 #include "win32/Platform.h"
@@ -44,8 +43,6 @@ std::wstring OpenDocument(const std::wstring& document, HWND owner) {
         throw std::runtime_error("OpenDocument: the owner has no window");
     auto& shell = win32::platform().ShellExecuteW;
     if (!shell) throw std::runtime_error("OpenDocument: no shell");
-    // The shell may use COM for the call: an apartment for this thread before the first one.
-    win32::EnsureComApartment();
     HINSTANCE h = shell(owner, L"open", document.c_str(), nullptr, win32::ProgramFolder().c_str(),
                         SW_SHOWMAXIMIZED);
     return ShellFailureText(static_cast<int>(reinterpret_cast<INT_PTR>(h)));

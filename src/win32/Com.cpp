@@ -18,21 +18,17 @@ F Resolve(const char* name) {
                   : nullptr;
 }
 
-bool entered = false;
-
 }  // namespace
 
-void EnsureComApartment() {
-    static bool tried = false;
-    if (tried) return;
-    tried = true;
+void ComApartment::Enter() {
+    if (tried_) return;
+    tried_ = true;
     auto init = Resolve<decltype(&::CoInitializeEx)>("CoInitializeEx");
-    entered = init && SUCCEEDED(init(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+    entered_ = init && SUCCEEDED(init(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
 }
 
-void EndComApartment() {
-    if (!entered) return;
-    entered = false;
+ComApartment::~ComApartment() {
+    if (!entered_) return;
     if (auto end = Resolve<decltype(&::CoUninitialize)>("CoUninitialize")) end();
 }
 

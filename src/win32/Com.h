@@ -6,10 +6,22 @@
 
 namespace win32 {
 
-// Enters a single-threaded apartment for this thread (OLE1 DDE off) once; later calls do
-// nothing. Call before a shell call that may use COM.
-void EnsureComApartment();
-// Leaves it again, if it was entered.
-void EndComApartment();
+// A single-threaded apartment (OLE1 DDE off) for the thread that enters it, left again when the
+// object goes. The owner keeps it for as long as shell calls may come.
+class ComApartment {
+  public:
+    ComApartment() = default;
+    ~ComApartment();
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+
+    // Loads ole32 and enters the apartment the first time; later calls do nothing.
+    void Enter();
+    bool Entered() const { return entered_; }
+
+  private:
+    bool tried_ = false;
+    bool entered_ = false;
+};
 
 }  // namespace win32
