@@ -37,9 +37,9 @@ declare -A PRUNED
 make_lists() {
     rm -rf "$lists"
     mkdir -p "$lists"
-    local spec
-    for spec in a0:0:3 b2:2:3 c3:3:0 "$EXPLORER_LIST:4:9"; do
-        IFS=: read -r name pins others <<<"$spec"
+    local list
+    for list in a0:0:3 b2:2:3 c3:3:0 "$EXPLORER_LIST:4:9"; do
+        IFS=: read -r name pins others <<<"$list"
         driver make-jumplist "$lists_win\\$name.automaticDestinations-ms" "$pins" "$others" ||
             fail "no jump-list fixture $name"
         PRUNED[$name]="$(driver dump-jumplist "$lists_win\\$name.automaticDestinations-ms" | pruned_dump)"

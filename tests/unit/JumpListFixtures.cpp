@@ -105,10 +105,10 @@ std::string Utf16(const std::wstring& text) {
     return out;
 }
 
-JumpListSpec JumpListSpec::Mixed(uint32_t version, int pinned, int unpinned,
-                                 const std::wstring& tag) {
-    JumpListSpec spec;
-    spec.version = version;
+JumpListContents JumpListContents::Mixed(uint32_t version, int pinned, int unpinned,
+                                         const std::wstring& tag) {
+    JumpListContents contents;
+    contents.version = version;
     int const total = pinned + unpinned;
     uint32_t pins = 0;
     for (int i = 0; i < total; ++i) {
@@ -123,12 +123,12 @@ JumpListSpec JumpListSpec::Mixed(uint32_t version, int pinned, int unpinned,
         stream.resize(
             i % 4 == 3 ? 5000 + static_cast<size_t>(i) : 200 + 97 * static_cast<size_t>(i),
             static_cast<char>('a' + i % 26));
-        spec.items.push_back({number, pin ? pins++ : kNotPinned, path, stream});
+        contents.items.push_back({number, pin ? pins++ : kNotPinned, path, stream});
     }
-    return spec;
+    return contents;
 }
 
-size_t JumpListSpec::Pinned() const {
+size_t JumpListContents::Pinned() const {
     size_t n = 0;
     for (const JumpListItem& item : items) n += item.pin != kNotPinned;
     return n;
@@ -137,8 +137,8 @@ size_t JumpListSpec::Pinned() const {
 // Version 1: 114 bytes before the path, its length at 112; versions 3 and 4: 130, at 128, and a
 // 32-bit field after the path. The fields the program does not read carry values too, so that a
 // record copied byte for byte can be told from one rebuilt.
-std::string RecordOf(const JumpListSpec& spec, const JumpListItem& item) {
-    size_t const fixed = spec.version == 1 ? 114 : 130;
+std::string RecordOf(const JumpListContents& contents, const JumpListItem& item) {
+    size_t const fixed = contents.version == 1 ? 114 : 130;
     std::string record(fixed, '\0');
     for (size_t i = 0; i < 72; ++i) record[i] = static_cast<char>(item.number * 7 + i);
     std::memcpy(&record[72], "ZORVANE-PC", 10);
@@ -146,50 +146,50 @@ std::string RecordOf(const JumpListSpec& spec, const JumpListItem& item) {
     record.replace(96, 4, Le(0x3F800000, 4));  // 1.0f
     record.replace(100, 8, Le(0x01D9A1B2C3D4E5F6ull + item.number, 8));
     record.replace(108, 4, Le(item.pin, 4));
-    if (spec.version != 1) record.replace(116, 4, Le(item.number % 5 + 1, 4));
+    if (contents.version != 1) record.replace(116, 4, Le(item.number % 5 + 1, 4));
     record.replace(fixed - 2, 2, Le(item.path.size(), 2));
     record += Utf16(item.path);
-    if (spec.version != 1) record += Le(spec.trailing, 4);
+    if (contents.version != 1) record += Le(contents.trailing, 4);
     return record;
 }
 
-std::string DestListOf(const JumpListSpec& spec) {
+std::string DestListOf(const JumpListContents& contents) {
     uint32_t last = 0;
-    for (const JumpListItem& item : spec.items) last = std::max(last, item.number);
+    for (const JumpListItem& item : contents.items) last = std::max(last, item.number);
     std::string stream =
-        Le(spec.version, 4) +
-        Le(spec.headerEntries.value_or(static_cast<uint32_t>(spec.items.size())), 4) +
-        Le(spec.headerPinned.value_or(static_cast<uint32_t>(spec.Pinned())), 4) +
+        Le(contents.version, 4) +
+        Le(contents.headerEntries.value_or(static_cast<uint32_t>(contents.items.size())), 4) +
+        Le(contents.headerPinned.value_or(static_cast<uint32_t>(contents.Pinned())), 4) +
         Le(0x40A00000, 4) + Le(last, 4) + Le(0, 4) + Le(42, 4) + Le(0, 4);
-    for (const JumpListItem& item : spec.items) stream += RecordOf(spec, item);
-    stream.resize(stream.size() - std::min(spec.cut, stream.size()));
+    for (const JumpListItem& item : contents.items) stream += RecordOf(contents, item);
+    stream.resize(stream.size() - std::min(contents.cut, stream.size()));
     return stream;
 }
 
-bool WriteJumpList(const std::wstring& path, const JumpListSpec& spec) {
-    std::vector<StorageStream> streams{{L"DestList", DestListOf(spec)}};
-    for (const JumpListItem& item : spec.items)
-        if (!spec.withoutStream.count(item.number))
+bool WriteJumpList(const std::wstring& path, const JumpListContents& contents) {
+    std::vector<StorageStream> streams{{L"DestList", DestListOf(contents)}};
+    for (const JumpListItem& item : contents.items)
+        if (!contents.withoutStream.count(item.number))
             streams.push_back({Hex(item.number), item.stream});
-    streams.insert(streams.end(), spec.extra.begin(), spec.extra.end());
-    return WriteStorage(path, streams, spec.sectorBytes, &kFixtureClass, spec.storages);
+    streams.insert(streams.end(), contents.extra.begin(), contents.extra.end());
+    return WriteStorage(path, streams, contents.sectorBytes, &kFixtureClass, contents.storages);
 }
 
-Streams PrunedStreams(const JumpListSpec& spec) {
-    std::string destList = DestListOf(spec).substr(0, 32);
-    destList.replace(4, 4, Le(spec.Pinned(), 4));
+Streams PrunedStreams(const JumpListContents& contents) {
+    std::string destList = DestListOf(contents).substr(0, 32);
+    destList.replace(4, 4, Le(contents.Pinned(), 4));
     Streams out;
-    for (const JumpListItem& item : spec.items) {
+    for (const JumpListItem& item : contents.items) {
         if (item.pin == kNotPinned) continue;
-        destList += RecordOf(spec, item);
+        destList += RecordOf(contents, item);
         out[Hex(item.number)] = item.stream;
     }
     out[L"DestList"] = destList;
     return out;
 }
 
-bool HoldsRemovedEntries(const std::string& file, const JumpListSpec& spec) {
-    for (const JumpListItem& item : spec.items) {
+bool HoldsRemovedEntries(const std::string& file, const JumpListContents& contents) {
+    for (const JumpListItem& item : contents.items) {
         if (item.pin != kNotPinned) continue;
         if (file.find(Utf16(item.path)) != std::string::npos ||
             file.find(item.stream) != std::string::npos)

@@ -40,7 +40,7 @@ struct JumpListItem {
     std::string stream;
 };
 
-struct JumpListSpec {
+struct JumpListContents {
     uint32_t version = 4;
     std::vector<JumpListItem> items;
     // What the header says, when it is not what the records are.
@@ -54,7 +54,8 @@ struct JumpListSpec {
 
     // Pinned and unpinned entries interleaved, the pins spread among the others; every path and
     // stream carries `tag`, and some streams are large enough to leave the mini stream.
-    static JumpListSpec Mixed(uint32_t version, int pinned, int unpinned, const std::wstring& tag);
+    static JumpListContents Mixed(uint32_t version, int pinned, int unpinned,
+                                  const std::wstring& tag);
     size_t Pinned() const;
 };
 
@@ -62,15 +63,15 @@ struct JumpListSpec {
 extern const CLSID kFixtureClass;
 
 std::string Utf16(const std::wstring& text);
-std::string RecordOf(const JumpListSpec& spec, const JumpListItem& item);
-std::string DestListOf(const JumpListSpec& spec);
-bool WriteJumpList(const std::wstring& path, const JumpListSpec& spec);
+std::string RecordOf(const JumpListContents& contents, const JumpListItem& item);
+std::string DestListOf(const JumpListContents& contents);
+bool WriteJumpList(const std::wstring& path, const JumpListContents& contents);
 
-// The streams a list must hold once pruned to its pins, worked out from the spec alone: the
+// The streams a list must hold once pruned to its pins, worked out from the contents alone: the
 // header with the number of entries set to the pins', the pinned records in their order, and
 // the pinned entries' streams.
-Streams PrunedStreams(const JumpListSpec& spec);
+Streams PrunedStreams(const JumpListContents& contents);
 // Whether any removed entry's path (in UTF-16) or stream bytes are anywhere in `file`.
-bool HoldsRemovedEntries(const std::string& file, const JumpListSpec& spec);
+bool HoldsRemovedEntries(const std::string& file, const JumpListContents& contents);
 
 }  // namespace test

@@ -17,7 +17,7 @@
 
 namespace {
 
-using test::JumpListSpec;
+using test::JumpListContents;
 using test::kNotPinned;
 
 wchar_t const kExt[] = L".automaticDestinations-ms";
@@ -147,7 +147,7 @@ struct RecentFixture {
         std::wstring path;  // as the unit names it
         Fate fate;
         std::string bytes;  // before the pass
-        std::optional<JumpListSpec> spec;
+        std::optional<JumpListContents> contents;
     };
     test::ScratchFolder recent;
     test::ScratchFolder elsewhere;
@@ -165,16 +165,16 @@ struct RecentFixture {
 
     std::wstring In(const std::wstring& name) const { return lists + L"\\" + name; }
     std::wstring List(const std::wstring& stem) const { return In(stem + kExt); }
-    void Add(const std::wstring& path, Fate fate, std::optional<JumpListSpec> spec = {}) {
-        rows.push_back({path, fate, {}, std::move(spec)});
+    void Add(const std::wstring& path, Fate fate, std::optional<JumpListContents> contents = {}) {
+        rows.push_back({path, fate, {}, std::move(contents)});
     }
-    void AddList(const std::wstring& stem, const JumpListSpec& spec, Fate fate) {
-        EXPECT_TRUE(test::WriteJumpList(List(stem), spec)) << testing::PrintToString(stem);
-        Add(List(stem), fate, spec);
+    void AddList(const std::wstring& stem, const JumpListContents& contents, Fate fate) {
+        EXPECT_TRUE(test::WriteJumpList(List(stem), contents)) << testing::PrintToString(stem);
+        Add(List(stem), fate, contents);
     }
 
     RecentFixture() {
-        using S = JumpListSpec;
+        using S = JumpListContents;
         struct Known {
             const wchar_t* stem;
             uint32_t version;
@@ -203,12 +203,12 @@ struct RecentFixture {
         // (at place 0 or 5), a pin said while none is; and counts that the records do not fill.
         for (uint32_t version : {1u, 3u, 4u}) {
             for (uint32_t place : {0u, 5u}) {
-                S spec = S::Mixed(version, 0, 3, L"says-no-pin");
-                spec.items[1].pin = place;
-                spec.headerPinned = 0;
+                S contents = S::Mixed(version, 0, 3, L"says-no-pin");
+                contents.items[1].pin = place;
+                contents.headerPinned = 0;
                 AddList(
                     L"says-no-pin-v" + std::to_wstring(version) + L"-at-" + std::to_wstring(place),
-                    spec, Fate::Kept);
+                    contents, Fate::Kept);
             }
         }
         S saysPin = S::Mixed(3, 0, 3, L"says-a-pin");
@@ -344,15 +344,15 @@ std::set<std::wstring> AsSet(const std::vector<std::wstring>& names) {
     return {names.begin(), names.end()};
 }
 
-// What ole32 reads in a list pruned to the pins of `spec`, compared with what it must hold;
+// What ole32 reads in a list pruned to the pins of `contents`, compared with what it must hold;
 // and that nothing of a removed entry is left in its bytes.
-void ExpectPruned(const std::wstring& path, const JumpListSpec& spec) {
+void ExpectPruned(const std::wstring& path, const JumpListContents& contents) {
     CLSID clsid{};
     std::optional<test::Streams> seen = test::ReadStorage(path, &clsid);
     ASSERT_TRUE(seen.has_value()) << "ole32 cannot read " << testing::PrintToString(path);
-    EXPECT_TRUE(*seen == test::PrunedStreams(spec)) << testing::PrintToString(path);
+    EXPECT_TRUE(*seen == test::PrunedStreams(contents)) << testing::PrintToString(path);
     EXPECT_TRUE(IsEqualCLSID(clsid, test::kFixtureClass)) << "the root's class kept";
-    EXPECT_FALSE(test::HoldsRemovedEntries(test::ReadAll(path), spec))
+    EXPECT_FALSE(test::HoldsRemovedEntries(test::ReadAll(path), contents))
         << "a removed entry left in " << testing::PrintToString(path);
 }
 
@@ -389,7 +389,7 @@ TEST(JumpLists, EveryKindOfFileMeetsItsFateAndEverythingKeptStaysByteForByte) {
         if (row.fate == Fate::Deleted) {
             EXPECT_FALSE(test::Exists(row.path));
         } else if (row.fate == Fate::Rewritten) {
-            ExpectPruned(row.path, *row.spec);
+            ExpectPruned(row.path, *row.contents);
             EXPECT_FALSE(test::Exists(row.path + kJumpListBackupSuffix)) << "no backup left";
         } else {
             EXPECT_TRUE(test::ReadAll(row.path) == row.bytes) << "changed";
@@ -424,19 +424,19 @@ TEST(JumpLists, APartlyPinnedListIsRewrittenToItsPinsAlone) {
     ShellNotices notices;
     test::ScratchFolder recent;
     std::wstring folder = recent.Folder(L"AutomaticDestinations");
-    std::vector<std::pair<std::wstring, JumpListSpec>> made;
+    std::vector<std::pair<std::wstring, JumpListContents>> made;
     for (uint32_t version : {1u, 3u, 4u}) {
         for (int pins : {1, 3}) {
             for (unsigned sector : {512u, 4096u}) {
                 std::wstring stem = L"v" + std::to_wstring(version) + L"-" + std::to_wstring(pins) +
                                     L"-pins-" + std::to_wstring(sector);
-                JumpListSpec spec = JumpListSpec::Mixed(version, pins, 4, stem);
-                spec.sectorBytes = sector;
-                made.emplace_back(folder + L"\\" + stem + kExt, spec);
+                JumpListContents contents = JumpListContents::Mixed(version, pins, 4, stem);
+                contents.sectorBytes = sector;
+                made.emplace_back(folder + L"\\" + stem + kExt, contents);
             }
         }
     }
-    JumpListSpec explorer = JumpListSpec::Mixed(4, 0, 12, L"frequent");
+    JumpListContents explorer = JumpListContents::Mixed(4, 0, 12, L"frequent");
     for (const wchar_t* name : {L"Desktop", L"Downloads", L"Documents", L"Pictures"}) {
         uint32_t place = static_cast<uint32_t>(explorer.Pinned());
         explorer.items.insert(explorer.items.begin() + 3 * place,
@@ -444,17 +444,18 @@ TEST(JumpLists, APartlyPinnedListIsRewrittenToItsPinsAlone) {
                                std::string("L\0\0\0", 4) + test::Utf16(name)});
     }
     made.emplace_back(folder + L"\\f01b4d95cf55d32a" + kExt, explorer);
-    for (const auto& [path, spec] : made) ASSERT_TRUE(test::WriteJumpList(path, spec));
+    for (const auto& [path, contents] : made) ASSERT_TRUE(test::WriteJumpList(path, contents));
 
     JumpLists lists(recent.path());
     EXPECT_EQ(lists.Pending().size(), made.size());
     CleanOutcome outcome = lists.Clean();
     EXPECT_EQ(outcome.removed, static_cast<int>(made.size()));
     EXPECT_TRUE(outcome.refused.empty());
-    for (const auto& [path, spec] : made) {
+    for (const auto& [path, contents] : made) {
         SCOPED_TRACE(testing::PrintToString(path));
-        ExpectPruned(path, spec);
-        EXPECT_EQ(test::ReadAll(path).size() % spec.sectorBytes, 0u) << "the original's sectors";
+        ExpectPruned(path, contents);
+        EXPECT_EQ(test::ReadAll(path).size() % contents.sectorBytes, 0u)
+            << "the original's sectors";
     }
     EXPECT_TRUE(lists.Pending().empty());
     EXPECT_EQ(lists.Clean().removed, 0);
@@ -466,7 +467,7 @@ TEST(JumpLists, NothingToChangeSaysSo) {
     test::ScratchFolder pinnedOnly;
     std::wstring lists = pinnedOnly.Folder(L"AutomaticDestinations");
     ASSERT_TRUE(
-        test::WriteJumpList(lists + L"\\pinned" + kExt, JumpListSpec::Mixed(3, 4, 0, L"p")));
+        test::WriteJumpList(lists + L"\\pinned" + kExt, JumpListContents::Mixed(3, 4, 0, L"p")));
     WriteBytes(lists + L"\\odd" + kExt, "odd");
     test::ScratchFolder noLists;  // a Recent folder without AutomaticDestinations
 
@@ -491,8 +492,8 @@ TEST(JumpLists, NoOtherProgramCanWriteTheListWhileItIsReplaced) {
     test::ScratchFolder recent;
     std::wstring list = recent.Folder(L"AutomaticDestinations") + L"\\held" + kExt;
     std::wstring backup = list + kJumpListBackupSuffix;
-    JumpListSpec spec = JumpListSpec::Mixed(4, 2, 3, L"held");
-    ASSERT_TRUE(test::WriteJumpList(list, spec));
+    JumpListContents contents = JumpListContents::Mixed(4, 2, 3, L"held");
+    ASSERT_TRUE(test::WriteJumpList(list, contents));
     JumpLists lists(recent.path());
     std::vector<ReplaceStep> steps;
     lists.stepHook = [&](ReplaceStep step) {
@@ -520,7 +521,7 @@ TEST(JumpLists, NoOtherProgramCanWriteTheListWhileItIsReplaced) {
                                         ReplaceStep::BackupFlushed, ReplaceStep::ListEmptied,
                                         ReplaceStep::ListWritten, ReplaceStep::ListFlushed,
                                         ReplaceStep::BackupDeleted}));
-    ExpectPruned(list, spec);
+    ExpectPruned(list, contents);
     EXPECT_FALSE(test::Exists(backup));
 }
 
@@ -593,8 +594,8 @@ TEST(JumpListsCrash, AKillAtAnyStepLeavesTheListWithItsPinsAndNoBackupAfterTheNe
         SCOPED_TRACE(static_cast<int>(c.step));
         test::ScratchFolder recent;
         std::wstring list = recent.Folder(L"AutomaticDestinations") + L"\\crash" + kExt;
-        JumpListSpec spec = JumpListSpec::Mixed(3, 2, 4, L"crash");
-        ASSERT_TRUE(test::WriteJumpList(list, spec));
+        JumpListContents contents = JumpListContents::Mixed(3, 2, 4, L"crash");
+        ASSERT_TRUE(test::WriteJumpList(list, contents));
         EXPECT_EQ(RunKilledAt(recent.path(), c.step), kKilled);
         EXPECT_EQ(test::Exists(list + kJumpListBackupSuffix), c.step != ReplaceStep::BackupDeleted);
 
@@ -605,33 +606,34 @@ TEST(JumpListsCrash, AKillAtAnyStepLeavesTheListWithItsPinsAndNoBackupAfterTheNe
         EXPECT_FALSE(test::Exists(list + kJumpListBackupSuffix));
         std::optional<test::Streams> seen = test::ReadStorage(list);
         ASSERT_TRUE(seen.has_value());
-        for (const auto& [name, bytes] : test::PrunedStreams(spec))
+        for (const auto& [name, bytes] : test::PrunedStreams(contents))
             if (name != L"DestList") {
                 EXPECT_TRUE(seen->count(name) && seen->at(name) == bytes);
             }
-        for (const auto& item : spec.items)
+        for (const auto& item : contents.items)
             if (item.pin != kNotPinned) {
-                EXPECT_NE((*seen)[L"DestList"].find(test::RecordOf(spec, item)), std::string::npos);
+                EXPECT_NE((*seen)[L"DestList"].find(test::RecordOf(contents, item)),
+                          std::string::npos);
             }
 
         JumpLists(recent.path()).Clean();
-        ExpectPruned(list, spec);
+        ExpectPruned(list, contents);
     }
 }
 
 TEST(JumpLists, RecoveryRollsForwardOrBackAndLeavesWhatItCannotRead) {
     test::ScratchFolder scratch;
-    JumpListSpec spec = JumpListSpec::Mixed(3, 2, 3, L"recover");
-    ASSERT_TRUE(test::WriteJumpList(scratch / L"original", spec));
+    JumpListContents contents = JumpListContents::Mixed(3, 2, 3, L"recover");
+    ASSERT_TRUE(test::WriteJumpList(scratch / L"original", contents));
     std::string const original = test::ReadAll(scratch / L"original");
     std::vector<test::StorageStream> pins;
-    for (const auto& [name, bytes] : test::PrunedStreams(spec)) pins.push_back({name, bytes});
+    for (const auto& [name, bytes] : test::PrunedStreams(contents)) pins.push_back({name, bytes});
     ASSERT_TRUE(test::WriteStorage(scratch / L"pruned", pins));
     std::string const pruned = test::ReadAll(scratch / L"pruned");
-    JumpListSpec grown = spec;  // as the shell writes it once more entries came
+    JumpListContents grown = contents;  // as the shell writes it once more entries came
     grown.items.push_back({99, kNotPinned, L"C:\\new.txt", "L new"});
     ASSERT_TRUE(test::WriteJumpList(scratch / L"grown", grown));
-    JumpListSpec unpinned = spec;
+    JumpListContents unpinned = contents;
     for (auto& item : unpinned.items)
         if (item.pin == 1) item.pin = kNotPinned;
     ASSERT_TRUE(test::WriteJumpList(scratch / L"unpinned", unpinned));
@@ -689,8 +691,8 @@ TEST(JumpLists, RecoveryTouchesNoNameThatOnlyLooksLikeABackup) {
     test::ScratchFolder recent;
     test::ScratchFolder elsewhere;
     std::wstring lists = recent.Folder(L"AutomaticDestinations");
-    JumpListSpec spec = JumpListSpec::Mixed(3, 1, 2, L"look");
-    ASSERT_TRUE(test::WriteJumpList(elsewhere / L"original", spec));
+    JumpListContents contents = JumpListContents::Mixed(3, 1, 2, L"look");
+    ASSERT_TRUE(test::WriteJumpList(elsewhere / L"original", contents));
     std::string const original = test::ReadAll(elsewhere / L"original");
     std::string const cut = original.substr(0, 1000);
     std::wstring const suffix = std::wstring(kExt) + kJumpListBackupSuffix;
@@ -727,14 +729,15 @@ TEST(JumpLists, ChangedSinceLastPassFollowsNamesAndTimes) {
     test::ScratchFolder recent;
     std::wstring lists = recent.Folder(L"AutomaticDestinations");
     std::wstring pinned = lists + L"\\pinned" + kExt;
-    ASSERT_TRUE(test::WriteJumpList(pinned, JumpListSpec::Mixed(4, 2, 0, L"p")));
+    ASSERT_TRUE(test::WriteJumpList(pinned, JumpListContents::Mixed(4, 2, 0, L"p")));
     JumpLists cleaner(recent.path());
 
     EXPECT_TRUE(cleaner.ChangedSinceLastPass()) << "the first look";
     EXPECT_FALSE(cleaner.ChangedSinceLastPass());
     EXPECT_FALSE(cleaner.ChangedSinceLastPass());
 
-    ASSERT_TRUE(test::WriteJumpList(lists + L"\\new" + kExt, JumpListSpec::Mixed(4, 0, 2, L"n")));
+    ASSERT_TRUE(
+        test::WriteJumpList(lists + L"\\new" + kExt, JumpListContents::Mixed(4, 0, 2, L"n")));
     EXPECT_TRUE(cleaner.ChangedSinceLastPass()) << "a new list";
     EXPECT_EQ(cleaner.Clean().removed, 1);
     EXPECT_FALSE(cleaner.ChangedSinceLastPass()) << "a pass is the new reference";
@@ -760,8 +763,8 @@ TEST(JumpLists, TheTickRewritesWhatChangedAndNeverItsOwnRewrite) {
     ShellNotices notices;
     test::ScratchFolder recent;
     std::wstring list = recent.Folder(L"AutomaticDestinations") + L"\\tick" + kExt;
-    JumpListSpec spec = JumpListSpec::Mixed(4, 1, 3, L"tick");
-    ASSERT_TRUE(test::WriteJumpList(list, spec));
+    JumpListContents contents = JumpListContents::Mixed(4, 1, 3, L"tick");
+    ASSERT_TRUE(test::WriteJumpList(list, contents));
     JumpLists lists(recent.path());
     // What the tick does with a list that is on: clear it only when it changed.
     auto tick = [&lists] { return lists.ChangedSinceLastPass() ? lists.Clean() : CleanOutcome{}; };
@@ -773,7 +776,7 @@ TEST(JumpLists, TheTickRewritesWhatChangedAndNeverItsOwnRewrite) {
     };
 
     EXPECT_EQ(tick().removed, 1) << "the first tick";
-    ExpectPruned(list, spec);
+    ExpectPruned(list, contents);
     std::string pruned = test::ReadAll(list);
     ULONGLONG const at = written();
     for (int i = 0; i < 3; ++i) {
@@ -785,7 +788,7 @@ TEST(JumpLists, TheTickRewritesWhatChangedAndNeverItsOwnRewrite) {
     EXPECT_TRUE(test::ReadAll(list) == pruned);
 
     // The shell adds an entry: the next tick prunes it again, then is quiet again.
-    JumpListSpec grown = spec;
+    JumpListContents grown = contents;
     for (auto it = grown.items.begin(); it != grown.items.end();)
         it = it->pin == kNotPinned ? grown.items.erase(it) : it + 1;
     grown.items.push_back({200, kNotPinned, L"C:\\Users\\Public\\opened since.txt", "L since"});

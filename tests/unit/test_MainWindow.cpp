@@ -172,7 +172,8 @@ struct JumpListsOn {
     }
     std::wstring Make(const std::wstring& stem, int pinned, int others) {
         std::wstring path = folder + L"\\" + stem + L".automaticDestinations-ms";
-        EXPECT_TRUE(test::WriteJumpList(path, test::JumpListSpec::Mixed(4, pinned, others, stem)));
+        EXPECT_TRUE(
+            test::WriteJumpList(path, test::JumpListContents::Mixed(4, pinned, others, stem)));
         return path;
     }
 };
