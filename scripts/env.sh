@@ -13,9 +13,26 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 # No Mono or Gecko installers popping up in the private prefix.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 
-# Starts a private Xvfb and exports DISPLAY; XVFB_PID is set for stop_xvfb.
+# Starts a private Xvfb and exports DISPLAY; XVFB_PID is set for stop_xvfb. ZORVANE_DISPLAY
+# (":162") names the display to take instead: used as it is when a server is on it, else a private
+# Xvfb is started on that number.
 start_xvfb() {
     local n
+    if [ -n "${ZORVANE_DISPLAY:-}" ]; then
+        n="${ZORVANE_DISPLAY#:}"
+        n="${n%%.*}"
+        export DISPLAY=":$n"
+        XVFB_PID=
+        [ -e "/tmp/.X11-unix/X$n" ] && return 0
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+        XVFB_PID=$!
+        for _ in $(seq 1 50); do
+            [ -e "/tmp/.X11-unix/X$n" ] && return 0
+            sleep 0.1
+        done
+        echo "no X server on $DISPLAY" >&2
+        return 1
+    fi
     for n in $(seq 91 140); do
         if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
             Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
