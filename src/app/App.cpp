@@ -41,7 +41,8 @@ bool App::Start() {
         [this] {
             // Whatever the options: a jump list whose replacement was cut short is made whole
             // before anything else reads it.
-            JumpLists(ShellRecentFolder()).Recover();
+            auto jumpLists = std::make_unique<JumpLists>(ShellRecentFolder());
+            jumpLists->Recover();
             std::wstring const windowsDir = windowsDir_;
             // The shortcuts' folder by its rule, looked up again whenever it may have changed.
             folder_ = std::make_unique<RecentFolder>(
@@ -49,7 +50,7 @@ bool App::Start() {
                 [windowsDir] { return LegacyFirstRecentFolder(windowsDir); },
                 windowsDir + L"recent");
             std::vector<std::unique_ptr<ListCleaner>> lists;
-            lists.push_back(std::make_unique<JumpLists>(ShellRecentFolder()));
+            lists.push_back(std::move(jumpLists));
             lists.push_back(std::make_unique<ExplorerHistory>());
             lists.push_back(std::make_unique<AppLists>());
             cleaner_ = std::make_unique<Cleaner>(settings_, *folder_, std::move(lists));

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "win32/Exports.h"
 #include "win32/Handles.h"
 #include "win32/Paths.h"
 #include "win32/Text.h"
@@ -32,8 +33,8 @@ std::wstring KernelPath(HANDLE h) {
         wchar_t* buffer;
     };
     using Query = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
-    static auto const query = reinterpret_cast<Query>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryObject")));
+    static auto const query =
+        win32::ExportOf<Query>(GetModuleHandleW(L"ntdll.dll"), "NtQueryObject");
     if (!query) return {};
     std::vector<wchar_t> buffer(4 * 1024 + 16);
     ULONG needed = 0;

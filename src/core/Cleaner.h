@@ -40,7 +40,6 @@ class Cleaner {
     int Pass(bool mayHaveChanged = true);
 
     RecentFolder& Folder() { return folder_; }
-    const std::vector<std::unique_ptr<ListCleaner>>& Lists() const { return lists_; }
 
   private:
     bool AnyListOn();

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <utility>
 
+#include "win32/Exports.h"
+
 namespace registry {
 
 namespace {
@@ -42,20 +44,15 @@ struct Native {
     DeleteKey deleteKey;
 };
 
-template <typename T>
-T Resolve(HMODULE ntdll, const char* name) {
-    return reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(ntdll, name)));
-}
-
 const Native& Nt() {
     static Native const native = [] {
         HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-        return Native{Resolve<Native::OpenKey>(ntdll, "NtOpenKey"),
-                      Resolve<Native::Enumerate>(ntdll, "NtEnumerateKey"),
-                      Resolve<Native::Enumerate>(ntdll, "NtEnumerateValueKey"),
-                      Resolve<Native::DeleteValueKey>(ntdll, "NtDeleteValueKey"),
-                      Resolve<Native::SetValueKey>(ntdll, "NtSetValueKey"),
-                      Resolve<Native::DeleteKey>(ntdll, "NtDeleteKey")};
+        return Native{win32::ExportOf<Native::OpenKey>(ntdll, "NtOpenKey"),
+                      win32::ExportOf<Native::Enumerate>(ntdll, "NtEnumerateKey"),
+                      win32::ExportOf<Native::Enumerate>(ntdll, "NtEnumerateValueKey"),
+                      win32::ExportOf<Native::DeleteValueKey>(ntdll, "NtDeleteValueKey"),
+                      win32::ExportOf<Native::SetValueKey>(ntdll, "NtSetValueKey"),
+                      win32::ExportOf<Native::DeleteKey>(ntdll, "NtDeleteKey")};
     }();
     return native;
 }

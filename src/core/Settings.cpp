@@ -34,21 +34,6 @@ OptionGroup const kGroups[] = {
 
 std::span<const OptionGroup> OptionGroups() { return kGroups; }
 
-const OptionGroup* GroupOf(const wchar_t* valueName) {
-    for (const OptionGroup& group : kGroups)
-        if (group.valueName && valueName && lstrcmpW(group.valueName, valueName) == 0)
-            return &group;
-    return nullptr;
-}
-
-std::wstring PlainCaption(const OptionGroup& group) {
-    std::wstring text = group.caption;
-    size_t open = text.find(L"(&");
-    if (open != std::wstring::npos && text.size() >= open + 4 && text[open + 3] == L')')
-        text.erase(open, 4);
-    return text;
-}
-
 Settings::Settings(HKEY userRoot, HKEY machineRoot) : user_(userRoot), machine_(machineRoot) {}
 
 // Every tick reads options, so the settings key stays open between reads: one call instead of

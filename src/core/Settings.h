@@ -45,12 +45,6 @@ struct OptionGroup {
 
 // In menu order.
 std::span<const OptionGroup> OptionGroups();
-// The group that stores `valueName`, or null.
-const OptionGroup* GroupOf(const wchar_t* valueName);
-
-// The caption as it reads without its access key: "メッセージ(&M)" gives "メッセージ".
-std::wstring PlainCaption(const OptionGroup& group);
-
 // The item that is checked after a first start.
 inline const wchar_t* DefaultItem(const OptionGroup& group) {
     return group.defaultOn ? group.onItem : group.offItem;

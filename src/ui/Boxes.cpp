@@ -18,10 +18,10 @@ BOOL CALLBACK FirstShown(HWND h, LPARAM lp) {
     return FALSE;
 }
 
-BOOL CALLBACK RaiseBox(HWND h, LPARAM) {
+BOOL CALLBACK FirstBox(HWND h, LPARAM lp) {
     wchar_t cls[8] = {};
     if (IsWindowVisible(h) && GetClassNameW(h, cls, 8) && lstrcmpW(cls, L"#32770") == 0) {
-        SetForegroundWindow(h);
+        *reinterpret_cast<HWND*>(lp) = h;
         return FALSE;
     }
     return TRUE;
@@ -30,10 +30,16 @@ BOOL CALLBACK RaiseBox(HWND h, LPARAM) {
 // Runs inside the box's own message loop, once the box is up.
 void CALLBACK RaiseSoon(HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
-    EnumThreadWindows(GetCurrentThreadId(), &RaiseBox, 0);
+    if (HWND box = OpenBox()) SetForegroundWindow(box);
 }
 
 }  // namespace
+
+HWND OpenBox() {
+    HWND box = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), &FirstBox, reinterpret_cast<LPARAM>(&box));
+    return box;
+}
 
 HWND FrontWindow() {
     HWND front = nullptr;

@@ -22,6 +22,9 @@ int ShowBox(const std::wstring& prompt, UINT style, const std::wstring& title,
 // it disabled while up: the window can neither cover the box nor take the focus back.
 HWND FrontWindow();
 
+// A message box of this thread that is up, or none.
+HWND OpenBox();
+
 void Beep();
 
 // The boxes of the tray (the click's, the menu's): one at a time, owned by the front window.

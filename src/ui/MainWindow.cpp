@@ -86,25 +86,8 @@ void MainWindow::OnTrayCallback(UINT mouseMessage) {
     }
 }
 
-namespace {
-
-BOOL CALLBACK FindBox(HWND h, LPARAM lp) {
-    wchar_t cls[8] = {};
-    if (IsWindowVisible(h) && GetClassNameW(h, cls, 8) && lstrcmpW(cls, L"#32770") == 0) {
-        *reinterpret_cast<bool*>(lp) = true;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-}  // namespace
-
 // A box of ours, or a window of ours shown modally, keeps the keyboard until it is answered.
-bool MainWindow::ModalUp() const {
-    bool box = false;
-    EnumThreadWindows(GetCurrentThreadId(), &FindBox, reinterpret_cast<LPARAM>(&box));
-    return box || modal_ > 0;
-}
+bool MainWindow::ModalUp() const { return modal_ > 0 || OpenBox() != nullptr; }
 
 // The animation holds the thread on purpose: the menu and the exit command stay out until the last
 // frame is up.

@@ -44,7 +44,6 @@ class MainWindow : public Window {
 
     TrayIcon& Tray() { return *tray_; }
     const TrayPictures& Pictures() const { return pictures_; }
-    OptionsMenu& Menu() { return menu_; }
     bool Animating() const { return animating_; }
 
   protected:

@@ -29,7 +29,6 @@ class TrayIcon {
 
     bool Shown() const { return shown_; }
     HICON Picture() const { return picture_; }
-    const std::wstring& Tip() const { return tip_; }
 
   private:
     void Send();

@@ -2,6 +2,8 @@
 
 #include <objbase.h>
 
+#include "win32/Exports.h"
+
 namespace win32 {
 
 namespace {
@@ -13,9 +15,7 @@ HMODULE Ole32() {
 
 template <typename F>
 F Resolve(const char* name) {
-    HMODULE module = Ole32();
-    return module ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)))
-                  : nullptr;
+    return ExportOf<F>(Ole32(), name);
 }
 
 }  // namespace

@@ -17,7 +17,6 @@ class ComApartment {
 
     // Loads ole32 and enters the apartment the first time; later calls do nothing.
     void Enter();
-    bool Entered() const { return entered_; }
 
   private:
     bool tried_ = false;

@@ -1,5 +1,7 @@
 #include "win32/Comctl.h"
 
+#include "win32/Exports.h"
+
 namespace win32 {
 
 namespace {
@@ -17,10 +19,10 @@ struct CommonControls {
 
 template <typename F>
 F Resolve(HMODULE module, const char* name, WORD ordinal) {
-    FARPROC p = GetProcAddress(module, name);
+    F f = ExportOf<F>(module, name);
     // Before version 6 the subclass functions are exported by ordinal only.
-    if (!p && ordinal) p = GetProcAddress(module, MAKEINTRESOURCEA(ordinal));
-    return reinterpret_cast<F>(reinterpret_cast<void*>(p));
+    if (!f && ordinal) f = ExportOf<F>(module, MAKEINTRESOURCEA(ordinal));
+    return f;
 }
 
 bool loaded = false;

@@ -1,5 +1,7 @@
 #include "win32/Dpi.h"
 
+#include "win32/Exports.h"
+
 #include "win32/Handles.h"
 
 namespace win32 {
@@ -12,9 +14,7 @@ using GetSystemMetricsForDpiFn = int(WINAPI*)(int, UINT);
 // Both arrived with Windows 10 1607; the program runs from Windows 7, so they are looked up.
 template <typename Fn>
 Fn User32Export(const char* name) {
-    HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    FARPROC proc = user32 ? GetProcAddress(user32, name) : nullptr;
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(proc));
+    return ExportOf<Fn>(GetModuleHandleW(L"user32.dll"), name);
 }
 
 int ReadScreenDpi() {

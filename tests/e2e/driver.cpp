@@ -18,18 +18,8 @@ namespace {
 
 wchar_t const kMainTitle[] = L"Zorvane Ver." ZORVANE_VERSION_SHOWN;
 
-std::string Utf8(const std::wstring& w) {
-    if (w.empty()) return {};
-    int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
-                                nullptr, nullptr);
-    std::string s(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
-                        nullptr);
-    return s;
-}
-
 void Print(const std::wstring& w) {
-    std::string s = Utf8(w) + "\n";
+    std::string s = probe::Utf8(w) + "\n";
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), s.data(), static_cast<DWORD>(s.size()), &written,
               nullptr);

@@ -22,6 +22,7 @@
 
 #include "app/App.h"
 #include "win32/Platform.h"
+#include "Probe.h"
 #include "Version.h"
 #include "resource.h"
 
@@ -31,19 +32,9 @@ namespace {
 
 HANDLE logFile = INVALID_HANDLE_VALUE;
 
-std::string Utf8(const std::wstring& w) {
-    if (w.empty()) return {};
-    int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
-                                nullptr, nullptr);
-    std::string s(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
-                        nullptr);
-    return s;
-}
-
 // Written at once: the exit command ends the process without returning here.
 void Log(const std::wstring& line) {
-    std::string s = Utf8(line) + "\n";
+    std::string s = probe::Utf8(line) + "\n";
     DWORD written = 0;
     WriteFile(logFile, s.data(), static_cast<DWORD>(s.size()), &written, nullptr);
     FlushFileBuffers(logFile);
@@ -137,20 +128,10 @@ std::string Pixels(HICON icon) {
     return bits;
 }
 
-int IconWidth(HICON icon) {
-    ICONINFO info{};
-    if (!icon || !GetIconInfo(icon, &info)) return 0;
-    BITMAP b{};
-    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof b, &b);
-    if (info.hbmColor) DeleteObject(info.hbmColor);
-    if (info.hbmMask) DeleteObject(info.hbmMask);
-    return b.bmWidth;
-}
-
 // "full", or the animation frames that show this picture ("frame 12/14/16/18/19"), at its size.
 std::wstring IconName(HICON icon) {
     if (!icon) return L"none";
-    int size = IconWidth(icon);
+    int size = probe::IconWidth(icon);
     std::string mine = Pixels(icon);
     std::wstring name;
     auto matches = [&](int id) {
@@ -464,56 +445,46 @@ void Tick() {
     PostMessageW(MainWindow(), WM_TIMER, 1, 0);
 }
 
-struct ButtonSearch {
-    std::wstring caption;
+// A control of `window` by its class and text: the whole caption of a button, a part of a link's.
+struct ChildSearch {
+    const wchar_t* cls;
+    std::wstring text;
+    bool whole;
     HWND found = nullptr;
 };
 
-BOOL CALLBACK MatchButton(HWND h, LPARAM lp) {
-    auto* s = reinterpret_cast<ButtonSearch*>(lp);
+BOOL CALLBACK MatchChild(HWND h, LPARAM lp) {
+    auto* s = reinterpret_cast<ChildSearch*>(lp);
     wchar_t cls[32] = {};
     GetClassNameW(h, cls, 32);
-    if (lstrcmpiW(cls, L"Button") == 0 && Caption(h) == s->caption) {
+    std::wstring const text = Caption(h);
+    if (lstrcmpiW(cls, s->cls) == 0 &&
+        (s->whole ? text == s->text : text.find(s->text) != std::wstring::npos)) {
         s->found = h;
         return FALSE;
     }
     return TRUE;
 }
 
-BOOL CALLBACK MatchLink(HWND h, LPARAM lp) {
-    auto* s = reinterpret_cast<ButtonSearch*>(lp);
-    wchar_t cls[32] = {};
-    GetClassNameW(h, cls, 32);
-    if (lstrcmpiW(cls, L"Edit") == 0 && Caption(h).find(s->caption) != std::wstring::npos) {
-        s->found = h;
-        return FALSE;
-    }
-    return TRUE;
+HWND FindChild(const wchar_t* window, ChildSearch search) {
+    HWND w = FindWindowW(nullptr, window);
+    if (w) EnumChildWindows(w, &MatchChild, reinterpret_cast<LPARAM>(&search));
+    if (!search.found) Log(L"    (not found)");
+    return search.found;
 }
 
 void PressButton(const wchar_t* window, const wchar_t* caption) {
     Log(L"> press \"" + std::wstring(caption) + L"\" in \"" + window + L"\"");
-    HWND w = FindWindowW(nullptr, window);
-    ButtonSearch s{caption};
-    if (w) EnumChildWindows(w, &MatchButton, reinterpret_cast<LPARAM>(&s));
-    if (!s.found) {
-        Log(L"    (not found)");
-        return;
-    }
-    PostMessageW(s.found, BM_CLICK, 0, 0);
+    if (HWND button = FindChild(window, {L"Button", caption, true}))
+        PostMessageW(button, BM_CLICK, 0, 0);
 }
 
 void ClickLink(const wchar_t* window, const wchar_t* containing) {
     Log(L"> click link \"" + std::wstring(containing) + L"\" in \"" + window + L"\"");
-    HWND w = FindWindowW(nullptr, window);
-    ButtonSearch s{containing};
-    if (w) EnumChildWindows(w, &MatchLink, reinterpret_cast<LPARAM>(&s));
-    if (!s.found) {
-        Log(L"    (not found)");
-        return;
+    if (HWND link = FindChild(window, {L"Edit", containing, false})) {
+        PostMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+        PostMessageW(link, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
     }
-    PostMessageW(s.found, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
-    PostMessageW(s.found, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
 }
 
 void Send(UINT msg, WPARAM wp, LPARAM lp, const wchar_t* what) {
@@ -776,7 +747,7 @@ int wmain(int argc, wchar_t** argv) {
     appDir = exe;
     appDir.resize(appDir.find_last_of(L'\\') + 1);
     if (argc == 2 && std::wstring(argv[1]) == L"--list") {
-        for (const Scenario& s : all) std::printf("%s\n", Utf8(s.name).c_str());
+        for (const Scenario& s : all) std::printf("%s\n", probe::Utf8(s.name).c_str());
         return 0;
     }
     if (argc == 2 && std::wstring(argv[1]) == L"--reset") {

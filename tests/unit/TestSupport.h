@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Probe.h"
 #include "win32/Handles.h"
 
 namespace test {
@@ -53,7 +54,7 @@ std::string ReadAll(const std::wstring& path);
 void RemoveTree(const std::wstring& path);
 
 // The width in pixels of an icon's image; 0 for no icon.
-int IconWidth(HICON icon);
+using probe::IconWidth;
 
 // Every value of an open key, in the key's order.
 struct RegValue {

@@ -61,7 +61,9 @@ TEST(Settings, TheFirstStartMarkerOnlyTestsEmptiness) {
 TEST(Settings, AChoiceAnswersWhatIsStoredAfterIt) {
     test::ScratchKey user;
     Settings settings(user.root());
-    const OptionGroup* always = GroupOf(kValueAlways);
+    const OptionGroup* always = nullptr;
+    for (const OptionGroup& group : OptionGroups())
+        if (group.valueName && std::wstring(group.valueName) == kValueAlways) always = &group;
     ASSERT_NE(always, nullptr);
     EXPECT_EQ(settings.Choose(*always, true), std::optional<bool>(true));
     EXPECT_EQ(Stored(user, kValueAlways), L"ON");
