@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "core/LittleEndian.h"
 
@@ -64,17 +65,26 @@ std::wstring StreamName(uint32_t entry) {
 // none cut short; their number is the header's and so is the number of pinned ones; no two name
 // one entry; every entry's stream exists; and the file holds no stream but DestList and the
 // entries' own (another, such as DestListPropertyStore, may hold data of entries that would go).
+//
+// Every stream is found through one index of their names, made once: a lookup per record that
+// walked the streams would make a list of 60,000 entries take minutes.
 std::optional<JumpListFile> JumpListFile::Read(const std::vector<unsigned char>& bytes) {
     std::optional<CompoundFile> file = ReadCompoundFile(bytes);
     if (!file) return {};
-    const CompoundStream* destList = file->Find(kDestList);
-    if (!destList || destList->bytes.size() < kHeaderBytes) return {};
+    std::unordered_map<std::wstring, size_t> byName;
+    byName.reserve(file->streams.size());
+    for (size_t i = 0; i < file->streams.size(); ++i) byName.emplace(file->streams[i].name, i);
+    auto destListAt = byName.find(kDestList);
+    if (destListAt == byName.end()) return {};
+    const CompoundStream* destList = &file->streams[destListAt->second];
+    if (destList->bytes.size() < kHeaderBytes) return {};
     const unsigned char* stream = destList->bytes.data();
     size_t const size = destList->bytes.size();
     std::optional<Layout> layout = LayoutOf(Get32(stream + kAtVersion));
     if (!layout) return {};
     JumpListFile list;
-    std::set<uint32_t> entries;
+    list.destList_ = destListAt->second;
+    std::unordered_set<uint32_t> entries;
     for (size_t at = kHeaderBytes; at < size;) {
         const unsigned char* record = stream + at;
         size_t const fixed = layout->pathLengthAt + 2;
@@ -83,8 +93,13 @@ std::optional<JumpListFile> JumpListFile::Read(const std::vector<unsigned char>&
             fixed + 2 * size_t{Get16(record + layout->pathLengthAt)} + layout->trailingBytes;
         if (size - at < length) return {};
         if (layout->trailingBytes && Get32(record + length - layout->trailingBytes) != 0) return {};
-        Record r{Get32(record + kAtEntryNumber), Get32(record + kAtPinState) != kNotPinned, at,
-                 length};
+        Record r{Get32(record + kAtEntryNumber),
+                 Get32(record + kAtPinState) != kNotPinned,
+                 at,
+                 length,
+                 at + fixed,
+                 Get16(record + layout->pathLengthAt),
+                 0};
         if (!entries.insert(r.entry).second) return {};
         list.records_.push_back(r);
         at += length;
@@ -94,8 +109,11 @@ std::optional<JumpListFile> JumpListFile::Read(const std::vector<unsigned char>&
         return {};
     // Names are unique in a compound file: DestList and one stream per entry, and no other.
     if (file->streams.size() != list.records_.size() + 1) return {};
-    for (const Record& r : list.records_)
-        if (!file->Find(StreamName(r.entry))) return {};
+    for (Record& r : list.records_) {
+        auto found = byName.find(StreamName(r.entry));
+        if (found == byName.end()) return {};
+        r.stream = found->second;
+    }
     list.file_ = std::move(*file);
     return list;
 }
@@ -105,8 +123,24 @@ size_t JumpListFile::Pinned() const {
         std::count_if(records_.begin(), records_.end(), [](const Record& r) { return r.pinned; }));
 }
 
+bool KeepPinned(const ListEntry& entry) { return entry.pinned; }
+
+size_t JumpListFile::Kept(const KeepRule& keep) const {
+    return static_cast<size_t>(std::count_if(records_.begin(), records_.end(),
+                                             [&](const Record& r) { return keep(EntryOf(r)); }));
+}
+
 const std::vector<unsigned char>& JumpListFile::DestList() const {
-    return file_.Find(kDestList)->bytes;
+    return file_.streams[destList_].bytes;
+}
+
+ListEntry JumpListFile::EntryOf(const Record& record) const {
+    ListEntry entry{record.pinned, {}};
+    const unsigned char* path = DestList().data() + record.pathAt;
+    entry.path.resize(record.pathChars);
+    for (size_t i = 0; i < record.pathChars; ++i)
+        entry.path[i] = static_cast<wchar_t>(Get16(path + 2 * i));
+    return entry;
 }
 
 std::vector<unsigned char> JumpListFile::RecordBytes(const Record& record) const {
@@ -115,10 +149,10 @@ std::vector<unsigned char> JumpListFile::RecordBytes(const Record& record) const
 }
 
 const std::vector<unsigned char>& JumpListFile::StreamOf(const Record& record) const {
-    return file_.Find(StreamName(record.entry))->bytes;
+    return file_.streams[record.stream].bytes;
 }
 
-std::vector<unsigned char> JumpListFile::PrunedToPins() const {
+std::vector<unsigned char> JumpListFile::PrunedTo(const KeepRule& keep) const {
     CompoundFile out;
     out.version = file_.version;
     std::memcpy(out.rootClsid, file_.rootClsid, sizeof out.rootClsid);
@@ -126,10 +160,10 @@ std::vector<unsigned char> JumpListFile::PrunedToPins() const {
     out.rootCreated = file_.rootCreated;
     out.rootModified = file_.rootModified;
     std::vector<unsigned char> destList(DestList().begin(), DestList().begin() + kHeaderBytes);
-    Put32(destList.data() + kAtEntries, static_cast<uint32_t>(Pinned()));
+    Put32(destList.data() + kAtEntries, static_cast<uint32_t>(Kept(keep)));
     out.streams.push_back({kDestList, {}});
     for (const Record& r : records_) {
-        if (!r.pinned) continue;
+        if (!keep(EntryOf(r))) continue;
         std::vector<unsigned char> record = RecordBytes(r);
         destList.insert(destList.end(), record.begin(), record.end());
         out.streams.push_back({StreamName(r.entry), StreamOf(r)});
@@ -138,7 +172,7 @@ std::vector<unsigned char> JumpListFile::PrunedToPins() const {
     return WriteCompoundFile(out);
 }
 
-bool JumpListFile::IsPrunedFrom(const JumpListFile& original) const {
+bool JumpListFile::IsPrunedFrom(const JumpListFile& original, const KeepRule& keep) const {
     const CompoundFile& was = original.file_;
     if (file_.version != was.version ||
         std::memcmp(file_.rootClsid, was.rootClsid, sizeof was.rootClsid) != 0 ||
@@ -147,11 +181,11 @@ bool JumpListFile::IsPrunedFrom(const JumpListFile& original) const {
         return false;
     std::vector<unsigned char> header(original.DestList().begin(),
                                       original.DestList().begin() + kHeaderBytes);
-    Put32(header.data() + kAtEntries, static_cast<uint32_t>(original.Pinned()));
+    Put32(header.data() + kAtEntries, static_cast<uint32_t>(original.Kept(keep)));
     if (!std::equal(header.begin(), header.end(), DestList().begin())) return false;
     size_t mine = 0;
     for (const Record& r : original.records_) {
-        if (!r.pinned) continue;
+        if (!keep(original.EntryOf(r))) continue;
         if (mine == records_.size() || RecordBytes(records_[mine]) != original.RecordBytes(r) ||
             StreamOf(records_[mine]) != original.StreamOf(r))
             return false;
@@ -161,12 +195,14 @@ bool JumpListFile::IsPrunedFrom(const JumpListFile& original) const {
 }
 
 bool JumpListFile::PinsKeptIn(const JumpListFile& other) const {
+    std::unordered_map<uint32_t, const Record*> theirs;
+    theirs.reserve(other.records_.size());
+    for (const Record& r : other.records_) theirs.emplace(r.entry, &r);
     for (const Record& pin : records_) {
         if (!pin.pinned) continue;
-        auto there = std::find_if(other.records_.begin(), other.records_.end(),
-                                  [&](const Record& r) { return r.entry == pin.entry; });
-        if (there == other.records_.end() || other.RecordBytes(*there) != RecordBytes(pin) ||
-            other.StreamOf(*there) != StreamOf(pin))
+        auto there = theirs.find(pin.entry);
+        if (there == theirs.end() || other.RecordBytes(*there->second) != RecordBytes(pin) ||
+            other.StreamOf(*there->second) != StreamOf(pin))
             return false;
     }
     return true;

@@ -4,11 +4,24 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/CompoundFile.h"
+
+// One entry of a list as the decision of what stays sees it.
+struct ListEntry {
+    bool pinned;
+    std::wstring path;  // as its record names it
+};
+
+// Which entries of a list stay when it is pruned: the one place that decides it.
+using KeepRule = std::function<bool(const ListEntry&)>;
+
+// What the program keeps: the pinned entries.
+bool KeepPinned(const ListEntry& entry);
 
 class JumpListFile {
   public:
@@ -17,14 +30,16 @@ class JumpListFile {
 
     size_t Entries() const { return records_.size(); }
     size_t Pinned() const;
+    // How many entries `keep` keeps.
+    size_t Kept(const KeepRule& keep) const;
 
-    // A new compound file that holds the DestList with the pinned records only and the pinned
+    // A new compound file that holds the DestList with the kept records only and the kept
     // entries' streams, and nothing else; empty when it cannot be made.
-    std::vector<unsigned char> PrunedToPins() const;
-    // Whether this list is exactly what PrunedToPins of `original` must give: the same header
-    // but for the number of entries, the pinned records byte for byte in their order, their
-    // streams byte for byte, no other stream, the same root entry.
-    bool IsPrunedFrom(const JumpListFile& original) const;
+    std::vector<unsigned char> PrunedTo(const KeepRule& keep) const;
+    // Whether this list is exactly what PrunedTo of `original` must give: the same header but
+    // for the number of entries, the kept records byte for byte in their order, their streams
+    // byte for byte, no other stream, the same root entry.
+    bool IsPrunedFrom(const JumpListFile& original, const KeepRule& keep) const;
     // Whether `other` holds every pinned entry of this list: its record and its stream byte for
     // byte.
     bool PinsKeptIn(const JumpListFile& other) const;
@@ -34,11 +49,15 @@ class JumpListFile {
         uint32_t entry;  // names the entry's stream, in lower-case hexadecimal
         bool pinned;
         size_t offset, size;  // within the DestList stream
+        size_t pathAt, pathChars;
+        size_t stream;  // its index among the file's streams
     };
     const std::vector<unsigned char>& DestList() const;
     std::vector<unsigned char> RecordBytes(const Record& record) const;
     const std::vector<unsigned char>& StreamOf(const Record& record) const;
+    ListEntry EntryOf(const Record& record) const;
 
     CompoundFile file_;
+    size_t destList_ = 0;  // the DestList's index among the file's streams
     std::vector<Record> records_;
 };

@@ -6,32 +6,47 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/JumpListFile.h"
 #include "core/ListCleaner.h"
 #include "core/Settings.h"
 
-// The steps of replacing a list by its pruned copy, in their order.
+// The steps of replacing a list by its pruned copy, in their order, then those of the recovery
+// putting the original back.
 enum class ReplaceStep {
     BackupCreated,  // the backup exists, still empty
-    BackupWritten,  // it holds the list's bytes, not yet flushed
+    BackupWritten,  // it holds its record, the pruned bytes and the original's, not yet flushed
     BackupFlushed,
-    ListEmptied,  // the list cut to nothing through the held handle
-    ListWritten,  // the new bytes written into it, not yet flushed
+    ListCompared,  // the list, read again through the held handle, is still the original
+    ListEmptied,   // the list cut to nothing through the held handle
+    ListWritten,   // the new bytes written into it, not yet flushed
     ListFlushed,
+    ListReadBack,  // it reads back as the pruned bytes
     BackupDeleted,
+    OriginalEmptied,  // the recovery cut the list to nothing
+    OriginalWritten,  // and wrote the original's bytes into it, not yet flushed
+    OriginalFlushed,
 };
 
 // The backup of a list being replaced is the list's name with this after it, in the same folder:
 // without the list extension at its end, so that no pass takes it for a list.
 inline constexpr wchar_t kJumpListBackupSuffix[] = L".zorvane-backup";
 
+// A backup's bytes: a record (a magic, the format's version, the list's name, the sizes of the
+// original and of the pruned bytes, the SHA-256 of each and of the record itself), then the
+// pruned bytes, then the original's.
+std::vector<unsigned char> JumpListBackup(const std::wstring& listName,
+                                          const std::vector<unsigned char>& original,
+                                          const std::vector<unsigned char>& pruned);
+
 // What the recovery at a start did with the backups an interrupted replacement left.
 struct RecoveryOutcome {
-    int rolledForward = 0;  // the list held the backup's pins: the backup went
-    int rolledBack = 0;     // the list was written again from its backup, which went then
-    int left = 0;           // nothing could be done now (held, unreadable): kept as it was
+    int rolledForward = 0;  // the list stays as it is: the backup went
+    int rolledBack = 0;     // the original was written into the list again; the backup went
+    int left = 0;           // the list and the backup both stay as they are
 };
 
 class JumpLists : public ListCleaner {
@@ -55,8 +70,16 @@ class JumpLists : public ListCleaner {
 
     const std::wstring& Folder() const { return folder_; }
 
-    // For tests only: called at each step of a replacement. Null in the program.
+    // Which entries of a list stay when it is rewritten.
+    KeepRule keep = KeepPinned;
+
+    // For tests only: called at each step of a replacement and of a recovery. Null in the
+    // program.
     std::function<void(ReplaceStep)> stepHook;
+    // For tests only: with it, the writes of the backup, of the pruned list and of the original
+    // put back call stepHook with their step (BackupWritten, ListWritten, OriginalWritten) once
+    // this many bytes are written, and then go on.
+    std::optional<size_t> partialWriteBytes;
 
   private:
     struct Entry {
@@ -69,6 +92,9 @@ class JumpLists : public ListCleaner {
 
     std::wstring folder_;  // ...\Recent\AutomaticDestinations
     LastPass<Entry> last_;
+    // The lists the last pass read and left as they were (every entry kept, or not known for
+    // certain): while their name, time and size stay, a pass does not read them again.
+    std::vector<Entry> leftAlone_;
 };
 
 // Tells the shell once that jump lists changed, when the outcome of a click's or a sign-out's

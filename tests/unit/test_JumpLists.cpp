@@ -11,6 +11,7 @@
 
 #include "JumpListFixtures.h"
 #include "TestSupport.h"
+#include "core/JumpListFile.h"
 #include "core/JumpLists.h"
 #include "win32/Platform.h"
 #include "core/Settings.h"
@@ -516,11 +517,12 @@ TEST(JumpLists, NoOtherProgramCanWriteTheListWhileItIsReplaced) {
         }
     };
     EXPECT_EQ(lists.Clean().removed, 1);
-    EXPECT_EQ(steps,
-              (std::vector<ReplaceStep>{ReplaceStep::BackupCreated, ReplaceStep::BackupWritten,
-                                        ReplaceStep::BackupFlushed, ReplaceStep::ListEmptied,
-                                        ReplaceStep::ListWritten, ReplaceStep::ListFlushed,
-                                        ReplaceStep::BackupDeleted}));
+    EXPECT_EQ(
+        steps,
+        (std::vector<ReplaceStep>{
+            ReplaceStep::BackupCreated, ReplaceStep::BackupWritten, ReplaceStep::BackupFlushed,
+            ReplaceStep::ListCompared, ReplaceStep::ListEmptied, ReplaceStep::ListWritten,
+            ReplaceStep::ListFlushed, ReplaceStep::ListReadBack, ReplaceStep::BackupDeleted}));
     ExpectPruned(list, contents);
     EXPECT_FALSE(test::Exists(backup));
 }
@@ -529,12 +531,25 @@ namespace {
 
 UINT const kKilled = 77;
 
-// Runs this suite's hidden test in a child process, which replaces the lists of `recent` and is
-// killed by its own hook at `step`; answers the child's exit code.
-DWORD RunKilledAt(const std::wstring& recent, ReplaceStep step) {
+// How the child of the crash test ends: killed by its own hook at `step`, after `cut` bytes of
+// that step's write when given; replacing the lists of the Recent folder, or recovering them.
+struct Kill {
+    Kill(ReplaceStep at, std::optional<size_t> after = {}, bool recover = false)
+        : step(at), cut(after), recovering(recover) {}
+    ReplaceStep step;
+    std::optional<size_t> cut;
+    bool recovering;
+};
+
+// Runs this suite's hidden test in a child process on `recent`, killed as `kill` says; answers
+// the child's exit code.
+DWORD RunKilled(const std::wstring& recent, const Kill& kill) {
     SetEnvironmentVariableW(L"ZORVANE_TEST_RECENT", recent.c_str());
     SetEnvironmentVariableW(L"ZORVANE_TEST_KILL_AT",
-                            std::to_wstring(static_cast<int>(step)).c_str());
+                            std::to_wstring(static_cast<int>(kill.step)).c_str());
+    SetEnvironmentVariableW(L"ZORVANE_TEST_CUT_AT",
+                            kill.cut ? std::to_wstring(*kill.cut).c_str() : nullptr);
+    SetEnvironmentVariableW(L"ZORVANE_TEST_RECOVER", kill.recovering ? L"1" : nullptr);
     wchar_t exe[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, exe, MAX_PATH);
     std::wstring line = std::wstring(L"\"") + exe +
@@ -557,16 +572,17 @@ DWORD RunKilledAt(const std::wstring& recent, ReplaceStep step) {
         CloseHandle(child.hProcess);
     }
     CloseHandle(nul);
-    SetEnvironmentVariableW(L"ZORVANE_TEST_RECENT", nullptr);
-    SetEnvironmentVariableW(L"ZORVANE_TEST_KILL_AT", nullptr);
+    for (const wchar_t* name : {L"ZORVANE_TEST_RECENT", L"ZORVANE_TEST_KILL_AT",
+                                L"ZORVANE_TEST_CUT_AT", L"ZORVANE_TEST_RECOVER"})
+        SetEnvironmentVariableW(name, nullptr);
     return code;
 }
 
 }  // namespace
 
-// The child's side of the crash test: run only by RunKilledAt.
+// The child's side of the crash test: run only by RunKilled.
 TEST(JumpListsCrash, DISABLED_ReplaceUntilKilled) {
-    wchar_t recent[MAX_PATH] = {}, step[16] = {};
+    wchar_t recent[MAX_PATH] = {}, step[16] = {}, cut[16] = {};
     if (!GetEnvironmentVariableW(L"ZORVANE_TEST_RECENT", recent, MAX_PATH) ||
         !GetEnvironmentVariableW(L"ZORVANE_TEST_KILL_AT", step, 16))
         GTEST_SKIP() << "run by the crash test only";
@@ -575,53 +591,206 @@ TEST(JumpListsCrash, DISABLED_ReplaceUntilKilled) {
     lists.stepHook = [at](ReplaceStep s) {
         if (static_cast<int>(s) == at) TerminateProcess(GetCurrentProcess(), kKilled);
     };
-    lists.Clean();
+    if (GetEnvironmentVariableW(L"ZORVANE_TEST_CUT_AT", cut, 16))
+        lists.partialWriteBytes = static_cast<size_t>(_wtoi(cut));
+    if (GetEnvironmentVariableW(L"ZORVANE_TEST_RECOVER", cut, 16))
+        lists.Recover();
+    else
+        lists.Clean();
 }
 
-// A kill at each step leaves the list with its pins, or a backup that the next start puts back;
-// after the recovery no backup is left, and the next pass leaves exactly the pins.
-TEST(JumpListsCrash, AKillAtAnyStepLeavesTheListWithItsPinsAndNoBackupAfterTheNextStart) {
+// A kill between any two steps of a replacement, partway through the writing of the backup or of
+// the pruned list, and partway through the recovery's own writing of the original back: after the
+// next start the list is the original or its pins, byte for byte, and no backup is left; the next
+// pass leaves exactly the pins. Without the recovery the backups stay and the cut lists do not
+// read.
+TEST(JumpListsCrash, AKillAnywhereLeavesTheOriginalOrItsPinsAndNoBackupAfterTheNextStart) {
+    using S = ReplaceStep;
+    JumpListContents contents = JumpListContents::Mixed(3, 2, 4, L"crash");
+    // Where the backup's parts begin, so that its writing can be cut within each.
+    test::ScratchFolder sizes;
+    ASSERT_TRUE(test::WriteJumpList(sizes / L"list", contents));
+    std::string const list0 = test::ReadAll(sizes / L"list");
+    std::vector<unsigned char> const o(list0.begin(), list0.end());
+    std::vector<unsigned char> const p = JumpListFile::Read(o)->PrunedTo(KeepPinned);
+    size_t const record =
+        JumpListBackup(std::wstring(L"crash") + kExt, o, p).size() - o.size() - p.size();
     struct Case {
-        ReplaceStep step;
+        std::vector<Kill> kills;  // in turn, each in a child of its own
+        bool pruned;              // the list is its pins after the next start; the original if not
         int forward, back;
     } const cases[] = {
-        {ReplaceStep::BackupCreated, 1, 0}, {ReplaceStep::BackupWritten, 1, 0},
-        {ReplaceStep::BackupFlushed, 1, 0}, {ReplaceStep::ListEmptied, 0, 1},
-        {ReplaceStep::ListWritten, 1, 0},   {ReplaceStep::ListFlushed, 1, 0},
-        {ReplaceStep::BackupDeleted, 0, 0},
+        {{{S::BackupCreated}}, false, 1, 0},
+        {{{S::BackupWritten, record / 2}}, false, 1, 0},
+        {{{S::BackupWritten, record + p.size() / 2}}, false, 1, 0},
+        {{{S::BackupWritten, record + p.size() + o.size() / 2}}, false, 1, 0},
+        {{{S::BackupWritten}}, false, 1, 0},
+        {{{S::BackupFlushed}}, false, 1, 0},
+        {{{S::ListCompared}}, false, 1, 0},
+        {{{S::ListEmptied}}, false, 0, 1},
+        {{{S::ListWritten, p.size() / 2}}, false, 0, 1},
+        {{{S::ListWritten}}, true, 1, 0},
+        {{{S::ListFlushed}}, true, 1, 0},
+        {{{S::ListReadBack}}, true, 1, 0},
+        {{{S::BackupDeleted}}, true, 0, 0},
+        {{{S::ListWritten, p.size() / 2}, {S::OriginalEmptied, {}, true}}, false, 0, 1},
+        {{{S::ListWritten, p.size() / 2}, {S::OriginalWritten, o.size() / 3, true}}, false, 0, 1},
+        {{{S::ListEmptied}, {S::OriginalWritten, o.size() / 2, true}}, false, 0, 1},
+        {{{S::ListEmptied}, {S::OriginalFlushed, {}, true}}, false, 1, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.step));
+        SCOPED_TRACE(testing::Message()
+                     << static_cast<int>(c.kills.back().step) << " after "
+                     << c.kills.back().cut.value_or(0) << " bytes, " << c.kills.size() << " kills");
         test::ScratchFolder recent;
         std::wstring list = recent.Folder(L"AutomaticDestinations") + L"\\crash" + kExt;
-        JumpListContents contents = JumpListContents::Mixed(3, 2, 4, L"crash");
         ASSERT_TRUE(test::WriteJumpList(list, contents));
-        EXPECT_EQ(RunKilledAt(recent.path(), c.step), kKilled);
-        EXPECT_EQ(test::Exists(list + kJumpListBackupSuffix), c.step != ReplaceStep::BackupDeleted);
+        std::string const original = test::ReadAll(list);
+        ASSERT_TRUE(original == list0);
+        for (const Kill& kill : c.kills) EXPECT_EQ(RunKilled(recent.path(), kill), kKilled);
+        EXPECT_EQ(test::Exists(list + kJumpListBackupSuffix),
+                  c.kills.back().step != ReplaceStep::BackupDeleted);
 
         RecoveryOutcome recovered = JumpLists(recent.path()).Recover();
         EXPECT_EQ(recovered.rolledForward, c.forward);
         EXPECT_EQ(recovered.rolledBack, c.back);
         EXPECT_EQ(recovered.left, 0);
         EXPECT_FALSE(test::Exists(list + kJumpListBackupSuffix));
-        std::optional<test::Streams> seen = test::ReadStorage(list);
-        ASSERT_TRUE(seen.has_value());
-        for (const auto& [name, bytes] : test::PrunedStreams(contents))
-            if (name != L"DestList") {
-                EXPECT_TRUE(seen->count(name) && seen->at(name) == bytes);
-            }
-        for (const auto& item : contents.items)
-            if (item.pin != kNotPinned) {
-                EXPECT_NE((*seen)[L"DestList"].find(test::RecordOf(contents, item)),
-                          std::string::npos);
-            }
+        if (c.pruned) {
+            ExpectPruned(list, contents);
+        } else {
+            EXPECT_TRUE(test::ReadAll(list) == original) << "the original, byte for byte";
+        }
 
         JumpLists(recent.path()).Clean();
         ExpectPruned(list, contents);
+        EXPECT_FALSE(test::Exists(list + kJumpListBackupSuffix));
     }
 }
 
-TEST(JumpLists, RecoveryRollsForwardOrBackAndLeavesWhatItCannotRead) {
+namespace {
+
+// One recovery case: a backup and a list (nothing: none there) before the start.
+struct RecoveryCase {
+    const char* what;
+    std::optional<std::string> backup, list;
+    int forward, back, left;
+    std::optional<std::string> listAfter;  // the list once recovered; the backup stays when left
+    bool held = false;
+};
+
+// Each case in a Recent folder of its own; a list left beside its backup is kept and named by
+// the next pass, and stays as it is.
+void ExpectRecovered(const RecoveryCase& c) {
+    SCOPED_TRACE(c.what);
+    test::ScratchFolder recent;
+    std::wstring list = recent.Folder(L"AutomaticDestinations") + L"\\r" + kExt;
+    std::wstring backup = list + kJumpListBackupSuffix;
+    if (c.backup) WriteBytes(backup, *c.backup);
+    if (c.list) WriteBytes(list, *c.list);
+    HANDLE hold = c.held ? CreateFileW(list.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                       OPEN_EXISTING, 0, nullptr)
+                         : INVALID_HANDLE_VALUE;
+    RecoveryOutcome outcome = JumpLists(recent.path()).Recover();
+    if (hold != INVALID_HANDLE_VALUE) CloseHandle(hold);
+    EXPECT_EQ(outcome.rolledForward, c.forward);
+    EXPECT_EQ(outcome.rolledBack, c.back);
+    EXPECT_EQ(outcome.left, c.left);
+    EXPECT_EQ(test::Exists(list), c.listAfter.has_value());
+    if (c.listAfter) {
+        EXPECT_TRUE(test::ReadAll(list) == *c.listAfter);
+    }
+    EXPECT_EQ(test::Exists(backup), c.left > 0);
+    if (!c.left) return;
+    EXPECT_TRUE(test::ReadAll(backup) == *c.backup) << "a backup left is untouched";
+    if (!c.listAfter) return;
+    CleanOutcome next = JumpLists(recent.path()).Clean();
+    EXPECT_EQ(next.refused, std::vector<std::wstring>{list}) << "named as kept";
+    EXPECT_TRUE(test::ReadAll(list) == *c.listAfter);
+    EXPECT_TRUE(test::ReadAll(backup) == *c.backup);
+}
+
+std::string AsString(const std::vector<unsigned char>& bytes) {
+    return {bytes.begin(), bytes.end()};
+}
+std::vector<unsigned char> AsBytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+}  // namespace
+
+// A backup with its record: recognised only when the record and the body check, and written
+// back only over what the program's own interrupted rewrite can leave; a list changed since is
+// kept as it is, a list deleted since stays deleted, and a file planted under the backup's name
+// changes nothing.
+TEST(JumpLists, RecoveryPutsTheOriginalBackOnlyOverWhatAnInterruptedRewriteLeaves) {
+    test::ScratchFolder scratch;
+    JumpListContents contents = JumpListContents::Mixed(3, 2, 3, L"recover");
+    ASSERT_TRUE(test::WriteJumpList(scratch / L"original", contents));
+    std::string const original = test::ReadAll(scratch / L"original");
+    std::optional<JumpListFile> read = JumpListFile::Read(AsBytes(original));
+    ASSERT_TRUE(read.has_value());
+    std::string const pruned = AsString(read->PrunedTo(KeepPinned));
+    std::wstring const name = std::wstring(L"r") + kExt;
+    std::string const whole = AsString(JumpListBackup(name, AsBytes(original), AsBytes(pruned)));
+    size_t const record = whole.size() - original.size() - pruned.size();
+    auto listOf = [&](const wchar_t* stem, const JumpListContents& c) {
+        EXPECT_TRUE(test::WriteJumpList(scratch / stem, c));
+        return test::ReadAll(scratch / stem);
+    };
+    JumpListContents repinned = contents;  // one item unpinned, another pinned in its place
+    for (auto& item : repinned.items) {
+        if (item.pin == 1) {
+            item.pin = kNotPinned;
+        } else if (item.pin == kNotPinned && item.number == repinned.items.back().number) {
+            item.pin = 1;
+        }
+    }
+    std::string const changed = listOf(L"repinned", repinned);
+    JumpListContents grown = contents;
+    grown.items.push_back({99, kNotPinned, L"C:\\new.txt", "L new"});
+    std::string const longer = listOf(L"grown", grown);
+    JumpListContents unknown = contents;  // as the shell may write it one day
+    unknown.version = 2;
+    std::string const otherLayout = listOf(L"layout", unknown);
+    std::string tampered = whole;
+    tampered[record + pruned.size() + 100] ^= 1;
+    std::string const otherName =
+        AsString(JumpListBackup(L"s" + std::wstring(kExt), AsBytes(original), AsBytes(pruned)));
+
+    std::optional<std::string> const none;
+    RecoveryCase const cases[] = {
+        // The record invalid or cut short: the backup goes only when it is a prefix of what the
+        // rewrite writes for the list as it is.
+        {"backup empty", std::string(), original, 1, 0, 0, original},
+        {"record cut short", whole.substr(0, record - 5), original, 1, 0, 0, original},
+        {"record cut short, list changed since", whole.substr(0, record - 5), changed, 0, 0, 1,
+         changed},
+        {"record cut short, list gone", whole.substr(0, record - 5), none, 0, 0, 1, none},
+        {"a planted file", std::string("not a backup of anything"), original, 0, 0, 1, original},
+        {"the record of another list", otherName, original, 0, 0, 1, original},
+        // A valid record, the body cut short or damaged.
+        {"body cut short, list as it was", whole.substr(0, record + 700), original, 1, 0, 0,
+         original},
+        {"body cut short, list pruned", whole.substr(0, record + 700), pruned, 0, 0, 1, pruned},
+        {"body damaged, list pruned", tampered, pruned, 0, 0, 1, pruned},
+        // Whole.
+        {"list as it was", whole, original, 1, 0, 0, original},
+        {"list pruned", whole, pruned, 1, 0, 0, pruned},
+        {"list deleted since", whole, none, 1, 0, 0, none},
+        {"list emptied", whole, std::string(), 0, 1, 0, original},
+        {"list a prefix of the pruned bytes", whole, pruned.substr(0, 1000), 0, 1, 0, original},
+        {"list a prefix of the original", whole, original.substr(0, 1500), 0, 1, 0, original},
+        {"one pin moved to another entry since", whole, changed, 1, 0, 0, changed},
+        {"list with one more entry", whole, longer, 1, 0, 0, longer},
+        {"list in a layout not known", whole, otherLayout, 0, 0, 1, otherLayout},
+        {"list held", whole, pruned.substr(0, 1000), 0, 0, 1, pruned.substr(0, 1000), true},
+    };
+    for (const RecoveryCase& c : cases) ExpectRecovered(c);
+}
+
+// The backup of earlier versions, the original's bytes alone without a record: it goes when the
+// list holds its pins; otherwise both stay. It is never written back, and a list gone is not made
+// again.
+TEST(JumpLists, ABackupWithoutARecordGoesOnlyBesideAListThatHoldsItsPins) {
     test::ScratchFolder scratch;
     JumpListContents contents = JumpListContents::Mixed(3, 2, 3, L"recover");
     ASSERT_TRUE(test::WriteJumpList(scratch / L"original", contents));
@@ -633,58 +802,37 @@ TEST(JumpLists, RecoveryRollsForwardOrBackAndLeavesWhatItCannotRead) {
     JumpListContents grown = contents;  // as the shell writes it once more entries came
     grown.items.push_back({99, kNotPinned, L"C:\\new.txt", "L new"});
     ASSERT_TRUE(test::WriteJumpList(scratch / L"grown", grown));
+    std::string const longer = test::ReadAll(scratch / L"grown");
     JumpListContents unpinned = contents;
     for (auto& item : unpinned.items)
         if (item.pin == 1) item.pin = kNotPinned;
     ASSERT_TRUE(test::WriteJumpList(scratch / L"unpinned", unpinned));
+    std::string const lostPin = test::ReadAll(scratch / L"unpinned");
+    // Another program's list of three pins, planted under the backup's name.
+    JumpListContents planted = JumpListContents::Mixed(3, 3, 1, L"planted");
+    ASSERT_TRUE(test::WriteJumpList(scratch / L"planted", planted));
+    JumpListContents threePins = JumpListContents::Mixed(4, 3, 0, L"three");
+    ASSERT_TRUE(test::WriteJumpList(scratch / L"three", threePins));
+    std::string const three = test::ReadAll(scratch / L"three");
 
     std::optional<std::string> const none;
-    struct Case {
-        const char* what;
-        std::optional<std::string> backup, list;
-        bool held;
-        int forward, back, left;
-        std::optional<std::string> listAfter;  // the backup stays when left
-    } const cases[] = {
-        {"list gone", original, none, false, 0, 1, 0, original},
-        {"list cut short", original, pruned.substr(0, 1000), false, 0, 1, 0, original},
-        {"list emptied", original, std::string(), false, 0, 1, 0, original},
-        {"list pruned", original, pruned, false, 1, 0, 0, pruned},
-        {"list as it was", original, original, false, 1, 0, 0, original},
-        {"list with one more entry", original, test::ReadAll(scratch / L"grown"), false, 1, 0, 0,
-         test::ReadAll(scratch / L"grown")},
-        {"list lost a pin", original, test::ReadAll(scratch / L"unpinned"), false, 0, 1, 0,
-         original},
-        {"backup cut short", original.substr(0, 700), original, false, 1, 0, 0, original},
-        {"backup cut short, list gone", original.substr(0, 700), none, false, 0, 0, 1, none},
-        {"neither reads", original.substr(0, 700), pruned.substr(0, 700), false, 0, 0, 1,
+    RecoveryCase const cases[] = {
+        {"list gone", original, none, 0, 0, 1, none},
+        {"list cut short", original, pruned.substr(0, 1000), 0, 0, 1, pruned.substr(0, 1000)},
+        {"list emptied", original, std::string(), 0, 0, 1, std::string()},
+        {"list pruned", original, pruned, 1, 0, 0, pruned},
+        {"list as it was", original, original, 1, 0, 0, original},
+        {"list with one more entry", original, longer, 1, 0, 0, longer},
+        {"list lost a pin", original, lostPin, 0, 0, 1, lostPin},
+        {"backup cut short", original.substr(0, 700), original, 0, 0, 1, original},
+        {"backup cut short, list gone", original.substr(0, 700), none, 0, 0, 1, none},
+        {"neither reads", original.substr(0, 700), pruned.substr(0, 700), 0, 0, 1,
          pruned.substr(0, 700)},
-        {"list held", original, pruned.substr(0, 1000), true, 0, 0, 1, pruned.substr(0, 1000)},
+        {"a list planted beside three pins", test::ReadAll(scratch / L"planted"), three, 0, 0, 1,
+         three},
+        {"list held", original, pruned.substr(0, 1000), 0, 0, 1, pruned.substr(0, 1000), true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        test::ScratchFolder recent;
-        std::wstring list = recent.Folder(L"AutomaticDestinations") + L"\\r" + kExt;
-        std::wstring backup = list + kJumpListBackupSuffix;
-        if (c.backup) WriteBytes(backup, *c.backup);
-        if (c.list) WriteBytes(list, *c.list);
-        HANDLE hold = c.held ? CreateFileW(list.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                           OPEN_EXISTING, 0, nullptr)
-                             : INVALID_HANDLE_VALUE;
-        RecoveryOutcome outcome = JumpLists(recent.path()).Recover();
-        if (hold != INVALID_HANDLE_VALUE) CloseHandle(hold);
-        EXPECT_EQ(outcome.rolledForward, c.forward);
-        EXPECT_EQ(outcome.rolledBack, c.back);
-        EXPECT_EQ(outcome.left, c.left);
-        EXPECT_EQ(test::Exists(list), c.listAfter.has_value());
-        if (c.listAfter) {
-            EXPECT_TRUE(test::ReadAll(list) == *c.listAfter);
-        }
-        EXPECT_EQ(test::Exists(backup), c.left > 0);
-        if (c.left) {
-            EXPECT_TRUE(test::ReadAll(backup) == *c.backup) << "a backup left is untouched";
-        }
-    }
+    for (const RecoveryCase& c : cases) ExpectRecovered(c);
 }
 
 TEST(JumpLists, RecoveryTouchesNoNameThatOnlyLooksLikeABackup) {
