@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Probe.h"
+#include "core/CompoundFile.h"
 #include "core/JumpLists.h"
 #include "core/RecentFolder.h"
 #include "win32/Paths.h"
@@ -686,10 +687,72 @@ int JumpList(const std::wstring& dir, int entries, int samples) {
     return 0;
 }
 
+// Reading a list of pins alone, as long as `entries` (what every pass does with it: opened through
+// the checked path, read whole, classified, left as it is), written by the program's own writer,
+// for ole32 takes minutes over tens of thousands of streams. The time should grow with the size.
+int JumpListRead(const std::wstring& dir, int entries, int samples) {
+    std::wstring recent = dir + L"\\recent";
+    std::wstring folder = recent + L"\\AutomaticDestinations";
+    CreateDirectoryW(dir.c_str(), nullptr);
+    CreateDirectoryW(recent.c_str(), nullptr);
+    CreateDirectoryW(folder.c_str(), nullptr);
+    auto le = [](unsigned long v, size_t bytes) {
+        std::vector<unsigned char> out;
+        for (size_t i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
+        return out;
+    };
+    // Version 1 records (114 bytes and the path), every one pinned, each entry's stream empty:
+    // the most entries the 16 MB cap lets a list hold.
+    CompoundFile file;
+    std::vector<unsigned char> destList = le(1, 4);
+    for (auto part : {le(static_cast<unsigned long>(entries), 4),
+                      le(static_cast<unsigned long>(entries), 4), std::vector<unsigned char>(20)})
+        destList.insert(destList.end(), part.begin(), part.end());
+    for (int i = 0; i < entries; ++i) {
+        std::wstring where = Name(L"%x", i + 1);
+        std::vector<unsigned char> record(114, 'r');
+        auto put = [&](size_t at, const std::vector<unsigned char>& v) {
+            std::copy(v.begin(), v.end(), record.begin() + static_cast<ptrdiff_t>(at));
+        };
+        put(88, le(static_cast<unsigned long>(i + 1), 4));
+        put(108, le(static_cast<unsigned long>(i), 4));
+        put(112, le(static_cast<unsigned long>(where.size()), 2));
+        for (wchar_t c : where) {
+            auto u = le(c, 2);
+            record.insert(record.end(), u.begin(), u.end());
+        }
+        destList.insert(destList.end(), record.begin(), record.end());
+        file.streams.push_back({where, {}});
+    }
+    file.streams.push_back({L"DestList", destList});
+    std::vector<unsigned char> bytes = WriteCompoundFile(file);
+    std::wstring list = folder + L"\\5f7b5f1e01b83767.automaticDestinations-ms";
+    HANDLE h = CreateFileW(list.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    bool ok = h != INVALID_HANDLE_VALUE &&
+              WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+              written == bytes.size();
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    if (bytes.empty() || !ok) return 1;
+    JumpLists lists(recent);
+    std::vector<double> reads;
+    int wrong = 0;
+    for (int s = 0; s <= samples; ++s) {
+        double start = Now();
+        wrong += !lists.Pending().empty();
+        if (s > 0) reads.push_back(Now() - start);  // the first warms the cache
+    }
+    if (wrong) Out("warning jumplistread %d passes found work in a list of pins", wrong);
+    Out("jumplistread entries=%d bytes=%u read_ms=%.3f", entries,
+        static_cast<unsigned>(bytes.size()), Median(reads) * 1e3);
+    return 0;
+}
+
 int Usage() {
     Out("usage: zbench rescan DIR N SAMPLES | purge BASE N SAMPLES | startup OURS BASE RUNS |"
         " memory OURS BASE RECENT RUNS CLICKS [FILES_PER_CLICK] | relay |"
-        " latency OURS RECENT N | burst OURS RECENT N | jumplist DIR ENTRIES SAMPLES");
+        " latency OURS RECENT N | burst OURS RECENT N | jumplist DIR ENTRIES SAMPLES |"
+        " jumplistread DIR ENTRIES SAMPLES");
     return 2;
 }
 
@@ -709,5 +772,6 @@ int wmain(int argc, wchar_t** argv) {
     if (cmd == L"latency" && argc == 5) return Latency(argv[2], argv[3], num(4));
     if (cmd == L"burst" && argc == 5) return Burst(argv[2], argv[3], num(4));
     if (cmd == L"jumplist" && argc == 5) return JumpList(argv[2], num(3), num(4));
+    if (cmd == L"jumplistread" && argc == 5) return JumpListRead(argv[2], num(3), num(4));
     return Usage();
 }

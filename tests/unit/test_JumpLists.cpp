@@ -966,3 +966,69 @@ TEST(JumpLists, TheShellIsToldOnlyWhenAListWasDeletedOrRewritten) {
     EXPECT_EQ(seen, (std::vector<std::pair<LONG, UINT>>{
                         {SHCNE_ASSOCCHANGED, static_cast<UINT>(SHCNF_IDLIST)}}));
 }
+
+// A list as long as the size cap allows, every entry pinned: read through, left as it is, and not
+// read again while it stays the same and another list changes beside it.
+TEST(JumpLists, AListOf60000PinsIsLeftAsItIsAndNotReadAgainWhileUnchanged) {
+    test::ScratchFolder recent;
+    std::wstring folder = recent.Folder(L"AutomaticDestinations");
+    std::wstring big = folder + L"\\big" + kExt;
+    std::wstring other = folder + L"\\other" + kExt;
+    JumpListContents all;
+    all.version = 1;
+    for (uint32_t i = 1; i <= 60000; ++i) {
+        wchar_t path[16];
+        swprintf(path, 16, L"%x", i);
+        all.items.push_back({i, i - 1, path, {}});
+    }
+    // Through the program's own writer: ole32 takes minutes over 60,000 streams under Wine. Its
+    // layouts are checked against ole32's reader elsewhere.
+    CompoundFile file;
+    file.streams.push_back({L"DestList", {}});
+    std::string const destList = test::DestListOf(all);
+    file.streams.back().bytes.assign(destList.begin(), destList.end());
+    for (const auto& item : all.items) {
+        wchar_t name[16];
+        swprintf(name, 16, L"%x", item.number);
+        file.streams.push_back({name, {}});
+    }
+    std::vector<unsigned char> const bytes = WriteCompoundFile(file);
+    WriteBytes(big, std::string(bytes.begin(), bytes.end()));
+    std::string const before = test::ReadAll(big);
+    EXPECT_GT(before.size(), size_t{14} << 20);
+    EXPECT_LE(before.size(), kMaxCompoundFileBytes);
+    std::optional<JumpListFile> read = JumpListFile::Read(bytes);
+    ASSERT_TRUE(read.has_value()) << "read with certainty";
+    EXPECT_EQ(read->Pinned(), 60000u);
+    ASSERT_TRUE(test::WriteJumpList(other, JumpListContents::Mixed(4, 1, 2, L"other")));
+
+    JumpLists lists(recent.path());
+    EXPECT_TRUE(lists.Pending() == std::vector<std::wstring>{other});
+    CleanOutcome first = lists.Clean();
+    EXPECT_EQ(first.removed, 1);
+    EXPECT_TRUE(first.refused.empty());
+    EXPECT_TRUE(test::ReadAll(big) == before);
+
+    // Held so that it cannot be read: a pass that read it again would name it.
+    HANDLE hold = CreateFileW(big.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(hold, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(test::WriteJumpList(other, JumpListContents::Mixed(4, 1, 2, L"again")));
+    ASSERT_TRUE(lists.ChangedSinceLastPass());
+    CleanOutcome second = lists.Clean();
+    EXPECT_EQ(second.removed, 1) << "the list that changed";
+    EXPECT_TRUE(second.refused.empty()) << "the unchanged one was not read";
+    CloseHandle(hold);
+
+    // Changed, it is read again.
+    FILETIME later{};
+    GetSystemTimeAsFileTime(&later);
+    HANDLE touch =
+        CreateFileW(big.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(touch, INVALID_HANDLE_VALUE);
+    SetFileTime(touch, nullptr, nullptr, &later);
+    CloseHandle(touch);
+    hold = CreateFileW(big.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_TRUE(lists.Clean().refused == std::vector<std::wstring>{big});
+    CloseHandle(hold);
+    EXPECT_TRUE(test::ReadAll(big) == before);
+}
