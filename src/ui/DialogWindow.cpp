@@ -140,6 +140,30 @@ void DialogWindow::FitClient(int width, int height) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// Per monitor: moved to a monitor of another density, the window takes the place the system
+// offers, and the table sets its size there. Any program can send the message: a density no
+// monitor has, or the one the window has already, changes nothing; a rectangle is read only when
+// the message comes from this thread (the system's own), never through a pointer of another
+// thread or process, and taken only when it is a place on a monitor of a size a screen can hold.
+// Otherwise the window is laid out where it stands.
+void DialogWindow::OnDensityChanged(WPARAM wp, LPARAM lp) {
+    int const dpi = win32::ChangedDpi(wp);
+    if (dpi == 0 || dpi == dpi_) return;
+    const auto* offered = InSendMessage() ? nullptr : reinterpret_cast<const RECT*>(lp);
+    dpi_ = dpi;
+    if (offered && IsPlace(*offered))
+        SetWindowPos(hwnd(), nullptr, offered->left, offered->top, offered->right - offered->left,
+                     offered->bottom - offered->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    ApplyDpi();
+}
+
+bool DialogWindow::IsPlace(const RECT& r) {
+    LONGLONG const width = LONGLONG{r.right} - r.left, height = LONGLONG{r.bottom} - r.top;
+    return width > 0 && height > 0 && width <= GetSystemMetrics(SM_CXVIRTUALSCREEN) &&
+           height <= GetSystemMetrics(SM_CYVIRTUALSCREEN) &&
+           MonitorFromRect(&r, MONITOR_DEFAULTTONULL) != nullptr;
+}
+
 // The old pictures and fonts go only once the window and its controls hold the new ones.
 void DialogWindow::ApplyDpi() {
     smallIcon_ = win32::MetricForDpi(SM_CXSMICON, dpi_);
@@ -299,16 +323,9 @@ LRESULT DialogWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
             EndPaint(hwnd(), &ps);
             return 0;
         }
-        case WM_DPICHANGED: {
-            // Per monitor: moved to a monitor of another density, the window takes the place the
-            // system offers, and the table sets its size there.
-            dpi_ = LOWORD(wp) ? LOWORD(wp) : win32::WindowDpi(hwnd());
-            if (const auto* r = reinterpret_cast<const RECT*>(lp))
-                SetWindowPos(hwnd(), nullptr, r->left, r->top, r->right - r->left,
-                             r->bottom - r->top, SWP_NOZORDER | SWP_NOACTIVATE);
-            ApplyDpi();
+        case WM_DPICHANGED:
+            OnDensityChanged(wp, lp);
             return 0;
-        }
         case WM_SETTINGCHANGE: {
             // Sent for every setting of the system: only a change of the window's density or of
             // the small-icon size counts.

@@ -94,6 +94,8 @@ class DialogWindow : public Window {
     LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp) final;
     void OnDestroyed() override;
     void ApplyDpi();
+    void OnDensityChanged(WPARAM wp, LPARAM lp);
+    static bool IsPlace(const RECT& r);
     bool OnFocusMessage(UINT msg, WPARAM wp);
     bool OnKey(MSG& msg);
     // The stop after (or before) from; the first one for a from outside the order.

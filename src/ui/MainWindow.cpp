@@ -243,7 +243,8 @@ LRESULT MainWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
             }
             return 0;
         case WM_DPICHANGED:
-            OnDensity(LOWORD(wp));
+            // The suggested rectangle is never read: the hidden window has no place to take.
+            if (int const dpi = win32::ChangedDpi(wp)) OnDensity(dpi);
             return 0;
         case WM_SETTINGCHANGE:
             // Sent for every setting of the system, also to hidden windows: only a change of the

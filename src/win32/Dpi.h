@@ -6,6 +6,18 @@
 
 namespace win32 {
 
+// The densities a monitor can have. WM_DPICHANGED can be sent by any program, with any number: one
+// outside these is no monitor's and is ignored, lest pictures thousands of pixels wide be loaded.
+inline constexpr int kLowestMonitorDpi = 48, kHighestMonitorDpi = 960;
+inline bool IsMonitorDpi(int dpi) { return dpi >= kLowestMonitorDpi && dpi <= kHighestMonitorDpi; }
+
+// The density a WM_DPICHANGED names, when it is one a monitor can have (the same on both axes);
+// 0 otherwise.
+inline int ChangedDpi(WPARAM wp) {
+    int const x = LOWORD(wp), y = HIWORD(wp);
+    return x == y && IsMonitorDpi(x) ? x : 0;
+}
+
 // A length of a layout drawn at 96 dpi, at another density.
 inline int Scaled(int pixelsAt96, int dpi) { return MulDiv(pixelsAt96, dpi, 96); }
 

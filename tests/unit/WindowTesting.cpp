@@ -154,4 +154,100 @@ int CountWindows(const wchar_t* caption) {
     return st.n;
 }
 
+void SendForgedDensities(HWND window, int own, const std::function<void(const char*)>& same) {
+    RECT const absurd[] = {{0, 0, -5, -5},
+                           {-2000000000, -2000000000, 2000000000, 2000000000},
+                           {30000, 30000, 30400, 30300}};
+    RECT plausible = WindowRect(window);
+    plausible.left += 40;
+    plausible.right += 40;
+    for (int dpi : {0, 47, 961, 40000, 65535}) {
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), 0);
+        same("a density no monitor has, no rectangle");
+        for (const RECT& r : absurd) {
+            SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&r));
+            same("a density no monitor has, an absurd rectangle");
+        }
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&plausible));
+        same("a density no monitor has, a plausible rectangle");
+    }
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 40000),
+                 reinterpret_cast<LPARAM>(&plausible));
+    same("another density on each axis");
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(own, own), 0);
+    same("its own density, no rectangle");
+    for (const RECT& r : absurd) {
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(own, own), reinterpret_cast<LPARAM>(&r));
+        same("its own density, an absurd rectangle");
+    }
+}
+
+namespace {
+
+struct SentCall {
+    HWND window;
+    UINT msg;
+    WPARAM wp;
+    LPARAM lp;
+    LRESULT result;
+};
+
+DWORD WINAPI SendCall(void* p) {
+    auto* c = static_cast<SentCall*>(p);
+    c->result = SendMessageW(c->window, c->msg, c->wp, c->lp);
+    return 0;
+}
+
+}  // namespace
+
+LRESULT SendFromAnotherThread(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
+    SentCall call{window, msg, wp, lp, 0};
+    HANDLE thread = CreateThread(nullptr, 0, SendCall, &call, 0, nullptr);
+    if (!thread) return 0;
+    // Sent messages reach this thread while it waits for messages.
+    while (MsgWaitForMultipleObjects(1, &thread, FALSE, 10000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageW(&m);
+        }
+    }
+    CloseHandle(thread);
+    return call.result;
+}
+
+void ExpectOnlyMonitorDensitiesTaken(DialogWindow& window, int width, int height) {
+    HWND const h = window.hwnd();
+    int const base = window.Dpi();
+    RECT const place = WindowRect(h);
+    auto icon = [h](WPARAM which) {
+        return reinterpret_cast<HICON>(SendMessageW(h, WM_GETICON, which, 0));
+    };
+    HICON const small = icon(ICON_SMALL), big = icon(ICON_BIG);
+    SendForgedDensities(h, base, [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(window.Dpi(), base);
+        EXPECT_EQ(WindowRect(h), place);
+        EXPECT_EQ(icon(ICON_SMALL), small) << "no picture loaded";
+        EXPECT_EQ(icon(ICON_BIG), big);
+    });
+    auto laidOutInPlace = [&](int dpi) {
+        EXPECT_EQ(window.Dpi(), dpi);
+        RECT const now = WindowRect(h);
+        EXPECT_EQ(now.left, place.left);
+        EXPECT_EQ(now.top, place.top);
+        EXPECT_EQ(ClientRect(h).right, MulDiv(width, dpi, 96));
+        EXPECT_EQ(ClientRect(h).bottom, MulDiv(height, dpi, 96));
+    };
+    int const other = base == 144 ? 120 : 144;
+    RECT const absurd{30000, 30000, 30400, 30300};
+    SendMessageW(h, WM_DPICHANGED, MAKEWPARAM(other, other), reinterpret_cast<LPARAM>(&absurd));
+    laidOutInPlace(other);
+    RECT const offered{0, 0, 300, 200};
+    SendFromAnotherThread(h, WM_DPICHANGED, MAKEWPARAM(base, base),
+                          reinterpret_cast<LPARAM>(&offered));
+    laidOutInPlace(base);
+}
+
 }  // namespace test

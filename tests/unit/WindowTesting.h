@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "ui/DialogWindow.h"
 #include "win32/Platform.h"
 
 // Found by argument lookup: RECT lives in the global namespace.
@@ -78,6 +80,20 @@ struct Stop {
 // From ok through one full cycle back to ok, then one step back; pressed faster than the focus
 // keeper ticks, as the keys reach the window before its timer message.
 void ExpectTabCycle(HWND ok, const std::vector<Stop>& afterOk, const Stop& beforeOk);
+
+// WM_DPICHANGED as any program can send it: densities no monitor has (0, 47, 961, 40000, 65535,
+// and two different ones on the axes), each with a null, an absurd and a plausible rectangle, and
+// the window's own density with a null or an absurd one. `same` checks that the window is as it
+// was: nothing loaded, nothing moved.
+void SendForgedDensities(HWND window, int own, const std::function<void(const char*)>& same);
+// `msg` sent to `window` from a thread of its own, this thread handling messages meanwhile, as
+// when another process sends it: InSendMessage answers true in the window.
+LRESULT SendFromAnotherThread(HWND window, UINT msg, WPARAM wp, LPARAM lp);
+// The same for a window built on DialogWindow, whose client area is `width` by `height` at 96 dpi:
+// forged densities change nothing of its density, place and icons; a real density with an absurd
+// rectangle, or sent from another thread with a rectangle that would move it, lays it out at that
+// density where it stands.
+void ExpectOnlyMonitorDensitiesTaken(DialogWindow& window, int width, int height);
 
 // The visible top-level windows of this thread with the caption.
 int CountWindows(const wchar_t* caption);

@@ -259,6 +259,18 @@ TEST_F(AboutTest, ADensityChangeLaysTheWindowOutAgainFromItsTable) {
     }
 }
 
+// WM_DPICHANGED as another program may send it loads and moves nothing, and a rectangle from
+// another thread is never read.
+TEST_F(AboutTest, ADensityNoMonitorHasOrAForeignRectangleChangesNothing) {
+    ASSERT_TRUE(about.Create());
+    HICON const program = about.ProgramIcon();
+    int const base = about.Dpi();
+    test::SendForgedDensities(about.hwnd(), base, [&](const char* what) {
+        EXPECT_EQ(about.ProgramIcon(), program) << what;
+    });
+    test::ExpectOnlyMonitorDensitiesTaken(about, 256, 224);
+}
+
 // Sent for every setting of the system: only a change of the window's own density counts, and a
 // window told of another one finds its real density again.
 TEST_F(AboutTest, ASettingChangeLaysOutOnlyWhenTheDensityMoved) {

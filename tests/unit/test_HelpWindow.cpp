@@ -151,6 +151,17 @@ TEST_F(HelpTest, ADensityChangeLaysTheWindowAndItsPageOutAgain) {
     EXPECT_EQ(help.Page()->Bitmap(), drawn);
 }
 
+// WM_DPICHANGED as another program may send it loads and moves nothing, the page included, and a
+// rectangle from another thread is never read.
+TEST_F(HelpTest, ADensityNoMonitorHasOrAForeignRectangleChangesNothing) {
+    ASSERT_NE(help.Page(), nullptr);
+    int const base = help.Dpi();
+    test::SendForgedDensities(
+        help.hwnd(), base, [&](const char* what) { EXPECT_EQ(help.Page()->Dpi(), base) << what; });
+    test::ExpectOnlyMonitorDensitiesTaken(help, 425, 265);
+    EXPECT_EQ(help.Page()->Dpi(), base);
+}
+
 TEST_F(HelpTest, FocusKeeperStopsOnTheLinksAndRunsAgainOnScrollAndReadme) {
     HWND const email = Part(HelpWindow::kEmailId);
     EXPECT_TRUE(help.KeepsFocus());

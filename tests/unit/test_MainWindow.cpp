@@ -9,6 +9,7 @@
 #include "JumpListFixtures.h"
 #include "TestSupport.h"
 #include "Version.h"
+#include "WindowTesting.h"
 #include "core/ExplorerHistory.h"
 #include "core/JumpLists.h"
 #include "core/Cleaner.h"
@@ -623,4 +624,19 @@ TEST_F(MainTest, ADensityChangeLoadsThePicturesAtTheSizeItNamesAndTellsTheShellO
     Clear();
     SendMessageW(main->hwnd(), WM_SETTINGCHANGE, 0, 0);
     EXPECT_TRUE(log.empty()) << "another setting changed nothing of the icon";
+}
+
+// As another program may send it: a density no monitor has loads no picture and leaves the icon
+// as it is, whatever the rectangle.
+TEST_F(MainTest, ADensityNoMonitorHasLoadsNothing) {
+    Start();
+    SendMessageW(main->hwnd(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    ASSERT_FALSE(icons.empty());
+    int const size = test::IconWidth(icons.back());
+    Clear();
+    test::SendForgedDensities(main->hwnd(), win32::WindowDpi(main->hwnd()),
+                              [&](const char* what) { EXPECT_TRUE(log.empty()) << what; });
+    SendMessageW(main->hwnd(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    ASSERT_FALSE(icons.empty());
+    EXPECT_EQ(test::IconWidth(icons.back()), size) << "the pictures as they were";
 }
