@@ -494,11 +494,29 @@ std::vector<JumpLists::Entry> JumpLists::List() const {
     return entries;
 }
 
+namespace {
+
+// Whether a backup stands beside the list `name` among `backups`, the folder's.
+bool HasBackup(const std::vector<WIN32_FIND_DATAW>& backups, const std::wstring& name) {
+    std::wstring const backup = name + kJumpListBackupSuffix;
+    return std::any_of(backups.begin(), backups.end(), [&](const WIN32_FIND_DATAW& b) {
+        return win32::SameTextIgnoringCase(b.cFileName, backup);
+    });
+}
+
+}  // namespace
+
+std::vector<WIN32_FIND_DATAW> JumpLists::Backups() const {
+    return PlainFiles(folder_, std::wstring(kExtension) + kJumpListBackupSuffix);
+}
+
 std::vector<std::wstring> JumpLists::Pending() {
     std::vector<std::wstring> pending;
     CheckedFolder folder(folder_);
+    std::vector<WIN32_FIND_DATAW> const backups = Backups();
     for (const Entry& entry : List()) {
-        ListState state = Inspect(folder, entry.name, false, keep).state;
+        if (HasBackup(backups, entry.name)) continue;
+        ListState state = Inspect(folder, entry.name, false, keep_).state;
         if (state == ListState::NoPins || state == ListState::SomePins)
             pending.push_back(folder_ + L"\\" + entry.name);
     }
@@ -514,17 +532,11 @@ CleanOutcome JumpLists::Clean() {
     CheckedFolder folder(folder_);
     std::vector<Entry> leftAlone;
     if (folder.Valid()) {
-        std::vector<std::wstring> backups;
-        for (const WIN32_FIND_DATAW& data :
-             PlainFiles(folder_, std::wstring(kExtension) + kJumpListBackupSuffix))
-            backups.push_back(data.cFileName);
+        std::vector<WIN32_FIND_DATAW> const backups = Backups();
         Hooks const hooks{stepHook, partialWriteBytes};
         for (const Entry& entry : List()) {
             std::wstring const path = folder_ + L"\\" + entry.name;
-            std::wstring const backup = entry.name + kJumpListBackupSuffix;
-            if (std::any_of(backups.begin(), backups.end(), [&](const std::wstring& b) {
-                    return win32::SameTextIgnoringCase(b, backup);
-                })) {
+            if (HasBackup(backups, entry.name)) {
                 outcome.refused.push_back(path);
                 continue;
             }
@@ -534,7 +546,7 @@ CleanOutcome JumpLists::Clean() {
                 leftAlone.push_back(entry);
                 continue;
             }
-            Inspected inspected = Inspect(folder, entry.name, true, keep);
+            Inspected inspected = Inspect(folder, entry.name, true, keep_);
             bool changed = false;
             bool failed = inspected.state == ListState::Locked;
             if (inspected.state == ListState::NoPins) {
@@ -542,7 +554,7 @@ CleanOutcome JumpLists::Clean() {
                 changed = deleted == DeleteOutcome::Deleted;
                 failed = deleted == DeleteOutcome::Failed;
             } else if (inspected.state == ListState::SomePins) {
-                Rewrite rewrite = RewriteList(folder, entry.name, inspected, keep, hooks);
+                Rewrite rewrite = RewriteList(folder, entry.name, inspected, keep_, hooks);
                 changed = rewrite == Rewrite::Done;
                 failed = rewrite == Rewrite::Failed;
             } else if (inspected.state == ListState::AllPins ||
@@ -568,11 +580,10 @@ RecoveryOutcome JumpLists::Recover() {
     RecoveryOutcome outcome;
     CheckedFolder folder(folder_);
     if (!folder.Valid()) return outcome;
-    std::wstring const suffix = std::wstring(kExtension) + kJumpListBackupSuffix;
     size_t const suffixSize = std::wstring(kJumpListBackupSuffix).size();
-    for (const WIN32_FIND_DATAW& data : PlainFiles(folder_, suffix)) {
+    for (const WIN32_FIND_DATAW& data : Backups()) {
         std::wstring backup = data.cFileName;
-        switch (RecoverList(folder, backup.substr(0, backup.size() - suffixSize), backup, keep,
+        switch (RecoverList(folder, backup.substr(0, backup.size() - suffixSize), backup, keep_,
                             {stepHook, partialWriteBytes})) {
             case Recovery::Forward:
                 ++outcome.rolledForward;

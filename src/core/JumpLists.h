@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/JumpListFile.h"
@@ -70,8 +71,12 @@ class JumpLists : public ListCleaner {
 
     const std::wstring& Folder() const { return folder_; }
 
-    // Which entries of a list stay when it is rewritten.
-    KeepRule keep = KeepPinned;
+    // Which entries of a list stay when it is rewritten (the pinned ones unless told otherwise).
+    // Every list is read again at the next pass, whatever it was left as before.
+    void SetKeepRule(KeepRule keep) {
+        keep_ = std::move(keep);
+        leftAlone_.clear();
+    }
 
     // For tests only: called at each step of a replacement and of a recovery. Null in the
     // program.
@@ -89,7 +94,10 @@ class JumpLists : public ListCleaner {
         bool operator==(const Entry& o) const;
     };
     std::vector<Entry> List() const;
+    // The plain files of the folder named as backups of lists.
+    std::vector<WIN32_FIND_DATAW> Backups() const;
 
+    KeepRule keep_ = KeepPinned;
     std::wstring folder_;  // ...\Recent\AutomaticDestinations
     LastPass<Entry> last_;
     // The lists the last pass read and left as they were (every entry kept, or not known for

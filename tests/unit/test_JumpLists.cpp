@@ -299,8 +299,8 @@ struct RecentFixture {
         }
         AddList(L"hidden", S::Mixed(4, 0, 2, L"hidden"), Fate::Kept);
         SetFileAttributesW(List(L"hidden").c_str(), FILE_ATTRIBUTE_HIDDEN);
-        // A backup left by a replacement that was cut short and not yet recovered: the list
-        // cannot be replaced now, and the backup is not touched.
+        // A backup that the recovery left: the list is kept as it is and named, and the backup is
+        // not touched.
         AddList(L"backup-there", S::Mixed(3, 1, 2, L"backup-there"), Fate::Refused);
         WriteBytes(List(L"backup-there") + kJumpListBackupSuffix, "an earlier backup");
         Add(List(L"backup-there") + kJumpListBackupSuffix, Fate::Kept);
@@ -375,9 +375,10 @@ TEST(JumpLists, EveryKindOfFileMeetsItsFateAndEverythingKeptStaysByteForByte) {
     EXPECT_STREQ(lists.ValueName(), L"JumpList");
 
     // The read-only ones that should change are among what would go: they read as lists, and
-    // only their deletion or replacement refuses. So is the one whose backup is in the way.
+    // only their deletion or replacement refuses. The one with a backup beside it is not: it is
+    // kept as it is until the backup is seen to.
     std::set<std::wstring> wouldGo = f.With({Fate::Deleted, Fate::Rewritten});
-    for (const wchar_t* stem : {L"read-only-no-pins", L"read-only-1-pin", L"backup-there"})
+    for (const wchar_t* stem : {L"read-only-no-pins", L"read-only-1-pin"})
         wouldGo.insert(f.List(stem));
     EXPECT_EQ(AsSet(lists.Pending()), wouldGo);
 
@@ -408,7 +409,7 @@ TEST(JumpLists, EveryKindOfFileMeetsItsFateAndEverythingKeptStaysByteForByte) {
     std::map<std::wstring, std::string> after;
     for (const auto& row : f.rows) after[row.path] = test::ReadAll(row.path);
     std::set<std::wstring> left;
-    for (const wchar_t* stem : {L"read-only-no-pins", L"read-only-1-pin", L"backup-there"})
+    for (const wchar_t* stem : {L"read-only-no-pins", L"read-only-1-pin"})
         left.insert(f.List(stem));
     EXPECT_EQ(AsSet(lists.Pending()), left);
     CleanOutcome again = lists.Clean();
@@ -704,6 +705,7 @@ void ExpectRecovered(const RecoveryCase& c) {
     if (!c.left) return;
     EXPECT_TRUE(test::ReadAll(backup) == *c.backup) << "a backup left is untouched";
     if (!c.listAfter) return;
+    EXPECT_TRUE(JumpLists(recent.path()).Pending().empty());
     CleanOutcome next = JumpLists(recent.path()).Clean();
     EXPECT_EQ(next.refused, std::vector<std::wstring>{list}) << "named as kept";
     EXPECT_TRUE(test::ReadAll(list) == *c.listAfter);
