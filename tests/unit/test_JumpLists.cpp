@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <set>
@@ -13,6 +14,7 @@
 #include "TestSupport.h"
 #include "core/JumpListFile.h"
 #include "core/JumpLists.h"
+#include "core/Sha256.h"
 #include "win32/Platform.h"
 #include "core/Settings.h"
 
@@ -1033,4 +1035,28 @@ TEST(JumpLists, AListOf60000PinsIsLeftAsItIsAndNotReadAgainWhileUnchanged) {
     EXPECT_TRUE(lists.Clean().refused == std::vector<std::wstring>{big});
     CloseHandle(hold);
     EXPECT_TRUE(test::ReadAll(big) == before);
+}
+
+// The backup's hash is SHA-256 itself: the published test vectors, and lengths on each side of a
+// block's padding.
+TEST(JumpLists, TheBackupsHashIsSha256) {
+    auto hex = [](const std::string& text) {
+        Sha256Digest d = Sha256(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+        std::string out;
+        for (unsigned char c : d) {
+            char two[3];
+            snprintf(two, sizeof two, "%02x", c);
+            out += two;
+        }
+        return out;
+    };
+    EXPECT_EQ(hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    EXPECT_EQ(hex("abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopq"
+                  "klmnopqrlmnopqrsmnopqrstnopqrstu"),
+              "cf5b16a778af8380036ce59e7b0492370b249b11e8f07a51afac45037afee9d1");
+    EXPECT_EQ(hex(std::string(1000000, 'a')),
+              "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
 }
