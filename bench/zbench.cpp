@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <objbase.h>
 #include <psapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cstdarg>
@@ -687,22 +688,15 @@ int JumpList(const std::wstring& dir, int entries, int samples) {
     return 0;
 }
 
-// Reading a list of pins alone, as long as `entries` (what every pass does with it: opened through
-// the checked path, read whole, classified, left as it is), written by the program's own writer,
-// for ole32 takes minutes over tens of thousands of streams. The time should grow with the size.
-int JumpListRead(const std::wstring& dir, int entries, int samples) {
-    std::wstring recent = dir + L"\\recent";
-    std::wstring folder = recent + L"\\AutomaticDestinations";
-    CreateDirectoryW(dir.c_str(), nullptr);
-    CreateDirectoryW(recent.c_str(), nullptr);
-    CreateDirectoryW(folder.c_str(), nullptr);
+// A list of pins alone, as long as `entries`: version 1 records (114 bytes and the path), every one
+// pinned, each entry's stream empty, the most entries the 16 MB cap lets a list hold. Written by
+// the program's own writer, for ole32 takes minutes over tens of thousands of streams.
+std::vector<unsigned char> PinnedList(int entries) {
     auto le = [](unsigned long v, size_t bytes) {
         std::vector<unsigned char> out;
         for (size_t i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
         return out;
     };
-    // Version 1 records (114 bytes and the path), every one pinned, each entry's stream empty:
-    // the most entries the 16 MB cap lets a list hold.
     CompoundFile file;
     std::vector<unsigned char> destList = le(1, 4);
     for (auto part : {le(static_cast<unsigned long>(entries), 4),
@@ -725,15 +719,45 @@ int JumpListRead(const std::wstring& dir, int entries, int samples) {
         file.streams.push_back({where, {}});
     }
     file.streams.push_back({L"DestList", destList});
-    std::vector<unsigned char> bytes = WriteCompoundFile(file);
-    std::wstring list = folder + L"\\5f7b5f1e01b83767.automaticDestinations-ms";
-    HANDLE h = CreateFileW(list.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    return WriteCompoundFile(file);
+}
+
+// The whole of `bytes` as the file `path`; false when it is held or cannot be written.
+bool WriteWhole(const std::wstring& path, const std::vector<unsigned char>& bytes) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
-    bool ok = h != INVALID_HANDLE_VALUE &&
-              WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+    bool ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
               written == bytes.size();
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    if (bytes.empty() || !ok) return 1;
+    CloseHandle(h);
+    return ok;
+}
+
+std::vector<unsigned char> ReadWholeFile(const std::wstring& path) {
+    std::vector<unsigned char> bytes;
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    if (h == INVALID_HANDLE_VALUE) return bytes;
+    unsigned char chunk[65536];
+    DWORD got = 0;
+    while (ReadFile(h, chunk, sizeof chunk, &got, nullptr) && got)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    CloseHandle(h);
+    return bytes;
+}
+
+// Reading a list of pins alone (what every pass does with it: opened through the checked path,
+// read whole, classified, left as it is). The time should grow with the size.
+int JumpListRead(const std::wstring& dir, int entries, int samples) {
+    std::wstring recent = dir + L"\\recent";
+    std::wstring folder = recent + L"\\AutomaticDestinations";
+    CreateDirectoryW(dir.c_str(), nullptr);
+    CreateDirectoryW(recent.c_str(), nullptr);
+    CreateDirectoryW(folder.c_str(), nullptr);
+    std::vector<unsigned char> bytes = PinnedList(entries);
+    if (bytes.empty() ||
+        !WriteWhole(folder + L"\\5f7b5f1e01b83767.automaticDestinations-ms", bytes))
+        return 1;
     JumpLists lists(recent);
     std::vector<double> reads;
     int wrong = 0;
@@ -748,11 +772,83 @@ int JumpListRead(const std::wstring& dir, int entries, int samples) {
     return 0;
 }
 
+struct ProcessWindow {
+    DWORD pid;
+    HWND found;
+};
+
+BOOL CALLBACK FindFirstWindow(HWND h, LPARAM lp) {
+    auto* search = reinterpret_cast<ProcessWindow*>(lp);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(h, &owner);
+    if (owner == search->pid) search->found = h;
+    return search->found == nullptr;
+}
+
+// The real program, always-delete and the jump lists on, beside a list of `entries` pins in the
+// per-user Recent folder that is written again every 5 s (the same bytes, a new time): its window
+// is sent WM_NULL every 20 ms for `seconds`, and the longest and the median wait for its answer are
+// printed, with whether the list was left as it was.
+int JumpListAnswer(const std::wstring& ours, int entries, int seconds) {
+    wchar_t recent[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_RECENT, nullptr, 0, recent))) return 1;
+    std::wstring folder = std::wstring(recent) + L"\\AutomaticDestinations";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    std::wstring list = folder + L"\\5f7b5f1e01b83767.automaticDestinations-ms";
+    std::vector<unsigned char> bytes = PinnedList(entries);
+    if (bytes.empty() || !WriteWhole(list, bytes)) return 1;
+    Child child;
+    if (!child.Start(ours)) {
+        Out("warning jumplistanswer: no start");
+        return 1;
+    }
+    ProcessWindow window{child.pi.dwProcessId, nullptr};
+    DWORD start = GetTickCount();
+    while (!window.found && GetTickCount() - start < 20000) {
+        Sleep(50);
+        EnumWindows(FindFirstWindow, reinterpret_cast<LPARAM>(&window));
+    }
+    if (!window.found) {
+        Out("warning jumplistanswer: no window");
+        return 1;
+    }
+    Sleep(2000);
+    std::vector<double> waits;
+    int rewrites = 0, held = 0;
+    double const end = Now() + seconds;
+    double next = Now();
+    while (Now() < end) {
+        if (Now() >= next) {
+            if (WriteWhole(list, bytes)) {
+                ++rewrites;
+                next += 5;
+            } else {
+                ++held;  // the program is reading it: again at the next ping
+            }
+        }
+        double at = Now();
+        DWORD_PTR answer = 0;
+        if (!SendMessageTimeoutW(window.found, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer))
+            Out("warning jumplistanswer: no answer in 10 s");
+        waits.push_back(Now() - at);
+        Sleep(20);
+    }
+    Sleep(6000);  // one more tick after the last write
+    bool const untouched = ReadWholeFile(list) == bytes;
+    DeleteFileW(list.c_str());
+    Out("jumplistanswer entries=%d bytes=%u pings=%d rewrites=%d held=%d untouched=%d "
+        "median_ms=%.3f max_ms=%.3f",
+        entries, static_cast<unsigned>(bytes.size()), static_cast<int>(waits.size()), rewrites,
+        held, untouched ? 1 : 0, Median(waits) * 1e3,
+        *std::max_element(waits.begin(), waits.end()) * 1e3);
+    return 0;
+}
+
 int Usage() {
     Out("usage: zbench rescan DIR N SAMPLES | purge BASE N SAMPLES | startup OURS BASE RUNS |"
         " memory OURS BASE RECENT RUNS CLICKS [FILES_PER_CLICK] | relay |"
         " latency OURS RECENT N | burst OURS RECENT N | jumplist DIR ENTRIES SAMPLES |"
-        " jumplistread DIR ENTRIES SAMPLES");
+        " jumplistread DIR ENTRIES SAMPLES | jumplistanswer OURS ENTRIES SECONDS");
     return 2;
 }
 
@@ -773,5 +869,6 @@ int wmain(int argc, wchar_t** argv) {
     if (cmd == L"burst" && argc == 5) return Burst(argv[2], argv[3], num(4));
     if (cmd == L"jumplist" && argc == 5) return JumpList(argv[2], num(3), num(4));
     if (cmd == L"jumplistread" && argc == 5) return JumpListRead(argv[2], num(3), num(4));
+    if (cmd == L"jumplistanswer" && argc == 5) return JumpListAnswer(argv[2], num(3), num(4));
     return Usage();
 }
