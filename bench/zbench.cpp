@@ -19,6 +19,8 @@
 #include "core/RecentFolder.h"
 #include "win32/Paths.h"
 
+using namespace core;
+
 namespace {
 
 double Now() {

@@ -7,6 +7,8 @@
 #include <set>
 #include <string_view>
 
+namespace core {
+
 using registry::ListKey;
 using registry::Opened;
 using registry::Removal;
@@ -336,3 +338,5 @@ std::vector<registry::Stamp> AppLists::Stamps() const {
         stamps.push_back(registry::StampOf(std::move(name), nullptr));
     return stamps;
 }
+
+}  // namespace core

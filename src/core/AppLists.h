@@ -11,6 +11,8 @@
 #include "core/RegistryList.h"
 #include "core/Settings.h"
 
+namespace core {
+
 class AppLists : public registry::Cleaner {
   public:
     // The lists are looked for under `root`\Software\Microsoft. The handle stays the caller's and
@@ -32,3 +34,5 @@ class AppLists : public registry::Cleaner {
 
     registry::Lists lists_;
 };
+
+}  // namespace core

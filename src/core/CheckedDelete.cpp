@@ -9,6 +9,8 @@
 #include "win32/Paths.h"
 #include "win32/Text.h"
 
+namespace core {
+
 namespace {
 
 // Where an open entry really is: links, junctions, 8.3 names and the like resolved. Both the
@@ -159,3 +161,5 @@ DeleteOutcome CheckedFolder::Delete(CheckedEntry& entry) {
     entry.outcome = deleted ? DeleteOutcome::Deleted : DeleteOutcome::Failed;
     return entry.outcome;
 }
+
+}  // namespace core

@@ -4,6 +4,8 @@
 
 #include "core/JumpLists.h"
 
+namespace core {
+
 Cleaner::Cleaner(Settings& settings, RecentFolder& folder,
                  std::vector<std::unique_ptr<ListCleaner>> lists)
     : settings_(settings), folder_(folder), lists_(std::move(lists)) {}
@@ -71,3 +73,5 @@ int Cleaner::Pass(bool mayHaveChanged) {
     ClearLists(true);
     return remaining;
 }
+
+}  // namespace core

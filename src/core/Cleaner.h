@@ -11,6 +11,8 @@
 #include "core/RecentFolder.h"
 #include "core/Settings.h"
 
+namespace core {
+
 // What a click's or a sign-out's pass did.
 struct CleanResult {
     int removed = 0;    // shortcuts deleted, and what the lists removed
@@ -51,3 +53,5 @@ class Cleaner {
     std::vector<std::unique_ptr<ListCleaner>> lists_;
     int lastCount_ = -1;  // the last listing's count; -1 before the first
 };
+
+}  // namespace core

@@ -1,5 +1,7 @@
 #include "core/ExplorerHistory.h"
 
+namespace core {
+
 namespace {
 
 // The typed paths, the searches and the Run box keep only values; a subkey there is not ours to
@@ -25,3 +27,5 @@ std::vector<std::wstring> ExplorerHistory::Pending() { return lists_.Pending(kLi
 CleanOutcome ExplorerHistory::Pass() { return lists_.Empty(kLists); }
 
 std::vector<registry::Stamp> ExplorerHistory::Stamps() const { return lists_.Stamps(kLists); }
+
+}  // namespace core

@@ -11,6 +11,8 @@
 #include "core/RegistryList.h"
 #include "core/Settings.h"
 
+namespace core {
+
 class ExplorerHistory : public registry::Cleaner {
   public:
     // The lists are looked for under `root`\Software\Microsoft\Windows\CurrentVersion\Explorer.
@@ -28,3 +30,5 @@ class ExplorerHistory : public registry::Cleaner {
 
     registry::Lists lists_;
 };
+
+}  // namespace core

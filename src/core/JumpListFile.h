@@ -10,6 +10,8 @@
 
 #include "core/CompoundFile.h"
 
+namespace core {
+
 class JumpListFile {
   public:
     // The list, or nothing when anything in it is not known for certain (see the .cpp).
@@ -42,3 +44,5 @@ class JumpListFile {
     CompoundFile file_;
     std::vector<Record> records_;
 };
+
+}  // namespace core

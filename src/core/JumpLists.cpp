@@ -13,6 +13,8 @@
 #include "win32/Paths.h"
 #include "win32/Platform.h"
 
+namespace core {
+
 namespace {
 
 // What one list file is, as read through the handle held on it.
@@ -358,3 +360,5 @@ void NotifyShellOfJumpLists(const CleanOutcome& outcome) {
     if (outcome.jumpListsChanged)
         win32::platform().SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
 }
+
+}  // namespace core

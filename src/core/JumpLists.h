@@ -12,6 +12,8 @@
 #include "core/ListCleaner.h"
 #include "core/Settings.h"
 
+namespace core {
+
 // The steps of replacing a list by its pruned copy, in their order.
 enum class ReplaceStep {
     BackupCreated,  // the backup exists, still empty
@@ -75,3 +77,5 @@ class JumpLists : public ListCleaner {
 // pass says so, so that it rebuilds the jump-list menus it has open. Never from the tick: with
 // always-delete on, Explorer's own list may be rewritten at every folder the user opens.
 void NotifyShellOfJumpLists(const CleanOutcome& outcome);
+
+}  // namespace core

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace core {
+
 // What one pass removed, and what should have gone and could not.
 struct CleanOutcome {
     int removed = 0;  // files deleted or rewritten, registry values and subkeys removed
@@ -52,3 +54,5 @@ class LastPass {
   private:
     std::optional<std::vector<T>> seen_;
 };
+
+}  // namespace core

@@ -8,6 +8,8 @@
 
 #include "win32/Exports.h"
 
+namespace core {
+
 namespace registry {
 
 namespace {
@@ -412,3 +414,5 @@ CleanOutcome Cleaner::Clean() {
 bool Cleaner::ChangedSinceLastPass() { return last_.Changed(Stamps()); }
 
 }  // namespace registry
+
+}  // namespace core

@@ -18,6 +18,8 @@
 #include "core/ListCleaner.h"
 #include "win32/Handles.h"
 
+namespace core {
+
 namespace registry {
 
 enum class Opened { Yes, Absent, Refused };
@@ -122,3 +124,5 @@ class Cleaner : public ListCleaner {
 };
 
 }  // namespace registry
+
+}  // namespace core

@@ -3,6 +3,8 @@
 #include "win32/Registry.h"
 #include "win32/Text.h"
 
+namespace core {
+
 namespace {
 
 wchar_t const kProgramFile[] = L"Zorvane.EXE";
@@ -125,3 +127,5 @@ void Settings::Unregister() {
     if (win32::RegValueExists(user_, kUserRunKey, kValueRun))
         win32::RegWriteUnicode(user_, kUserRunKey, kValueRun, L"");
 }
+
+}  // namespace core

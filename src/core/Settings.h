@@ -10,6 +10,8 @@
 
 #include "win32/Handles.h"
 
+namespace core {
+
 // Under HKEY_CURRENT_USER.
 inline constexpr wchar_t kSettingsKey[] = L"Software\\Quendrial\\Zorvane";
 // Start with Windows: the machine-wide key the program always used (with its lower-case "run"),
@@ -90,3 +92,5 @@ class Settings {
     HKEY machine_;
     win32::ScopedRegKey held_;  // the settings key, kept open between reads of On
 };
+
+}  // namespace core

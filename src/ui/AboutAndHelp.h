@@ -10,6 +10,8 @@
 #include "ui/HelpWindow.h"
 #include "win32/Com.h"
 
+namespace ui {
+
 class AboutAndHelp {
   public:
     // programFolder: where the readmes are, with a trailing backslash.
@@ -32,3 +34,5 @@ class AboutAndHelp {
     AboutWindow about_;
     HelpWindow help_;
 };
+
+}  // namespace ui

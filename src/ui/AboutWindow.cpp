@@ -13,6 +13,8 @@
 #include "ui/Documents.h"
 #include "ui/Fonts.h"
 
+namespace ui {
+
 namespace {
 
 enum Font { kDefault, kTitle, kGothic9 };
@@ -117,3 +119,5 @@ void AboutWindow::OnLink() {
     SetFocus(ok_);
     OpenOrReport(link_.Target(), hwnd(), kErrorTitle, &noMail);
 }
+
+}  // namespace ui

@@ -7,6 +7,8 @@
 #include "ui/Panel.h"
 #include "win32/Handles.h"
 
+namespace ui {
+
 class AboutWindow : public DialogWindow {
   public:
     static constexpr wchar_t kCaption[] = L"Zorvane  - ﾊﾞｰｼﾞｮﾝ情報 -";
@@ -36,3 +38,5 @@ class AboutWindow : public DialogWindow {
     LinkBox link_;
     win32::ScopedFont titleFont_, gothicFont_;
 };
+
+}  // namespace ui

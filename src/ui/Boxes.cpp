@@ -2,6 +2,8 @@
 
 #include "win32/Platform.h"
 
+namespace ui {
+
 int ShowBox(const std::wstring& prompt, UINT style, const std::wstring& title, HWND owner) {
     return win32::platform().MessageBoxW(owner, prompt.c_str(), title.c_str(),
                                          style | MB_SETFOREGROUND);
@@ -63,3 +65,5 @@ int TrayBoxes::Show(const std::wstring& prompt, UINT style, const std::wstring& 
     KillTimer(nullptr, raise);
     return answer;
 }
+
+}  // namespace ui

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace ui {
+
 // Styles as the program uses them.
 UINT const kBoxPlain = 0;                         // OK, no icon
 UINT const kBoxCritical = MB_ICONHAND;            // 16
@@ -39,3 +41,5 @@ class TrayBoxes {
   private:
     bool open_ = false;
 };
+
+}  // namespace ui

@@ -9,6 +9,8 @@
 #include "win32/Dpi.h"
 #include "win32/Resources.h"
 
+namespace ui {
+
 namespace {
 
 wchar_t const kClassName[] = L"ZorvaneDialog";
@@ -331,3 +333,5 @@ LRESULT DialogWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
     return OnOtherMessage(msg, wp, lp);
 }
+
+}  // namespace ui

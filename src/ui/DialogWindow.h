@@ -16,6 +16,8 @@
 #include "ui/Window.h"
 #include "win32/Handles.h"
 
+namespace ui {
+
 class DialogWindow : public Window {
   public:
     struct Design {
@@ -111,3 +113,5 @@ class DialogWindow : public Window {
     win32::ScopedIcon bigIcon_, smallIconImage_;
     win32::ScopedFont defaultFont_;
 };
+
+}  // namespace ui

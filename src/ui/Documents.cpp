@@ -7,6 +7,8 @@
 #include "win32/Paths.h"
 #include "win32/Platform.h"
 
+namespace ui {
+
 namespace {
 
 wchar_t const kCannotOpenText[] = L"ファイルを開けません。";
@@ -86,3 +88,5 @@ bool FileExists(const std::wstring& path) {
     SetLastError(0);
     return answer;
 }
+
+}  // namespace ui

@@ -11,6 +11,8 @@
 #include "ui/Fonts.h"
 #include "win32/Resources.h"
 
+namespace ui {
+
 std::wstring EmailLine() { return std::wstring(L"<E-mail : ") + kContactEmail + L">"; }
 std::wstring DownloadLine() { return std::wstring(L"<") + kDownloadUrl + L">"; }
 
@@ -121,15 +123,15 @@ class Painter {
 // The list of the menu's option groups: what each does when on, and, in a column of its own,
 // the item a first start leaves checked. Laid out for the table's length.
 int OptionRows(Painter& p, int top) {
-    auto const groups = OptionGroups();
+    auto const groups = core::OptionGroups();
     int widest = 0;
-    for (const OptionGroup& g : groups)
+    for (const core::OptionGroup& g : groups)
         widest = std::max(widest, static_cast<int>(p.Extent(kBullet + std::wstring(g.summary)).cx));
     int const column = p.Px(kListLeft) + widest + p.Px(kColumnGap);
-    for (const OptionGroup& g : groups) {
+    for (const core::OptionGroup& g : groups) {
         RECT band = p.Rows(top);
         p.Row(kBullet + std::wstring(g.summary), kListLeft, top);
-        p.Text(DefaultItem(g), column, band.top, band);
+        p.Text(core::DefaultItem(g), column, band.top, band);
         top += HelpPage::kRowHeight;
     }
     return top;
@@ -220,3 +222,5 @@ HelpPage::HelpPage(int dpi) : dpi_(dpi > 0 ? dpi : 96) {
           kDownloadTop + 2 * kRowHeight);
     GdiFlush();
 }
+
+}  // namespace ui

@@ -9,6 +9,8 @@
 #include "ui/Documents.h"
 #include "ui/Fonts.h"
 
+namespace ui {
+
 namespace {
 
 FontDesign const kButtonFont{kGothic, 9};
@@ -243,3 +245,5 @@ void HelpWindow::Version() {
     Close();
     if (showAbout_) showAbout_();
 }
+
+}  // namespace ui

@@ -7,6 +7,8 @@
 #include "win32/Dpi.h"
 #include "win32/Platform.h"
 
+namespace ui {
+
 wchar_t const MainWindow::kCaption[] = L"Zorvane Ver." ZORVANE_VERSION_SHOWN;
 wchar_t const MainWindow::kTip[] = L"Zorvane - 左ｸﾘｯｸで最近使ったﾌｧｲﾙ削除、右ｸﾘｯｸでﾒﾆｭｰ表示";
 
@@ -32,7 +34,7 @@ std::wstring NotAllRemoved(const std::vector<std::wstring>& left) {
 
 }  // namespace
 
-MainWindow::MainWindow(Settings& settings, Cleaner& cleaner, AuxiliaryWindows windows,
+MainWindow::MainWindow(core::Settings& settings, core::Cleaner& cleaner, AuxiliaryWindows windows,
                        std::wstring appDir)
     : settings_(settings),
       cleaner_(cleaner),
@@ -97,13 +99,13 @@ void MainWindow::OnLeftClick() {
         bool& animating;
         ~Ready() { animating = false; }
     } ready{animating_};
-    bool const animate = settings_.On(kValueAni);
+    bool const animate = settings_.On(core::kValueAni);
     if (animate) {
         // The click was taken: its first frame at once, before a deletion that may take long.
         animating_ = true;
         ShowPicture(0);
     }
-    CleanResult result = cleaner_.CleanAll();
+    core::CleanResult result = cleaner_.CleanAll();
     int const after = result.remaining ? kFull : TrayPictures::kCleanFrame;
     if (result.removed == 0) {
         // Nothing went: no sign is shown taken apart that was not, and no sound of success.
@@ -122,10 +124,10 @@ void MainWindow::OnLeftClick() {
     }
     ShowPicture(after);
     animating_ = false;
-    if (settings_.On(kValueBeep)) Beep();
+    if (settings_.On(core::kValueBeep)) Beep();
     if (!result.left.empty()) {
         boxes_.Show(NotAllRemoved(result.left), kBoxExclamation, kBoxTitle);
-    } else if (settings_.On(kValueMessage)) {
+    } else if (settings_.On(core::kValueMessage)) {
         boxes_.Show(kCleanedText, kBoxPlain, kBoxTitle);
     }
 }
@@ -206,7 +208,7 @@ void MainWindow::KeepWatching() {
 void MainWindow::OnEndSession() {
     watch_.reset();
     Guarded([this] {
-        if (settings_.On(kValueSignOut) && cleaner_.HasWork()) cleaner_.CleanAll();
+        if (settings_.On(core::kValueSignOut) && cleaner_.HasWork()) cleaner_.CleanAll();
     });
     tray_->Hide();
     DestroyWindow(hwnd());
@@ -273,3 +275,5 @@ LRESULT MainWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
     return Window::OnMessage(msg, wp, lp);
 }
+
+}  // namespace ui

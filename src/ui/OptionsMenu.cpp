@@ -6,6 +6,8 @@
 
 #include "win32/Platform.h"
 
+namespace ui {
+
 namespace {
 
 wchar_t const kNotSaved[] = L"設定を保存できませんでした。";
@@ -47,10 +49,10 @@ DWORD BesideTaskbar(POINT& pt, UINT& flags) {
 
 }  // namespace
 
-OptionsMenu::OptionsMenu(Settings& settings, TrayBoxes& boxes, std::wstring appDir)
+OptionsMenu::OptionsMenu(core::Settings& settings, TrayBoxes& boxes, std::wstring appDir)
     : settings_(settings), boxes_(boxes), appDir_(std::move(appDir)), menu_(CreatePopupMenu()) {
     HMENU root = menu_.get();
-    for (const OptionGroup& group : OptionGroups()) {
+    for (const core::OptionGroup& group : core::OptionGroups()) {
         if (group.startsSection) AppendMenuW(root, MF_SEPARATOR, 0, nullptr);
         HMENU sub = CreatePopupMenu();
         AppendMenuW(root, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub), group.caption);
@@ -73,7 +75,7 @@ bool OptionsMenu::Checked(int index) const {
 }
 
 // A text other than "ON" and "OFF" leaves the marks as they are.
-void OptionsMenu::Mark(const OptionGroup& group, std::optional<bool> on) {
+void OptionsMenu::Mark(const core::OptionGroup& group, std::optional<bool> on) {
     if (!on) return;
     CheckMenuItem(menu_.get(), CommandOf(group.firstIndex),
                   MF_BYCOMMAND | (*on ? MF_CHECKED : MF_UNCHECKED));
@@ -83,8 +85,8 @@ void OptionsMenu::Mark(const OptionGroup& group, std::optional<bool> on) {
 
 void OptionsMenu::MarkAtLoad() {
     if (settings_.Unset()) settings_.Register(appDir_);
-    const OptionGroup* startWithWindows = nullptr;
-    for (const OptionGroup& group : OptionGroups()) {
+    const core::OptionGroup* startWithWindows = nullptr;
+    for (const core::OptionGroup& group : core::OptionGroups()) {
         if (!group.valueName) {
             startWithWindows = &group;
             continue;
@@ -97,7 +99,7 @@ void OptionsMenu::MarkAtLoad() {
 }
 
 // The marks show what is really stored afterwards, never a success that did not happen.
-void OptionsMenu::ChooseOption(const OptionGroup& group, bool on) {
+void OptionsMenu::ChooseOption(const core::OptionGroup& group, bool on) {
     std::optional<bool> stored = settings_.Choose(group, on);
     Mark(group, stored);
     if (stored != on) boxes_.Show(kNotSaved, kBoxExclamation, kErrorTitle);
@@ -110,7 +112,7 @@ void OptionsMenu::ChooseStartWithWindows(bool on) {
         settings_.Unregister();
     }
     bool registered = settings_.Registered(appDir_);
-    for (const OptionGroup& group : OptionGroups())
+    for (const core::OptionGroup& group : core::OptionGroups())
         if (!group.valueName) Mark(group, registered);
     if (registered != on) boxes_.Show(kRunNotSaved, kBoxExclamation, kErrorTitle);
 }
@@ -126,7 +128,7 @@ OptionsMenu::Command OptionsMenu::Run(UINT id) {
         default:
             break;
     }
-    for (const OptionGroup& group : OptionGroups()) {
+    for (const core::OptionGroup& group : core::OptionGroups()) {
         bool const first = id == CommandOf(group.firstIndex);
         if (!first && id != CommandOf(group.firstIndex + 1)) continue;
         if (group.valueName) {
@@ -162,3 +164,5 @@ OptionsMenu::Command OptionsMenu::Track(HWND owner) {
     PostMessageW(owner, WM_NULL, 0, 0);
     return chosen ? Run(chosen) : Command::None;
 }
+
+}  // namespace ui

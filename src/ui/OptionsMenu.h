@@ -10,13 +10,15 @@
 #include "ui/Boxes.h"
 #include "win32/Handles.h"
 
+namespace ui {
+
 class OptionsMenu {
   public:
     enum class Command { None, About, Help, Exit };
 
     // The settings and the boxes stay the caller's. `appDir`: the program's folder with a
     // trailing backslash, which the start-with-Windows command names.
-    OptionsMenu(Settings& settings, TrayBoxes& boxes, std::wstring appDir);
+    OptionsMenu(core::Settings& settings, TrayBoxes& boxes, std::wstring appDir);
     OptionsMenu(const OptionsMenu&) = delete;
     OptionsMenu& operator=(const OptionsMenu&) = delete;
 
@@ -44,13 +46,15 @@ class OptionsMenu {
   private:
     static UINT const kFirstOptionId = 100;
 
-    void Mark(const OptionGroup& group, std::optional<bool> on);
-    void ChooseOption(const OptionGroup& group, bool on);
+    void Mark(const core::OptionGroup& group, std::optional<bool> on);
+    void ChooseOption(const core::OptionGroup& group, bool on);
     void ChooseStartWithWindows(bool on);
 
-    Settings& settings_;
+    core::Settings& settings_;
     TrayBoxes& boxes_;
     std::wstring appDir_;
     win32::ScopedMenu menu_;
     DWORD taskbarThread_ = 0;  // the taskbar's, while the menu opened from it is up
 };
+
+}  // namespace ui

@@ -4,6 +4,8 @@
 
 #include "win32/Resources.h"
 
+namespace ui {
+
 namespace {
 
 COLORREF Resolved(COLORREF colour) {
@@ -82,3 +84,5 @@ bool Painting::Covers(POINT at) const {
            std::any_of(icons_.begin(), icons_.end(),
                        [&](const Picture& p) { return PtInRect(&p.box, at) != FALSE; });
 }
+
+}  // namespace ui

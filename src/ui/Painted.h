@@ -10,6 +10,8 @@
 #include "ui/Layout.h"
 #include "win32/Handles.h"
 
+namespace ui {
+
 // A system colour where a table holds a colour, read when the items are laid out.
 constexpr COLORREF SystemColour(int index) { return 0x80000000u | static_cast<COLORREF>(index); }
 
@@ -67,3 +69,5 @@ class Painting {
     std::vector<Picture> icons_;
     std::vector<Line> lines_;
 };
+
+}  // namespace ui

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+namespace ui {
+
 class PostedMessageFilter {
   public:
     PostedMessageFilter();  // for the calling thread
@@ -21,3 +23,5 @@ class PostedMessageFilter {
     static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp);
     HHOOK hook_;
 };
+
+}  // namespace ui

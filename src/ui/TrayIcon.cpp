@@ -7,6 +7,8 @@
 #include "win32/Platform.h"
 #include "win32/Text.h"
 
+namespace ui {
+
 namespace {
 
 // The first, ANSI form of the record: understood by every version of the shell.
@@ -105,3 +107,5 @@ void TrayIcon::Request(Record& record) {
         accepted_ = request(NIM_ADD) != FALSE;
     }
 }
+
+}  // namespace ui

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace ui {
+
 class TrayIcon {
   public:
     // The callback message the icon's window receives, with the mouse message in lParam.
@@ -46,3 +48,5 @@ class TrayIcon {
     bool accepted_ = false;
     ULONGLONG sentAt_ = 0;
 };
+
+}  // namespace ui

@@ -3,6 +3,8 @@
 #include "resource.h"
 #include "win32/Resources.h"
 
+namespace ui {
+
 static_assert(IDI_TRAYANI_COUNT == TrayPictures::kFrames);
 
 // The old pictures go only once the new ones are here: the icon may still show one of them.
@@ -12,3 +14,5 @@ void TrayPictures::Load(int size) {
     for (int k = 0; k < kFrames; ++k)
         frames_[static_cast<size_t>(k)] = win32::LoadIconResource(IDI_TRAYANI0 + k, size);
 }
+
+}  // namespace ui

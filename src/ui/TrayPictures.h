@@ -6,6 +6,8 @@
 
 #include "win32/Handles.h"
 
+namespace ui {
+
 class TrayPictures {
   public:
     static int const kFrames = 20;
@@ -27,3 +29,5 @@ class TrayPictures {
     win32::ScopedIcon full_;
     std::array<win32::ScopedIcon, kFrames> frames_;
 };
+
+}  // namespace ui

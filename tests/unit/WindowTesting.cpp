@@ -4,6 +4,8 @@
 
 #include "ui/DialogWindow.h"
 
+using namespace ui;
+
 bool operator==(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }

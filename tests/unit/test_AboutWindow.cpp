@@ -11,6 +11,8 @@
 #include "ui/Zoom.h"
 #include "win32/Dpi.h"
 
+using namespace ui;
+
 namespace {
 
 using test::ClickOn;

@@ -13,6 +13,8 @@
 #include "win32/Handles.h"
 #include "core/Settings.h"
 
+using namespace core;
+
 namespace {
 
 using test::RegDump;

@@ -8,6 +8,8 @@
 #include "core/Cleaner.h"
 #include "win32/Registry.h"
 
+using namespace core;
+
 namespace {
 
 // A list that says what it was asked to do.

@@ -12,6 +12,8 @@
 #include "ui/Documents.h"
 #include "win32/Paths.h"
 
+using namespace ui;
+
 namespace {
 
 class DocumentsTest : public test::WindowsTest {

@@ -14,6 +14,8 @@
 #include "core/Settings.h"
 #include "win32/Handles.h"
 
+using namespace core;
+
 namespace {
 
 using test::RegDump;

@@ -15,6 +15,8 @@
 #include "win32/Dpi.h"
 #include "win32/Paths.h"
 
+using namespace ui;
+
 namespace {
 
 using test::ClickOn;

@@ -15,6 +15,8 @@
 #include "win32/Platform.h"
 #include "core/Settings.h"
 
+using namespace core;
+
 namespace {
 
 using test::JumpListContents;

@@ -10,6 +10,9 @@
 #include "win32/Platform.h"
 #include "win32/Registry.h"
 
+using namespace core;
+using namespace ui;
+
 namespace {
 
 std::wstring const kAppDir = L"C:\\Program Files\\Zorvane\\";

@@ -11,6 +11,8 @@
 #include "core/RecentFolder.h"
 #include "win32/Paths.h"
 
+using namespace core;
+
 namespace {
 
 std::set<std::wstring> Listed(const RecentFolder& list) {
