@@ -10,8 +10,8 @@
 namespace core {
 
 using registry::ListKey;
-using registry::Opened;
-using registry::Removal;
+using win32::nt::Opened;
+using win32::nt::Removal;
 
 namespace {
 
@@ -87,7 +87,7 @@ bool Group(std::wstring_view text, size_t& at, wchar_t letter, size_t digits,
 
 // An Office item, "[F00000001][T01D9A0B1C2D3E4F5][O00000000]*C:\path", as text: whether it is
 // pinned (bit 0 of the F number); nothing when it is not of this form.
-std::optional<bool> PinnedItem(const registry::Value& value) {
+std::optional<bool> PinnedItem(const win32::nt::Value& value) {
     if (value.type != REG_SZ || value.data.size() % sizeof(wchar_t)) return std::nullopt;
     std::wstring text(value.data.size() / sizeof(wchar_t), L'\0');
     std::memcpy(text.data(), value.data.data(), value.data.size());
@@ -103,7 +103,7 @@ std::optional<bool> PinnedItem(const registry::Value& value) {
 }
 
 struct Item {
-    registry::Value value;
+    win32::nt::Value value;
     bool pinned;
 };
 
@@ -112,14 +112,14 @@ struct Item {
 struct OfficeList {
     bool known = false;
     std::map<unsigned, Item> items;
-    std::map<unsigned, registry::Value> metadata;
+    std::map<unsigned, win32::nt::Value> metadata;
 };
 
 OfficeList Read(HKEY key) {
     OfficeList list;
-    std::optional<std::vector<registry::Value>> values = registry::Values(key);
+    std::optional<std::vector<win32::nt::Value>> values = win32::nt::Values(key);
     if (!values) return list;
-    for (registry::Value& value : *values) {
+    for (win32::nt::Value& value : *values) {
         unsigned number = 0;
         switch (Classify(value.name, number)) {
             case Named::Other:
@@ -204,30 +204,30 @@ class Pruning {
     bool Move(unsigned from, unsigned to) {
         auto metadata = read_.metadata.find(from);
         if (metadata != read_.metadata.end()) {
-            if (!registry::SetValue(key_, MetadataName(to), metadata->second.type,
-                                    metadata->second.data))
+            if (!win32::nt::SetValue(key_, MetadataName(to), metadata->second.type,
+                                     metadata->second.data))
                 return false;
             if (!metadata_.insert(to).second) ++outcome_.removed;  // another item's, overwritten
         } else if (metadata_.count(to)) {
-            if (registry::DeleteValue(key_, MetadataName(to)) == Removal::Refused) return false;
+            if (win32::nt::DeleteValue(key_, MetadataName(to)) == Removal::Refused) return false;
             metadata_.erase(to);
             ++outcome_.removed;
         }
-        const registry::Value& pin = read_.items.at(from).value;
-        if (!registry::SetValue(key_, ItemName(to), pin.type, pin.data)) return false;
+        const win32::nt::Value& pin = read_.items.at(from).value;
+        if (!win32::nt::SetValue(key_, ItemName(to), pin.type, pin.data)) return false;
         if (items_.count(to)) ++outcome_.removed;  // an item not pinned, overwritten
         items_[to] = true;
         if (metadata_.count(from)) {
-            if (registry::DeleteValue(key_, MetadataName(from)) == Removal::Refused) return false;
+            if (win32::nt::DeleteValue(key_, MetadataName(from)) == Removal::Refused) return false;
             metadata_.erase(from);
         }
-        if (registry::DeleteValue(key_, ItemName(from)) == Removal::Refused) return false;
+        if (win32::nt::DeleteValue(key_, ItemName(from)) == Removal::Refused) return false;
         items_.erase(from);
         return true;
     }
 
     void Remove(const std::wstring& name) {
-        switch (registry::DeleteValue(key_, name)) {
+        switch (win32::nt::DeleteValue(key_, name)) {
             case Removal::Removed:
                 ++outcome_.removed;
                 break;
@@ -252,7 +252,7 @@ class Pruning {
 bool Enter(HKEY parent, std::wstring_view parentPath, std::wstring_view name, REGSAM access,
            win32::ScopedRegKey& key, std::wstring& path, std::vector<std::wstring>& refused) {
     path = std::wstring(parentPath) + L"\\" + std::wstring(name);
-    Opened opened = registry::OpenOwnKey(parent, name, access, key);
+    Opened opened = win32::nt::OpenOwnKey(parent, name, access, key);
     if (opened == Opened::Refused) refused.push_back(registry::Shown(path));
     return opened == Opened::Yes;
 }
@@ -278,13 +278,13 @@ void AppLists::ForEachOfficeList(REGSAM access, const registry::Lists::Each& eac
     REGSAM const browse = KEY_ENUMERATE_SUB_KEYS;
     win32::ScopedRegKey office;
     if (lists_.Open(kOffice, browse, office, refused) != Opened::Yes) return;
-    for (const std::wstring& version : registry::SubkeyNames(office.get())) {
+    for (const std::wstring& version : win32::nt::SubkeyNames(office.get())) {
         win32::ScopedRegKey versionKey;
         std::wstring versionPath;
         if (!IsVersion(version) ||
             !Enter(office.get(), kOffice, version, browse, versionKey, versionPath, refused))
             continue;
-        for (const std::wstring& program : registry::SubkeyNames(versionKey.get())) {
+        for (const std::wstring& program : win32::nt::SubkeyNames(versionKey.get())) {
             win32::ScopedRegKey programKey, users;
             std::wstring programPath, usersPath;
             if (!Enter(versionKey.get(), versionPath, program, browse, programKey, programPath,
@@ -294,7 +294,7 @@ void AppLists::ForEachOfficeList(REGSAM access, const registry::Lists::Each& eac
             if (!Enter(programKey.get(), programPath, L"User MRU", browse, users, usersPath,
                        refused))
                 continue;
-            for (const std::wstring& identity : registry::SubkeyNames(users.get())) {
+            for (const std::wstring& identity : win32::nt::SubkeyNames(users.get())) {
                 win32::ScopedRegKey identityKey;
                 std::wstring identityPath;
                 if (Enter(users.get(), usersPath, identity, browse, identityKey, identityPath,

@@ -1,8 +1,7 @@
-// The recent lists kept in the registry, reached safely. Every key is opened from the root one
-// path component at a time, each by its own counted name and never through a registry link; values
-// and subkeys are listed and deleted by their counted names, so that a name holding a NUL is
-// neither skipped nor mistaken for a shorter one; a subtree is deleted without recursion. The
-// units that clear registry lists touch the registry through here only.
+// The recent lists kept in the registry: which keys are a list, what emptying one removes, how a
+// name is shown, and whether a list changed. The keys are reached through the native registry
+// layer (win32/Native.h): each opened as itself, names counted, subtrees deleted without
+// recursion. The units that clear registry lists touch the registry through these two only.
 #pragma once
 
 #include <windows.h>
@@ -17,43 +16,11 @@
 
 #include "core/ListCleaner.h"
 #include "win32/Handles.h"
+#include "win32/Native.h"
 
 namespace core {
 
 namespace registry {
-
-enum class Opened { Yes, Absent, Refused };
-enum class Removal { Removed, Absent, Refused };
-
-// The deepest subtree deleted, counted from its top key: the limit Windows itself keeps. A deeper
-// one is refused whole.
-size_t const kMaxDepth = 512;
-
-// Opens the subkey `name` of `parent` as itself; a registry link is refused. KEY_QUERY_VALUE is
-// always added: it is how a link is told.
-Opened OpenOwnKey(HKEY parent, std::wstring_view name, REGSAM access, win32::ScopedRegKey& key);
-// The same for a path of components separated by '\' (no key name holds one), each opened as
-// itself; HKEY_CURRENT_USER may be the root.
-Opened OpenOwnPath(HKEY root, std::wstring_view path, REGSAM access, win32::ScopedRegKey& key);
-
-// Names as the registry counts them: they may hold a NUL.
-std::vector<std::wstring> ValueNames(HKEY key);
-std::vector<std::wstring> SubkeyNames(HKEY key);
-
-struct Value {
-    std::wstring name;
-    DWORD type;
-    std::vector<BYTE> data;
-};
-// Every value with its data; none when the key could not be listed to its end.
-std::optional<std::vector<Value>> Values(HKEY key);
-
-bool SetValue(HKEY key, std::wstring_view name, DWORD type, const std::vector<BYTE>& data);
-Removal DeleteValue(HKEY key, std::wstring_view name);
-// The subkey `name` of `parent` and everything below it, each key opened as itself and deleted
-// through its own handle. A link below, a key that refuses, or a depth past kMaxDepth keeps the
-// key (Refused); past kMaxDepth nothing below is deleted either.
-Removal DeleteTree(HKEY parent, std::wstring_view name);
 
 // A name as the outcome shows it: a NUL, which would end the message box's text, becomes "<NUL>",
 // which every font can draw (U+2400 SYMBOL FOR NULL is a blank box in many).
@@ -88,8 +55,8 @@ class Lists {
     using Each = std::function<void(const ListKey&, HKEY)>;
 
     // Opens `path` below the base as itself; a refusal on the way names `path` in `refused`.
-    Opened Open(std::wstring_view path, REGSAM access, win32::ScopedRegKey& key,
-                std::vector<std::wstring>& refused) const;
+    win32::nt::Opened Open(std::wstring_view path, REGSAM access, win32::ScopedRegKey& key,
+                           std::vector<std::wstring>& refused) const;
     // Hands every list's key, opened as itself with `access`, to `each`; a list that does not
     // open (a link on its way, a refusal) is named in `refused`; an absent one is passed over.
     void ForEach(std::span<const ListKey> lists, REGSAM access, const Each& each,
