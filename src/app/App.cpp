@@ -51,10 +51,11 @@ bool App::Start() {
                 core::LegacyFirstRecentFolder(windowsDir),
                 [windowsDir] { return core::LegacyFirstRecentFolder(windowsDir); },
                 windowsDir + L"recent");
-            std::vector<std::unique_ptr<core::ListCleaner>> lists;
-            lists.push_back(std::move(jumpLists));
-            lists.push_back(std::make_unique<core::ExplorerHistory>());
-            lists.push_back(std::make_unique<core::AppLists>());
+            // Each list with the option that switches it on, in the order they are cleared.
+            std::vector<core::SwitchedList> lists;
+            lists.push_back({core::kValueJumpList, std::move(jumpLists)});
+            lists.push_back({core::kValueHistory, std::make_unique<core::ExplorerHistory>()});
+            lists.push_back({core::kValueApps, std::make_unique<core::AppLists>()});
             cleaner_ = std::make_unique<core::Cleaner>(settings_, *folder_, std::move(lists));
             ui::AuxiliaryWindows windows{[this] { windows_.ShowAbout(); },
                                          [this] { windows_.ShowHelp(true); }};

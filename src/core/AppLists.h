@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/RegistryList.h"
-#include "core/Settings.h"
 
 namespace core {
 
@@ -19,7 +18,6 @@ class AppLists : public registry::Cleaner {
     // must outlive this object.
     explicit AppLists(HKEY root = HKEY_CURRENT_USER);
 
-    const wchar_t* ValueName() const override { return kValueApps; }
     // Names relative to Software\Microsoft: "Office\16.0\Word\File MRU\Item 3",
     // "MediaPlayer\Player\RecentFileList\File0"; a key that refused to be opened as itself.
     std::vector<std::wstring> Pending() override;

@@ -6,8 +6,7 @@
 
 namespace core {
 
-Cleaner::Cleaner(Settings& settings, RecentFolder& folder,
-                 std::vector<std::unique_ptr<ListCleaner>> lists)
+Cleaner::Cleaner(Settings& settings, RecentFolder& folder, std::vector<SwitchedList> lists)
     : settings_(settings), folder_(folder), lists_(std::move(lists)) {}
 
 int Cleaner::Rescan() {
@@ -16,18 +15,18 @@ int Cleaner::Rescan() {
 }
 
 bool Cleaner::AnyListOn() {
-    for (const auto& list : lists_)
-        if (settings_.On(list->ValueName())) return true;
+    for (const SwitchedList& list : lists_)
+        if (settings_.On(list.valueName)) return true;
     return false;
 }
 
 // The options are read afresh, list by list.
 CleanOutcome Cleaner::ClearLists(bool onlyChanged) {
     CleanOutcome all;
-    for (auto& list : lists_) {
-        if (!settings_.On(list->ValueName())) continue;
-        if (onlyChanged && !list->ChangedSinceLastPass()) continue;
-        CleanOutcome one = list->Clean();
+    for (SwitchedList& list : lists_) {
+        if (!settings_.On(list.valueName)) continue;
+        if (onlyChanged && !list.unit->ChangedSinceLastPass()) continue;
+        CleanOutcome one = list.unit->Clean();
         all.removed += one.removed;
         all.jumpListsChanged = all.jumpListsChanged || one.jumpListsChanged;
         all.refused.insert(all.refused.end(), one.refused.begin(), one.refused.end());

@@ -21,11 +21,16 @@ struct CleanResult {
     std::vector<std::wstring> left;
 };
 
+// A list unit and the settings value that switches it on ("ON") or off: the start pairs them.
+struct SwitchedList {
+    const wchar_t* valueName;
+    std::unique_ptr<ListCleaner> unit;
+};
+
 class Cleaner {
   public:
     // The settings and the folder stay the caller's and must outlive the cleaner.
-    Cleaner(Settings& settings, RecentFolder& folder,
-            std::vector<std::unique_ptr<ListCleaner>> lists);
+    Cleaner(Settings& settings, RecentFolder& folder, std::vector<SwitchedList> lists);
 
     // The load's look at the folder: its count, nothing deleted.
     int Survey() { return Rescan(); }
@@ -50,7 +55,7 @@ class Cleaner {
 
     Settings& settings_;
     RecentFolder& folder_;
-    std::vector<std::unique_ptr<ListCleaner>> lists_;
+    std::vector<SwitchedList> lists_;
     int lastCount_ = -1;  // the last listing's count; -1 before the first
 };
 

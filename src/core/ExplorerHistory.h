@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/RegistryList.h"
-#include "core/Settings.h"
 
 namespace core {
 
@@ -19,7 +18,6 @@ class ExplorerHistory : public registry::Cleaner {
     // The handle stays the caller's and must outlive this object.
     explicit ExplorerHistory(HKEY root = HKEY_CURRENT_USER);
 
-    const wchar_t* ValueName() const override { return kValueHistory; }
     // Names relative to the Explorer key: "RecentDocs\MRUListEx" for a value, "RecentDocs\.txt\"
     // (a trailing backslash) for a subkey; a list that refused to be opened as itself.
     std::vector<std::wstring> Pending() override;

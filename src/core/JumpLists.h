@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/ListCleaner.h"
-#include "core/Settings.h"
 
 namespace core {
 
@@ -41,7 +40,6 @@ class JumpLists : public ListCleaner {
     // `recentFolder` is the per-user Recent folder; the lists are in its AutomaticDestinations.
     explicit JumpLists(const std::wstring& recentFolder);
 
-    const wchar_t* ValueName() const override { return kValueJumpList; }
     // Full paths of the lists a Clean would delete or rewrite. A file held so that it cannot be
     // read is not among them: Clean names it as refused.
     std::vector<std::wstring> Pending() override;

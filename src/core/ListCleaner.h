@@ -24,9 +24,6 @@ class ListCleaner {
   public:
     virtual ~ListCleaner() = default;
 
-    // The settings value that switches this list on ("ON") or off.
-    virtual const wchar_t* ValueName() const = 0;
-
     // What a Clean would remove now, by name; after a Clean, what remains of it.
     virtual std::vector<std::wstring> Pending() = 0;
 

@@ -15,8 +15,6 @@ namespace {
 // A list that says what it was asked to do.
 class CountingList : public ListCleaner {
   public:
-    explicit CountingList(const wchar_t* value) : value_(value) {}
-    const wchar_t* ValueName() const override { return value_; }
     std::vector<std::wstring> Pending() override { return {}; }
     CleanOutcome Clean() override {
         ++cleaned;
@@ -28,9 +26,6 @@ class CountingList : public ListCleaner {
     int removes = 0;
     std::vector<std::wstring> refuses;
     bool changed = false;
-
-  private:
-    const wchar_t* value_;
 };
 
 struct Fixture {
@@ -42,10 +37,10 @@ struct Fixture {
     std::unique_ptr<Cleaner> cleaner;
 
     Fixture() {
-        auto owned = std::make_unique<CountingList>(kValueHistory);
+        auto owned = std::make_unique<CountingList>();
         list = owned.get();
-        std::vector<std::unique_ptr<ListCleaner>> lists;
-        lists.push_back(std::move(owned));
+        std::vector<SwitchedList> lists;
+        lists.push_back({kValueHistory, std::move(owned)});
         cleaner = std::make_unique<Cleaner>(settings, folder, std::move(lists));
     }
     void Set(const wchar_t* name, const wchar_t* value) {

@@ -373,7 +373,6 @@ TEST(JumpLists, EveryKindOfFileMeetsItsFateAndEverythingKeptStaysByteForByte) {
     RecentFixture f;
     ASSERT_FALSE(f.rows.empty());
     JumpLists lists(f.recent.path());
-    EXPECT_STREQ(lists.ValueName(), L"JumpList");
 
     // The read-only ones that should change are among what would go: they read as lists, and
     // only their deletion or replacement refuses. So is the one whose backup is in the way.

@@ -82,7 +82,7 @@ class MainTest : public ::testing::Test {
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         }  // the WM_QUIT the closed main window posts
     }
-    void Start(std::vector<std::unique_ptr<ListCleaner>> lists = {}) {
+    void Start(std::vector<SwitchedList> lists = {}) {
         settings = std::make_unique<Settings>(user.root(), machine.root());
         folder = std::make_unique<RecentFolder>(dir.path());
         cleaner = std::make_unique<Cleaner>(*settings, *folder, std::move(lists));
@@ -168,9 +168,9 @@ struct JumpListsOn {
     test::ScratchFolder recent;
     std::wstring folder = recent.Folder(L"AutomaticDestinations");
 
-    std::vector<std::unique_ptr<ListCleaner>> Lists() {
-        std::vector<std::unique_ptr<ListCleaner>> lists;
-        lists.push_back(std::make_unique<JumpLists>(recent.path()));
+    std::vector<SwitchedList> Lists() {
+        std::vector<SwitchedList> lists;
+        lists.push_back({kValueJumpList, std::make_unique<JumpLists>(recent.path())});
         return lists;
     }
     std::wstring Make(const std::wstring& stem, int pinned, int others) {
@@ -189,8 +189,7 @@ TEST_F(MainTest, TheLoadShowsTheIconThenItsTipAndStaysHidden) {
         if (shortcuts) dir.File(L"a.lnk");
         settings = std::make_unique<Settings>(user.root(), machine.root());
         folder = std::make_unique<RecentFolder>(dir.path());
-        cleaner = std::make_unique<Cleaner>(*settings, *folder,
-                                            std::vector<std::unique_ptr<ListCleaner>>{});
+        cleaner = std::make_unique<Cleaner>(*settings, *folder, std::vector<SwitchedList>{});
         main = std::make_unique<MainWindow>(*settings, *cleaner, AuxiliaryWindows{}, kAppDir);
         Clear();
         ASSERT_TRUE(main->Create());
@@ -400,8 +399,8 @@ TEST_F(MainTest, ListsThatAreOnAreClearedByTheClickEvenWithAnEmptyFolder) {
     test::ScratchKey history;
     std::wstring const docs = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\RecentDocs";
     win32::RegWriteString(history.root(), docs, L"MRUListEx", L"x");
-    std::vector<std::unique_ptr<ListCleaner>> lists;
-    lists.push_back(std::make_unique<ExplorerHistory>(history.root()));
+    std::vector<SwitchedList> lists;
+    lists.push_back({kValueHistory, std::make_unique<ExplorerHistory>(history.root())});
     Start(std::move(lists));
     Options(L"OFF", L"ON", L"ON");
 
