@@ -9,7 +9,6 @@
 
 namespace core {
 
-using registry::ListKey;
 using win32::nt::Opened;
 using win32::nt::Removal;
 
@@ -181,7 +180,7 @@ class Pruning {
             ++target;
             if (number == target || Move(number, target)) continue;
             // The pins above stay where they are: a later move could overwrite this one.
-            outcome_.refused.push_back(registry::Shown(list_.path, item.value.name));
+            outcome_.refused.push_back(ShownName(list_.path, item.value.name));
             break;
         }
         for (unsigned number : std::set<unsigned>(metadata_))
@@ -190,7 +189,7 @@ class Pruning {
             if (!pinned) Remove(ItemName(number));
         // Listed again: no item that is not pinned may be left unnamed.
         for (const std::wstring& name : HistoryIn(Read(key_))) {
-            std::wstring shown = registry::Shown(list_.path, name);
+            std::wstring shown = ShownName(list_.path, name);
             auto named = outcome_.refused.begin() + static_cast<std::ptrdiff_t>(from);
             if (std::find(named, outcome_.refused.end(), shown) == outcome_.refused.end())
                 outcome_.refused.push_back(std::move(shown));
@@ -232,7 +231,7 @@ class Pruning {
                 ++outcome_.removed;
                 break;
             case Removal::Refused:
-                outcome_.refused.push_back(registry::Shown(list_.path, name));
+                outcome_.refused.push_back(ShownName(list_.path, name));
                 break;
             case Removal::Absent:
                 break;
@@ -253,13 +252,13 @@ bool Enter(HKEY parent, std::wstring_view parentPath, std::wstring_view name, RE
            win32::ScopedRegKey& key, std::wstring& path, std::vector<std::wstring>& refused) {
     path = std::wstring(parentPath) + L"\\" + std::wstring(name);
     Opened opened = win32::nt::OpenOwnKey(parent, name, access, key);
-    if (opened == Opened::Refused) refused.push_back(registry::Shown(path));
+    if (opened == Opened::Refused) refused.push_back(ShownName(path));
     return opened == Opened::Yes;
 }
 
 // The File MRU and Place MRU of a program or of an identity.
 void EachListOf(HKEY owner, const std::wstring& ownerPath, REGSAM access,
-                const registry::Lists::Each& each, std::vector<std::wstring>& refused) {
+                const RegistryLists::Each& each, std::vector<std::wstring>& refused) {
     for (const wchar_t* name : kOfficeLists) {
         win32::ScopedRegKey key;
         std::wstring path;
@@ -273,7 +272,7 @@ void EachListOf(HKEY owner, const std::wstring& ownerPath, REGSAM access,
 AppLists::AppLists(HKEY root) : lists_(root, L"Software\\Microsoft") {}
 
 // Every version key, every program key under it, and every identity under a program's User MRU.
-void AppLists::ForEachOfficeList(REGSAM access, const registry::Lists::Each& each,
+void AppLists::ForEachOfficeList(REGSAM access, const RegistryLists::Each& each,
                                  std::vector<std::wstring>& refused) const {
     REGSAM const browse = KEY_ENUMERATE_SUB_KEYS;
     win32::ScopedRegKey office;
@@ -311,13 +310,13 @@ std::vector<std::wstring> AppLists::Pending() {
         0,
         [&](const ListKey& list, HKEY key) {
             for (const std::wstring& name : HistoryIn(Read(key)))
-                pending.push_back(registry::Shown(list.path, name));
+                pending.push_back(ShownName(list.path, name));
         },
         pending);
     return pending;
 }
 
-CleanOutcome AppLists::Pass() {
+CleanOutcome AppLists::EmptyLists() {
     CleanOutcome outcome = lists_.Empty(kApplets);
     ForEachOfficeList(
         KEY_SET_VALUE, [&](const ListKey& list, HKEY key) { Pruning(key, list, outcome).Run(); },
@@ -325,17 +324,16 @@ CleanOutcome AppLists::Pass() {
     return outcome;
 }
 
-std::vector<registry::Stamp> AppLists::Stamps() const {
-    std::vector<registry::Stamp> stamps = lists_.Stamps(kApplets);
+std::vector<KeyStamp> AppLists::Stamps() const {
+    std::vector<KeyStamp> stamps = lists_.Stamps(kApplets);
     std::vector<std::wstring> refused;
     ForEachOfficeList(
         0,
         [&](const ListKey& list, HKEY key) {
-            stamps.push_back(registry::StampOf(registry::Shown(list.path), key));
+            stamps.push_back(KeyStampOf(ShownName(list.path), key));
         },
         refused);
-    for (std::wstring& name : refused)
-        stamps.push_back(registry::StampOf(std::move(name), nullptr));
+    for (std::wstring& name : refused) stamps.push_back(KeyStampOf(std::move(name), nullptr));
     return stamps;
 }
 

@@ -12,7 +12,7 @@
 
 namespace core {
 
-class AppLists : public registry::Cleaner {
+class AppLists : public RegistryListUnit {
   public:
     // The lists are looked for under `root`\Software\Microsoft. The handle stays the caller's and
     // must outlive this object.
@@ -23,14 +23,14 @@ class AppLists : public registry::Cleaner {
     std::vector<std::wstring> Pending() override;
 
   private:
-    CleanOutcome Pass() override;
-    std::vector<registry::Stamp> Stamps() const override;
+    CleanOutcome EmptyLists() override;
+    std::vector<KeyStamp> Stamps() const override;
     // Hands every Office list's key, opened as itself with `access`, to `each`; a key on the way
     // that does not open (a link, a refusal) is named in `refused`.
-    void ForEachOfficeList(REGSAM access, const registry::Lists::Each& each,
+    void ForEachOfficeList(REGSAM access, const RegistryLists::Each& each,
                            std::vector<std::wstring>& refused) const;
 
-    registry::Lists lists_;
+    RegistryLists lists_;
 };
 
 }  // namespace core

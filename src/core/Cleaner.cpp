@@ -55,7 +55,7 @@ CleanResult Cleaner::CleanAll() {
 
 // With always-delete on, the lists beside the folder that are on go silently too, but only when
 // they changed: a quiet tick rewrites nothing.
-int Cleaner::Pass(bool mayHaveChanged) {
+int Cleaner::SilentPass(bool mayHaveChanged) {
     bool const known = lastCount_ >= 0 && !folder_.MayHaveMoved();
     // Nothing to learn from a listing: the folder was empty and nothing came, or shortcuts wait
     // and stay (the full icon) while always-delete is off.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ListCleaner.h"
+#include "core/ListUnit.h"
 #include "core/RecentFolder.h"
 #include "core/Settings.h"
 
@@ -24,7 +24,7 @@ struct CleanResult {
 // A list unit and the settings value that switches it on ("ON") or off: the start pairs them.
 struct SwitchedList {
     const wchar_t* valueName;
-    std::unique_ptr<ListCleaner> unit;
+    std::unique_ptr<ListUnit> unit;
 };
 
 class Cleaner {
@@ -44,7 +44,7 @@ class Cleaner {
     // With always-delete on, shortcuts are deleted and the lists that are on and changed since
     // their last pass are cleared, silently. `mayHaveChanged` false (the watch stands and told of
     // nothing) spares the listing when the last count still holds: the folder rule is still asked.
-    int Pass(bool mayHaveChanged = true);
+    int SilentPass(bool mayHaveChanged = true);
 
     RecentFolder& Folder() { return folder_; }
 

@@ -6,7 +6,7 @@ namespace {
 
 // The typed paths, the searches and the Run box keep only values; a subkey there is not ours to
 // remove.
-registry::ListKey const kLists[] = {
+ListKey const kLists[] = {
     {L"RecentDocs", true},
     {L"ComDlg32\\OpenSavePidlMRU", true},
     {L"ComDlg32\\LastVisitedPidlMRU", true},
@@ -24,8 +24,8 @@ ExplorerHistory::ExplorerHistory(HKEY root)
 
 std::vector<std::wstring> ExplorerHistory::Pending() { return lists_.Pending(kLists); }
 
-CleanOutcome ExplorerHistory::Pass() { return lists_.Empty(kLists); }
+CleanOutcome ExplorerHistory::EmptyLists() { return lists_.Empty(kLists); }
 
-std::vector<registry::Stamp> ExplorerHistory::Stamps() const { return lists_.Stamps(kLists); }
+std::vector<KeyStamp> ExplorerHistory::Stamps() const { return lists_.Stamps(kLists); }
 
 }  // namespace core

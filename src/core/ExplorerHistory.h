@@ -12,7 +12,7 @@
 
 namespace core {
 
-class ExplorerHistory : public registry::Cleaner {
+class ExplorerHistory : public RegistryListUnit {
   public:
     // The lists are looked for under `root`\Software\Microsoft\Windows\CurrentVersion\Explorer.
     // The handle stays the caller's and must outlive this object.
@@ -23,10 +23,10 @@ class ExplorerHistory : public registry::Cleaner {
     std::vector<std::wstring> Pending() override;
 
   private:
-    CleanOutcome Pass() override;
-    std::vector<registry::Stamp> Stamps() const override;
+    CleanOutcome EmptyLists() override;
+    std::vector<KeyStamp> Stamps() const override;
 
-    registry::Lists lists_;
+    RegistryLists lists_;
 };
 
 }  // namespace core

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ListCleaner.h"
+#include "core/ListUnit.h"
 
 namespace core {
 
@@ -35,7 +35,7 @@ struct RecoveryOutcome {
     int left = 0;           // nothing could be done now (held, unreadable): kept as it was
 };
 
-class JumpLists : public ListCleaner {
+class JumpLists : public ListUnit {
   public:
     // `recentFolder` is the per-user Recent folder; the lists are in its AutomaticDestinations.
     explicit JumpLists(const std::wstring& recentFolder);

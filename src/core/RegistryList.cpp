@@ -7,8 +7,6 @@
 
 namespace core {
 
-namespace registry {
-
 namespace {
 
 void AddOnce(std::vector<std::wstring>& names, size_t from, std::wstring name) {
@@ -18,7 +16,7 @@ void AddOnce(std::vector<std::wstring>& names, size_t from, std::wstring name) {
 }
 
 std::wstring Below(const ListKey& list, std::wstring_view name, bool key) {
-    return Shown(list.path, std::wstring(name) + (key ? L"\\" : L""));
+    return ShownName(list.path, std::wstring(name) + (key ? L"\\" : L""));
 }
 
 // After a pass over the key, what is still in it did not go: named once, after what the pass
@@ -34,7 +32,7 @@ void NameWhatRemains(HKEY key, const ListKey& list, std::vector<std::wstring>& r
 
 }  // namespace
 
-std::wstring Shown(std::wstring_view name) {
+std::wstring ShownName(std::wstring_view name) {
     std::wstring shown;
     for (wchar_t c : name) {
         if (c == L'\0')
@@ -45,35 +43,36 @@ std::wstring Shown(std::wstring_view name) {
     return shown;
 }
 
-std::wstring Shown(std::wstring_view path, std::wstring_view name) {
-    return Shown(std::wstring(path) + L"\\" + std::wstring(name));
+std::wstring ShownName(std::wstring_view path, std::wstring_view name) {
+    return ShownName(std::wstring(path) + L"\\" + std::wstring(name));
 }
 
-bool Stamp::operator==(const Stamp& o) const {
+bool KeyStamp::operator==(const KeyStamp& o) const {
     return key == o.key && written.dwLowDateTime == o.written.dwLowDateTime &&
            written.dwHighDateTime == o.written.dwHighDateTime && values == o.values &&
            subkeys == o.subkeys;
 }
 
-Stamp StampOf(std::wstring name, HKEY key) {
-    Stamp stamp{std::move(name), {}, 0, 0};
+KeyStamp KeyStampOf(std::wstring name, HKEY key) {
+    KeyStamp stamp{std::move(name), {}, 0, 0};
     if (key)
         RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &stamp.subkeys, nullptr, nullptr,
                          &stamp.values, nullptr, nullptr, nullptr, &stamp.written);
     return stamp;
 }
 
-win32::nt::Opened Lists::Open(std::wstring_view path, REGSAM access, win32::ScopedRegKey& key,
-                              std::vector<std::wstring>& refused) const {
+win32::nt::Opened RegistryLists::Open(std::wstring_view path, REGSAM access,
+                                      win32::ScopedRegKey& key,
+                                      std::vector<std::wstring>& refused) const {
     win32::nt::Opened opened =
         win32::nt::OpenOwnPath(root_, base_ + L"\\" + std::wstring(path), access, key);
-    if (opened == win32::nt::Opened::Refused) refused.push_back(Shown(path));
+    if (opened == win32::nt::Opened::Refused) refused.push_back(ShownName(path));
     return opened;
 }
 
 // The base is opened once for all the lists; when it is a link, every list is refused.
-void Lists::ForEach(std::span<const ListKey> lists, REGSAM access, const Each& each,
-                    std::vector<std::wstring>& refused) const {
+void RegistryLists::ForEach(std::span<const ListKey> lists, REGSAM access, const Each& each,
+                            std::vector<std::wstring>& refused) const {
     win32::ScopedRegKey base;
     win32::nt::Opened const opened = win32::nt::OpenOwnPath(root_, base_, KEY_QUERY_VALUE, base);
     if (opened == win32::nt::Opened::Absent) return;
@@ -83,12 +82,12 @@ void Lists::ForEach(std::span<const ListKey> lists, REGSAM access, const Each& e
             opened == win32::nt::Opened::Yes
                 ? win32::nt::OpenOwnPath(base.get(), list.path, access, key)
                 : opened;
-        if (listed == win32::nt::Opened::Refused) refused.push_back(Shown(list.path));
+        if (listed == win32::nt::Opened::Refused) refused.push_back(ShownName(list.path));
         if (listed == win32::nt::Opened::Yes) each(list, key.get());
     }
 }
 
-std::vector<std::wstring> Lists::Pending(std::span<const ListKey> lists) const {
+std::vector<std::wstring> RegistryLists::Pending(std::span<const ListKey> lists) const {
     std::vector<std::wstring> pending;
     ForEach(
         lists, KEY_ENUMERATE_SUB_KEYS,
@@ -99,7 +98,7 @@ std::vector<std::wstring> Lists::Pending(std::span<const ListKey> lists) const {
 
 // Value by value and subkey by subkey, so that one that refuses does not keep the rest. A key
 // found empty is not written to at all.
-CleanOutcome Lists::Empty(std::span<const ListKey> lists) const {
+CleanOutcome RegistryLists::Empty(std::span<const ListKey> lists) const {
     CleanOutcome outcome;
     ForEach(
         lists, KEY_SET_VALUE | KEY_ENUMERATE_SUB_KEYS,
@@ -127,33 +126,31 @@ CleanOutcome Lists::Empty(std::span<const ListKey> lists) const {
 
 // The subkeys are stamped too: a value added to RecentDocs\.txt changes that key's time only. A
 // list that refuses is stamped empty, and stays so until it opens.
-std::vector<Stamp> Lists::Stamps(std::span<const ListKey> lists) const {
-    std::vector<Stamp> stamps;
+std::vector<KeyStamp> RegistryLists::Stamps(std::span<const ListKey> lists) const {
+    std::vector<KeyStamp> stamps;
     std::vector<std::wstring> refused;
     ForEach(
         lists, KEY_ENUMERATE_SUB_KEYS,
         [&](const ListKey& list, HKEY key) {
-            stamps.push_back(StampOf(Shown(list.path), key));
+            stamps.push_back(KeyStampOf(ShownName(list.path), key));
             if (!list.subkeysGo) return;
             for (const std::wstring& subkey : win32::nt::SubkeyNames(key)) {
                 win32::ScopedRegKey sub;
                 win32::nt::OpenOwnKey(key, subkey, 0, sub);
-                stamps.push_back(StampOf(Below(list, subkey, true), sub.get()));
+                stamps.push_back(KeyStampOf(Below(list, subkey, true), sub.get()));
             }
         },
         refused);
-    for (std::wstring& name : refused) stamps.push_back(StampOf(std::move(name), nullptr));
+    for (std::wstring& name : refused) stamps.push_back(KeyStampOf(std::move(name), nullptr));
     return stamps;
 }
 
-CleanOutcome Cleaner::Clean() {
-    CleanOutcome outcome = Pass();
+CleanOutcome RegistryListUnit::Clean() {
+    CleanOutcome outcome = EmptyLists();
     last_.Saw(Stamps());
     return outcome;
 }
 
-bool Cleaner::ChangedSinceLastPass() { return last_.Changed(Stamps()); }
-
-}  // namespace registry
+bool RegistryListUnit::ChangedSinceLastPass() { return last_.Changed(Stamps()); }
 
 }  // namespace core

@@ -14,30 +14,28 @@
 #include <utility>
 #include <vector>
 
-#include "core/ListCleaner.h"
+#include "core/ListUnit.h"
 #include "win32/Handles.h"
 #include "win32/Native.h"
 
 namespace core {
 
-namespace registry {
-
 // A name as the outcome shows it: a NUL, which would end the message box's text, becomes "<NUL>",
 // which every font can draw (U+2400 SYMBOL FOR NULL is a blank box in many).
-std::wstring Shown(std::wstring_view name);
+std::wstring ShownName(std::wstring_view name);
 // "path\name", shown so.
-std::wstring Shown(std::wstring_view path, std::wstring_view name);
+std::wstring ShownName(std::wstring_view path, std::wstring_view name);
 
 // A key's last-write time and counts; the counts catch an addition within the clock's resolution
 // of the last stamp. A key that cannot be read is stamped empty.
-struct Stamp {
+struct KeyStamp {
     std::wstring key;
     FILETIME written;
     DWORD values;
     DWORD subkeys;
-    bool operator==(const Stamp& o) const;
+    bool operator==(const KeyStamp& o) const;
 };
-Stamp StampOf(std::wstring name, HKEY key);
+KeyStamp KeyStampOf(std::wstring name, HKEY key);
 
 // A list: a key below the base, by its path from there, and whether its subkeys are history too
 // or only its values. The path is also the list's name in outcomes.
@@ -47,10 +45,10 @@ struct ListKey {
 };
 
 // The lists of one unit, below one base key of the root.
-class Lists {
+class RegistryLists {
   public:
     // The root handle stays the caller's and must outlive this object.
-    Lists(HKEY root, std::wstring base) : root_(root), base_(std::move(base)) {}
+    RegistryLists(HKEY root, std::wstring base) : root_(root), base_(std::move(base)) {}
 
     using Each = std::function<void(const ListKey&, HKEY)>;
 
@@ -68,7 +66,7 @@ class Lists {
     // Empties the lists value by value and subkey by subkey, the keys kept.
     CleanOutcome Empty(std::span<const ListKey> lists) const;
     // Each list's stamp, and its subkeys' where they go too.
-    std::vector<Stamp> Stamps(std::span<const ListKey> lists) const;
+    std::vector<KeyStamp> Stamps(std::span<const ListKey> lists) const;
 
   private:
     HKEY root_;
@@ -77,19 +75,17 @@ class Lists {
 
 // A list unit over registry keys: a pass is the new reference for whether they changed, compared
 // by their stamps.
-class Cleaner : public ListCleaner {
+class RegistryListUnit : public ListUnit {
   public:
     CleanOutcome Clean() final;
     bool ChangedSinceLastPass() final;
 
   protected:
-    virtual CleanOutcome Pass() = 0;
-    virtual std::vector<Stamp> Stamps() const = 0;
+    virtual CleanOutcome EmptyLists() = 0;
+    virtual std::vector<KeyStamp> Stamps() const = 0;
 
   private:
-    LastPass<Stamp> last_;
+    LastPass<KeyStamp> last_;
 };
-
-}  // namespace registry
 
 }  // namespace core

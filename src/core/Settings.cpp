@@ -66,22 +66,22 @@ bool Settings::Write(const wchar_t* valueName, const std::wstring& text) {
     return win32::RegWriteString(user_, kSettingsKey, valueName, text);
 }
 
-std::optional<bool> Settings::Shown(const std::wstring& value) const {
+std::optional<bool> Settings::MarkOf(const std::wstring& value) const {
     if (value == kOn) return true;
     if (value == kOff) return false;
     return std::nullopt;
 }
 
 // The default is read back too: a default that could not be stored is not shown as the setting.
-std::optional<bool> Settings::MarkAtLoad(const OptionGroup& group) {
+std::optional<bool> Settings::LoadGroup(const OptionGroup& group) {
     std::wstring value = Read(group.valueName);
-    if (!value.empty()) return Shown(value);
+    if (!value.empty()) return MarkOf(value);
     return Choose(group, group.defaultOn);
 }
 
 std::optional<bool> Settings::Choose(const OptionGroup& group, bool on) {
     Write(group.valueName, on ? kOn : kOff);
-    return Shown(Read(group.valueName));
+    return MarkOf(Read(group.valueName));
 }
 
 bool Settings::Unset() const { return Read(kValueMessage).empty(); }

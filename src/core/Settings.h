@@ -68,9 +68,9 @@ class Settings {
 
     // The load-time marking of one group of the settings key: an empty value gets its default
     // written. What the marks show: on, off, or nothing for a text other than "ON" and "OFF".
-    std::optional<bool> MarkAtLoad(const OptionGroup& group);
+    std::optional<bool> LoadGroup(const OptionGroup& group);
     // A choice from the menu: stores "ON" or "OFF", then answers what the value holds now, read
-    // back, as MarkAtLoad does.
+    // back, as LoadGroup does.
     std::optional<bool> Choose(const OptionGroup& group, bool on);
 
     // Whether this is a start without settings: the start-with-Windows registration then comes
@@ -86,7 +86,7 @@ class Settings {
     void Unregister();
 
   private:
-    std::optional<bool> Shown(const std::wstring& value) const;
+    std::optional<bool> MarkOf(const std::wstring& value) const;
 
     HKEY user_;
     HKEY machine_;

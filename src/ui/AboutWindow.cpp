@@ -10,7 +10,7 @@
 #include "resource.h"
 #include "ui/Boxes.h"
 #include "ui/Contact.h"
-#include "ui/Documents.h"
+#include "ui/ShellOpen.h"
 #include "ui/Fonts.h"
 
 namespace ui {
@@ -28,9 +28,9 @@ struct Layout {
     Box okHolder;
     Box link;        // grown to the left when its text needs more room
     Box navigation;  // outside the client area, which ends at its top-left corner
-    PaintedText texts[9];
-    PaintedIcon icon;
-    PaintedLine lines[2];
+    CanvasText texts[9];
+    CanvasIcon icon;
+    CanvasLine lines[2];
 };
 
 Layout const kLayout{
@@ -91,7 +91,7 @@ void AboutWindow::LayOut() {
     RECT const navigation = ScaledBox(kLayout.navigation, dpi);
     Place(navigation_.hwnd(), navigation);
     HFONT const fonts[] = {DefaultFont(), title.get(), gothic.get()};
-    painting_.LayOut(kLayout.texts, {&kLayout.icon, 1}, kLayout.lines, fonts, dpi);
+    canvas_.LayOut(kLayout.texts, {&kLayout.icon, 1}, kLayout.lines, fonts, dpi);
     titleFont_ = std::move(title);
     gothicFont_ = std::move(gothic);
     FitClient(navigation.left, navigation.top);
@@ -108,7 +108,7 @@ void AboutWindow::OnCommand(int id) {
 
 // Over the bare surface only: a label or the icon keeps the underline as it is.
 LRESULT AboutWindow::OnOtherMessage(UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_MOUSEMOVE && !painting_.Covers({GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}))
+    if (msg == WM_MOUSEMOVE && !canvas_.Covers({GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}))
         link_.Underline(false);
     return DialogWindow::OnOtherMessage(msg, wp, lp);
 }

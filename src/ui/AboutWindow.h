@@ -20,7 +20,7 @@ class AboutWindow : public DialogWindow {
     ~AboutWindow() override;
 
     bool LinkUnderlined() const { return link_.Underlined(); }
-    HICON ProgramIcon() const { return painting_.Icon(0); }
+    HICON ProgramIcon() const { return canvas_.Icon(0); }
 
   protected:
     void CreateControls() override;

@@ -1,5 +1,6 @@
 #include "ui/Boxes.h"
 
+#include "ui/FrontWindow.h"
 #include "win32/Platform.h"
 
 namespace ui {
@@ -10,15 +11,6 @@ int ShowBox(const std::wstring& prompt, UINT style, const std::wstring& title, H
 }
 
 namespace {
-
-BOOL CALLBACK FirstShown(HWND h, LPARAM lp) {
-    // A window with a caption: not a tool tip or a menu of ours.
-    if (GetWindowThreadProcessId(h, nullptr) != GetCurrentThreadId() || !IsWindowVisible(h) ||
-        (GetWindowLongPtrW(h, GWL_STYLE) & WS_CAPTION) != WS_CAPTION)
-        return TRUE;
-    *reinterpret_cast<HWND*>(lp) = h;
-    return FALSE;
-}
 
 BOOL CALLBACK FirstBox(HWND h, LPARAM lp) {
     wchar_t cls[8] = {};
@@ -42,14 +34,6 @@ HWND OpenBox() {
     EnumThreadWindows(GetCurrentThreadId(), &FirstBox, reinterpret_cast<LPARAM>(&box));
     return box;
 }
-
-HWND FrontWindow() {
-    HWND front = nullptr;
-    EnumWindows(&FirstShown, reinterpret_cast<LPARAM>(&front));  // from the top of the z-order
-    return front;
-}
-
-void Beep() { win32::platform().MessageBeep(MB_OK); }
 
 int TrayBoxes::Show(const std::wstring& prompt, UINT style, const std::wstring& title) {
     if (open_) return 0;

@@ -126,7 +126,7 @@ void DialogWindow::PlaceButton(const Panel& holder, HWND button, const Box& box,
 
 void DialogWindow::OnDestroyed() {
     keeper_.Stop();
-    painting_.Clear();
+    canvas_.Clear();
     bigIcon_.reset();
     smallIconImage_.reset();
     defaultFont_.reset();
@@ -297,7 +297,7 @@ LRESULT DialogWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd(), &ps);
-            painting_.Draw(dc);
+            canvas_.Draw(dc);
             EndPaint(hwnd(), &ps);
             return 0;
         }

@@ -10,7 +10,7 @@
 
 #include "ui/FocusKeeper.h"
 #include "ui/Layout.h"
-#include "ui/Painted.h"
+#include "ui/Canvas.h"
 #include "ui/Panel.h"
 #include "ui/ToolTips.h"
 #include "ui/Window.h"
@@ -88,7 +88,7 @@ class DialogWindow : public Window {
     HFONT DefaultFont() const { return defaultFont_.get(); }
 
     ToolTips tips_;
-    Painting painting_;
+    Canvas canvas_;
 
   private:
     static UINT_PTR const kFocusTimer = 1;

@@ -6,7 +6,7 @@
 #include "resource.h"
 #include "ui/Boxes.h"
 #include "ui/Contact.h"
-#include "ui/Documents.h"
+#include "ui/ShellOpen.h"
 #include "ui/Fonts.h"
 
 namespace ui {
@@ -31,7 +31,7 @@ struct Layout {
     Box viewport;
     Box scrollBar;  // in the viewport
     int linkWidth;  // a little more than the page's, which clips the links
-    PaintedLine lines[6];
+    CanvasLine lines[6];
 };
 
 Layout const kLayout{
@@ -109,7 +109,7 @@ void HelpWindow::LayOut() {
     email_.UseDpi(dpi);
     download_.UseDpi(dpi);
     LayOutPage();
-    painting_.LayOut({}, {}, kLayout.lines, {}, dpi);
+    canvas_.LayOut({}, {}, kLayout.lines, {}, dpi);
     buttonFont_ = std::move(font);
     FitClient(win32::Scaled(kLayout.client.cx, dpi), win32::Scaled(kLayout.client.cy, dpi));
 }

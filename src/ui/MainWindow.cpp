@@ -124,7 +124,7 @@ void MainWindow::OnLeftClick() {
     }
     ShowPicture(after);
     animating_ = false;
-    if (settings_.On(core::kValueBeep)) Beep();
+    if (settings_.On(core::kValueBeep)) win32::platform().MessageBeep(MB_OK);
     if (!result.left.empty()) {
         boxes_.Show(NotAllRemoved(result.left), kBoxExclamation, kBoxTitle);
     } else if (settings_.On(core::kValueMessage)) {
@@ -140,10 +140,10 @@ void MainWindow::OnRightClick() {
     auto modally = [this](const std::function<void()>& show) {
         if (!show) return;
         ++modal_;
-        struct Shown {
+        struct Unmodal {
             int& modal;
-            ~Shown() { --modal; }
-        } shown{modal_};
+            ~Unmodal() { --modal; }
+        } unmodal{modal_};
         show();
     };
     switch (menu_.Track(hwnd())) {
@@ -168,8 +168,8 @@ void MainWindow::Exit() {
     ExitProcess(0);
 }
 
-void MainWindow::Pass(bool mayHaveChanged) {
-    int count = cleaner_.Pass(mayHaveChanged);
+void MainWindow::Recheck(bool mayHaveChanged) {
+    int count = cleaner_.SilentPass(mayHaveChanged);
     ShowPicture(count ? kFull : TrayPictures::kCleanFrame);
 }
 
@@ -180,7 +180,7 @@ void MainWindow::OnTick() {
     KeepWatching();
     bool const quiet =
         watch_ && watch_->Armed() && !settling_ && watch_->Folder() == cleaner_.Folder().Path();
-    Pass(!quiet);
+    Recheck(!quiet);
 }
 
 void MainWindow::OnSettled() {
@@ -189,7 +189,7 @@ void MainWindow::OnSettled() {
     // Before the pass lists the folder: a change during it is announced anew.
     if (watch_) watch_->Acknowledge();
     KeepWatching();
-    Pass(true);
+    Recheck(true);
 }
 
 void MainWindow::KeepWatching() {
@@ -219,7 +219,7 @@ void MainWindow::OnDensity(int dpi) {
     int size = win32::MetricForDpi(SM_CXSMICON, dpi);
     if (size == pictures_.Size()) return;
     pictures_.Load(size);
-    if (tray_->Shown()) ShowPicture(shown_);
+    if (tray_->Added()) ShowPicture(shown_);
 }
 
 LRESULT MainWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {

@@ -60,7 +60,7 @@ class MainWindow : public Window {
     // The tick, and the settled pass after the watch told of a change.
     void OnTick();
     void OnSettled();
-    void Pass(bool mayHaveChanged);
+    void Recheck(bool mayHaveChanged);
     void KeepWatching();
     void OnEndSession();
     void OnDensity(int dpi);

@@ -91,7 +91,7 @@ void OptionsMenu::MarkAtLoad() {
             startWithWindows = &group;
             continue;
         }
-        Mark(group, settings_.MarkAtLoad(group));
+        Mark(group, settings_.LoadGroup(group));
     }
     bool registered = settings_.Registered(appDir_);
     if (!registered) settings_.Unregister();

@@ -13,7 +13,7 @@ using namespace core;
 namespace {
 
 // A list that says what it was asked to do.
-class CountingList : public ListCleaner {
+class CountingList : public ListUnit {
   public:
     std::vector<std::wstring> Pending() override { return {}; }
     CleanOutcome Clean() override {
@@ -74,13 +74,14 @@ TEST(Cleaner, TheClickReturnsWhatItRemovedAndWhatWasLeft) {
 // change, when the folder may have moved, or when shortcuts wait and always-delete is on.
 TEST(Cleaner, AQuietPassListsNothingUnlessItHasWorkToDo) {
     Fixture f;
-    EXPECT_EQ(f.cleaner->Pass(false), 0) << "the first pass lists whatever it is told";
+    EXPECT_EQ(f.cleaner->SilentPass(false), 0) << "the first pass lists whatever it is told";
     f.dir.File(L"unseen.lnk");
-    EXPECT_EQ(f.cleaner->Pass(false), 0) << "quiet: the last count holds";
-    EXPECT_EQ(f.cleaner->Pass(true), 1) << "told of a change";
-    EXPECT_EQ(f.cleaner->Pass(false), 1) << "shortcuts wait, always-delete off: the full icon";
+    EXPECT_EQ(f.cleaner->SilentPass(false), 0) << "quiet: the last count holds";
+    EXPECT_EQ(f.cleaner->SilentPass(true), 1) << "told of a change";
+    EXPECT_EQ(f.cleaner->SilentPass(false), 1)
+        << "shortcuts wait, always-delete off: the full icon";
     f.Set(kValueAlways, L"ON");
-    EXPECT_EQ(f.cleaner->Pass(false), 0) << "always-delete on: listed and purged";
+    EXPECT_EQ(f.cleaner->SilentPass(false), 0) << "always-delete on: listed and purged";
     EXPECT_FALSE(test::Exists(f.dir / L"unseen.lnk"));
 }
 
@@ -90,16 +91,16 @@ TEST(Cleaner, TheTickClearsOnlyListsThatChangedAndOnlyWithAlways) {
     Fixture f;
     f.Set(kValueHistory, L"ON");
     f.list->changed = true;
-    f.cleaner->Pass();
+    f.cleaner->SilentPass();
     EXPECT_EQ(f.list->cleaned, 0) << "always-delete off";
     f.Set(kValueAlways, L"ON");
-    f.cleaner->Pass();
+    f.cleaner->SilentPass();
     EXPECT_EQ(f.list->cleaned, 1);
     f.list->changed = false;
-    f.cleaner->Pass();
+    f.cleaner->SilentPass();
     EXPECT_EQ(f.list->cleaned, 1) << "unchanged: not written";
     f.list->changed = true;
     f.Set(kValueHistory, L"OFF");
-    f.cleaner->Pass();
+    f.cleaner->SilentPass();
     EXPECT_EQ(f.list->cleaned, 1) << "its option off";
 }

@@ -1,4 +1,4 @@
-#include "ui/Documents.h"
+#include "ui/ShellOpen.h"
 
 #include <stdexcept>
 

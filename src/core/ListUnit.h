@@ -20,9 +20,9 @@ struct CleanOutcome {
     bool jumpListsChanged = false;
 };
 
-class ListCleaner {
+class ListUnit {
   public:
-    virtual ~ListCleaner() = default;
+    virtual ~ListUnit() = default;
 
     // What a Clean would remove now, by name; after a Clean, what remains of it.
     virtual std::vector<std::wstring> Pending() = 0;

@@ -15,7 +15,7 @@ namespace ui {
 // A system colour where a table holds a colour, read when the items are laid out.
 constexpr COLORREF SystemColour(int index) { return 0x80000000u | static_cast<COLORREF>(index); }
 
-struct PaintedText {
+struct CanvasText {
     Box box;  // a width or height of 0: sized to the text
     const wchar_t* text;
     int font;  // which of the window's fonts
@@ -24,23 +24,23 @@ struct PaintedText {
     bool centred;
 };
 
-struct PaintedIcon {
+struct CanvasIcon {
     int x, y, size;
     int resourceId;
 };
 
 // Both ends included.
-struct PaintedLine {
+struct CanvasLine {
     POINT from, to;
     COLORREF colour;
 };
 
-class Painting {
+class Canvas {
   public:
     // fonts[i] is the font of the texts whose font is i; not owned, and in use until the next
     // layout. Icons are loaded at the size they are drawn at, never stretched.
-    void LayOut(std::span<const PaintedText> texts, std::span<const PaintedIcon> icons,
-                std::span<const PaintedLine> lines, std::span<const HFONT> fonts, int dpi);
+    void LayOut(std::span<const CanvasText> texts, std::span<const CanvasIcon> icons,
+                std::span<const CanvasLine> lines, std::span<const HFONT> fonts, int dpi);
     // Texts first, then icons, then lines, each in its table's order.
     void Draw(HDC dc) const;
     // Over a text or an icon, which take the mouse; lines do not.
