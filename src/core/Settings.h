@@ -37,15 +37,16 @@ struct OptionGroup {
     const wchar_t* caption;    // the submenu, with its access key: "メッセージ(&M)"
     const wchar_t* onItem;     // the first item, which switches the option on
     const wchar_t* offItem;    // the second
-    int firstIndex;            // the first item's index; the second's is one more
     const wchar_t* valueName;  // in the settings key; null for start-with-Windows (the Run value)
     bool defaultOn;            // what an empty value becomes; start-with-Windows: a first start
-    bool designedOn;           // the check marks before any marking
-    bool startsSection;        // a separator stands before it
-    const wchar_t* summary;    // what switching it on does, in a few words, for the Help page
+    // The marks the menu shows until the load marks it: the first item checked, or the second.
+    // A stored text other than "ON" and "OFF" leaves them so.
+    bool onUntilMarked;
+    bool startsSection;      // a separator stands before it
+    const wchar_t* summary;  // what switching it on does, in a few words, for the Help page
 };
 
-// In menu order.
+// In menu order; a group's place is also where its items' commands stand.
 std::span<const OptionGroup> OptionGroups();
 // The item that is checked after a first start.
 inline const wchar_t* DefaultItem(const OptionGroup& group) {

@@ -20,8 +20,8 @@ namespace {
 enum Font { kDefault, kTitle, kGothic9 };
 FontDesign const kTitleFont{kPGothic, 18, true, true};
 FontDesign const kGothicFont{kGothic, 9};
-COLORREF const kShadow = SystemColour(COLOR_BTNSHADOW);
-COLORREF const kText = SystemColour(COLOR_BTNTEXT);
+Colour const kShadow = Colour::System(COLOR_BTNSHADOW);
+Colour const kText = Colour::System(COLOR_BTNTEXT);
 
 // Everything the window shows, in pixels at 96 dpi.
 struct Layout {
@@ -52,7 +52,8 @@ Layout const kLayout{
     },
     {16, 40, 32, IDI_ZORVANE},
     // An etched rule across the whole window, wider than it.
-    {{{-2, 115}, {369, 115}, RGB(128, 128, 128)}, {{-1, 116}, {369, 116}, RGB(255, 255, 255)}},
+    {{{-2, 115}, {369, 115}, Colour::Fixed(RGB(128, 128, 128))},
+     {{-1, 116}, {369, 116}, Colour::Fixed(RGB(255, 255, 255))}},
 };
 
 DialogWindow::Design const kDesign{AboutWindow::kCaption, IDI_ZORVANE, AboutWindow::kOkId,

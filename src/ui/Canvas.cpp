@@ -6,14 +6,6 @@
 
 namespace ui {
 
-namespace {
-
-COLORREF Resolved(COLORREF colour) {
-    return (colour & 0x80000000u) ? GetSysColor(static_cast<int>(colour & 0xFFu)) : colour;
-}
-
-}  // namespace
-
 void Canvas::LayOut(std::span<const CanvasText> texts, std::span<const CanvasIcon> icons,
                     std::span<const CanvasLine> lines, std::span<const HFONT> fonts, int dpi) {
     Clear();
@@ -28,7 +20,7 @@ void Canvas::LayOut(std::span<const CanvasText> texts, std::span<const CanvasIco
             box.right = box.left + r.right;
             box.bottom = box.top + r.bottom;
         }
-        texts_.push_back({box, t.text, font, Resolved(t.colour), t.opaque, t.centred});
+        texts_.push_back({box, t.text, font, t.colour.Resolved(), t.opaque, t.centred});
     }
     for (const CanvasIcon& i : icons) {
         int const x = win32::Scaled(i.x, dpi), y = win32::Scaled(i.y, dpi);
@@ -39,7 +31,7 @@ void Canvas::LayOut(std::span<const CanvasText> texts, std::span<const CanvasIco
         auto at = [dpi](POINT p) {
             return POINT{win32::Scaled(p.x, dpi), win32::Scaled(p.y, dpi)};
         };
-        lines_.push_back({at(l.from), at(l.to), Resolved(l.colour)});
+        lines_.push_back({at(l.from), at(l.to), l.colour.Resolved()});
     }
 }
 

@@ -12,14 +12,22 @@
 
 namespace ui {
 
-// A system colour where a table holds a colour, read when the items are laid out.
-constexpr COLORREF SystemColour(int index) { return 0x80000000u | static_cast<COLORREF>(index); }
+// A colour as a table holds it: one of the system's (COLOR_BTNSHADOW ...), read when the items are
+// laid out, so that they follow the user's scheme, or a fixed one.
+struct Colour {
+    static constexpr Colour System(int index) { return {true, static_cast<COLORREF>(index)}; }
+    static constexpr Colour Fixed(COLORREF rgb) { return {false, rgb}; }
+    COLORREF Resolved() const { return system ? GetSysColor(static_cast<int>(value)) : value; }
+
+    bool system;
+    COLORREF value;  // the system's index, or the colour itself
+};
 
 struct CanvasText {
     Box box;  // a width or height of 0: sized to the text
     const wchar_t* text;
     int font;  // which of the window's fonts
-    COLORREF colour;
+    Colour colour;
     bool opaque;  // fills its box with the window's colour first
     bool centred;
 };
@@ -32,7 +40,7 @@ struct CanvasIcon {
 // Both ends included.
 struct CanvasLine {
     POINT from, to;
-    COLORREF colour;
+    Colour colour;
 };
 
 class Canvas {

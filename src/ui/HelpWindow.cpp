@@ -14,8 +14,8 @@ namespace ui {
 namespace {
 
 FontDesign const kButtonFont{kGothic, 9};
-COLORREF const kShadow = SystemColour(COLOR_BTNSHADOW);
-COLORREF const kLight = SystemColour(COLOR_BTNHIGHLIGHT);
+Colour const kShadow = Colour::System(COLOR_BTNSHADOW);
+Colour const kLight = Colour::System(COLOR_BTNHIGHLIGHT);
 wchar_t const kButtonTip[] = L"ヘルプ画面を閉じます";
 
 struct ButtonRow {

@@ -56,11 +56,11 @@ OptionsMenu::OptionsMenu(core::Settings& settings, TrayBoxes& boxes, std::wstrin
         if (group.startsSection) AppendMenuW(root, MF_SEPARATOR, 0, nullptr);
         HMENU sub = CreatePopupMenu();
         AppendMenuW(root, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub), group.caption);
-        // The check marks as designed, before any marking.
-        AppendMenuW(sub, MF_STRING | (group.designedOn ? MF_CHECKED : MF_UNCHECKED),
-                    CommandOf(group.firstIndex), group.onItem);
-        AppendMenuW(sub, MF_STRING | (group.designedOn ? MF_UNCHECKED : MF_CHECKED),
-                    CommandOf(group.firstIndex + 1), group.offItem);
+        size_t const place = PlaceOf(group);
+        AppendMenuW(sub, MF_STRING | (group.onUntilMarked ? MF_CHECKED : MF_UNCHECKED),
+                    CommandOf(place, true), group.onItem);
+        AppendMenuW(sub, MF_STRING | (group.onUntilMarked ? MF_UNCHECKED : MF_CHECKED),
+                    CommandOf(place, false), group.offItem);
     }
     AppendMenuW(root, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(root, MF_STRING, kAbout, L"バージョン情報(&V)");
@@ -69,17 +69,22 @@ OptionsMenu::OptionsMenu(core::Settings& settings, TrayBoxes& boxes, std::wstrin
     AppendMenuW(root, MF_STRING, kExit, L"終了(&X)");
 }
 
-bool OptionsMenu::Checked(int index) const {
-    UINT state = GetMenuState(menu_.get(), CommandOf(index), MF_BYCOMMAND);
+size_t OptionsMenu::PlaceOf(const core::OptionGroup& group) {
+    return static_cast<size_t>(&group - core::OptionGroups().data());
+}
+
+bool OptionsMenu::Checked(size_t place, bool on) const {
+    UINT state = GetMenuState(menu_.get(), CommandOf(place, on), MF_BYCOMMAND);
     return state != static_cast<UINT>(-1) && (state & MF_CHECKED);
 }
 
 // A text other than "ON" and "OFF" leaves the marks as they are.
 void OptionsMenu::Mark(const core::OptionGroup& group, std::optional<bool> on) {
     if (!on) return;
-    CheckMenuItem(menu_.get(), CommandOf(group.firstIndex),
+    size_t const place = PlaceOf(group);
+    CheckMenuItem(menu_.get(), CommandOf(place, true),
                   MF_BYCOMMAND | (*on ? MF_CHECKED : MF_UNCHECKED));
-    CheckMenuItem(menu_.get(), CommandOf(group.firstIndex + 1),
+    CheckMenuItem(menu_.get(), CommandOf(place, false),
                   MF_BYCOMMAND | (*on ? MF_UNCHECKED : MF_CHECKED));
 }
 
@@ -128,15 +133,14 @@ OptionsMenu::Command OptionsMenu::Run(UINT id) {
         default:
             break;
     }
-    for (const core::OptionGroup& group : core::OptionGroups()) {
-        bool const first = id == CommandOf(group.firstIndex);
-        if (!first && id != CommandOf(group.firstIndex + 1)) continue;
-        if (group.valueName) {
-            ChooseOption(group, first);
-        } else {
-            ChooseStartWithWindows(first);
-        }
-        break;
+    auto const groups = core::OptionGroups();
+    if (id < kFirstOptionId || id >= CommandOf(groups.size(), true)) return Command::None;
+    const core::OptionGroup& group = groups[(id - kFirstOptionId) / 2];
+    bool const on = (id - kFirstOptionId) % 2 == 0;
+    if (group.valueName) {
+        ChooseOption(group, on);
+    } else {
+        ChooseStartWithWindows(on);
     }
     return Command::None;
 }

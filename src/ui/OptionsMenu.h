@@ -37,15 +37,19 @@ class OptionsMenu {
     void PopTaskbarTips() const;
 
     HMENU Handle() const { return menu_.get(); }
-    // The item with a design index (0, 1, 1000, 1001, ...) of the table's groups.
-    static UINT CommandOf(int index) { return kFirstOptionId + static_cast<UINT>(index); }
-    bool Checked(int index) const;
+    // The items of the group at `place` in the settings table: its first (on) and second (off),
+    // numbered in the table's order.
+    static UINT CommandOf(size_t place, bool on) {
+        return kFirstOptionId + static_cast<UINT>(2 * place + (on ? 0 : 1));
+    }
+    bool Checked(size_t place, bool on) const;
 
     static UINT const kAbout = 10, kHelp = 11, kExit = 12;
 
   private:
     static UINT const kFirstOptionId = 100;
 
+    static size_t PlaceOf(const core::OptionGroup& group);
     void Mark(const core::OptionGroup& group, std::optional<bool> on);
     void ChooseOption(const core::OptionGroup& group, bool on);
     void ChooseStartWithWindows(bool on);

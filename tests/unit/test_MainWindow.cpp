@@ -27,6 +27,14 @@ namespace {
 std::wstring const kAppDir = L"C:\\Program Files\\Zorvane\\";
 std::wstring const kCleaned = L"Zorvane|[最近使ったﾌｧｲﾙ]の一覧は削除されました|0";
 
+// The place in the settings table of the group stored as `value`.
+size_t PlaceOf(const wchar_t* value) {
+    auto const groups = OptionGroups();
+    size_t place = 0;
+    while (place < groups.size() && groups[place].valueName != value) ++place;
+    return place;
+}
+
 // Runs the thread's messages until the condition holds or the generous limit passes.
 bool PumpUntil(const std::function<bool()>& done, DWORD limitMs = 4000) {
     DWORD start = GetTickCount();
@@ -505,12 +513,12 @@ TEST_F(MainTest, MenuCommandsOpenTheWindowsAndPostedCommandsDoNothing) {
     Callback(WM_RBUTTONDOWN);
     menuChoice = OptionsMenu::kHelp;
     Callback(WM_RBUTTONDOWN);
-    menuChoice = OptionsMenu::CommandOf(4000);  // 常に削除 ON
+    menuChoice = OptionsMenu::CommandOf(PlaceOf(kValueAlways), true);  // 常に削除 ON
     Callback(WM_RBUTTONDOWN);
     EXPECT_EQ(log, (std::vector<std::string>{"menu", "about", "menu", "help", "menu"}));
     EXPECT_EQ(win32::RegReadString(user.root(), kSettingsKey, kValueAlways), L"ON");
     // Another program posting the menu's ids: nothing runs.
-    PostMessageW(main->hwnd(), WM_COMMAND, OptionsMenu::CommandOf(4001), 0);
+    PostMessageW(main->hwnd(), WM_COMMAND, OptionsMenu::CommandOf(PlaceOf(kValueAlways), false), 0);
     PostMessageW(main->hwnd(), WM_COMMAND, OptionsMenu::kAbout, 0);
     PumpUntil([] { return false; }, 300);
     EXPECT_EQ(win32::RegReadString(user.root(), kSettingsKey, kValueAlways), L"ON");
