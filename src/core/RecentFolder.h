@@ -52,7 +52,4 @@ std::wstring LegacyFirstRecentFolder(const std::wstring& windowsDir);
 // empty when the shell has none.
 std::wstring ShellRecentFolder();
 
-// The icon rule: shortcuts present show the full icon, none the clean icon.
-inline bool ShowsFullIcon(int count) { return count != 0; }
-
 }  // namespace core

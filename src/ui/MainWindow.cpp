@@ -57,7 +57,7 @@ bool MainWindow::Create() {
     tray_.emplace(hwnd());
     pictures_.Load(win32::NotifyIconSize(hwnd()));
     int count = cleaner_.Survey();
-    ShowPicture(count ? kFull : TrayPictures::kCleanFrame);
+    ShowPicture(TrayPictures::ForCount(count));
     // The tip alone sends nothing; the second request carries it.
     tray_->SetTip(kTip);
     ShowPicture(shown_);
@@ -68,13 +68,9 @@ bool MainWindow::Create() {
     return true;
 }
 
-HICON MainWindow::PictureOf(int which) const {
-    return which == kFull ? pictures_.Full() : pictures_.Frame(which);
-}
-
 void MainWindow::ShowPicture(int which) {
     shown_ = which;
-    tray_->Show(PictureOf(which));
+    tray_->Show(pictures_.Picture(which));
 }
 
 // A left press cleans, a right press opens the menu; the shell's other callbacks for the same click
@@ -106,7 +102,7 @@ void MainWindow::OnLeftClick() {
         ShowPicture(0);
     }
     core::CleanResult result = cleaner_.CleanAll();
-    int const after = result.remaining ? kFull : TrayPictures::kCleanFrame;
+    int const after = TrayPictures::ForCount(result.remaining);
     if (result.removed == 0) {
         // Nothing went: no sign is shown taken apart that was not, and no sound of success.
         ShowPicture(after);
@@ -169,8 +165,7 @@ void MainWindow::Exit() {
 }
 
 void MainWindow::Recheck(bool mayHaveChanged) {
-    int count = cleaner_.SilentPass(mayHaveChanged);
-    ShowPicture(count ? kFull : TrayPictures::kCleanFrame);
+    ShowPicture(TrayPictures::ForCount(cleaner_.SilentPass(mayHaveChanged)));
 }
 
 // The 5-second tick stays the fallback: for a folder that never signals, and for one that was

@@ -64,10 +64,8 @@ class MainWindow : public Window {
     void KeepWatching();
     void OnEndSession();
     void OnDensity(int dpi);
-    // The picture by its place: the full icon (kFull) or a frame of the animation.
-    static int const kFull = -1;
+    // The picture by its place in the TrayPictures.
     void ShowPicture(int which);
-    HICON PictureOf(int which) const;
 
     core::Settings& settings_;
     core::Cleaner& cleaner_;
@@ -78,10 +76,10 @@ class MainWindow : public Window {
     TrayPictures pictures_;
     std::optional<TrayIcon> tray_;
     std::optional<core::FolderWatch> watch_;
-    bool animating_ = false;  // the menu and the exit command wait for the animation's end
-    bool settling_ = false;   // the watch told of a change and its pass is due
-    int modal_ = 0;           // windows the menu opened modally, still up
-    int shown_ = kFull;       // what the icon shows
+    bool animating_ = false;           // the menu and the exit command wait for the animation's end
+    bool settling_ = false;            // the watch told of a change and its pass is due
+    int modal_ = 0;                    // windows the menu opened modally, still up
+    int shown_ = TrayPictures::kFull;  // what the icon shows
     UINT taskbarCreated_ = 0;
 };
 

@@ -15,7 +15,6 @@ class PostedMessageFilter {
     PostedMessageFilter(const PostedMessageFilter&) = delete;
     PostedMessageFilter& operator=(const PostedMessageFilter&) = delete;
 
-    bool Active() const { return hook_ != nullptr; }
     // Whether a message taken from the queue is ignored.
     static bool Ignored(UINT msg);
 

@@ -121,9 +121,9 @@ class MainTest : public ::testing::Test {
     }
     std::string Name(HICON icon) const {
         if (!main) return "?";
-        if (icon == main->Pictures().Full()) return "full";
+        if (icon == main->Pictures().Picture(TrayPictures::kFull)) return "full";
         for (int k = 0; k < TrayPictures::kFrames; ++k)
-            if (icon == main->Pictures().Frame(k)) return std::to_string(k);
+            if (icon == main->Pictures().Picture(k)) return std::to_string(k);
         return "?";
     }
     int Shortcuts() const {
@@ -137,7 +137,7 @@ class MainTest : public ::testing::Test {
     void Tick() { SendMessageW(main->hwnd(), WM_TIMER, MainWindow::kTickTimer, 0); }
     // The icon as it was before the event under test, and the logs cleared.
     void ShowFull() {
-        main->Tray().Show(main->Pictures().Full());
+        main->Tray().Show(main->Pictures().Picture(TrayPictures::kFull));
         Clear();
     }
     // What the animation sends: each frame once (the tray tells the shell only of a change), each
@@ -545,7 +545,8 @@ TEST_F(MainTest, TheTickFollowsTheFolderAndPurgesOnlyWithAlways) {
         for (int i = 0; i < c.shortcuts; ++i) dir.File(std::to_wstring(i) + L".lnk");
         Options(L"ON", L"ON", L"ON", c.always);
         Start();
-        main->Tray().Show(main->Pictures().Frame(5));  // neither state: the tick's icon is a change
+        main->Tray().Show(
+            main->Pictures().Picture(5));  // neither state: the tick's icon is a change
         Clear();
         Tick();
         EXPECT_EQ(log, std::vector<std::string>{c.icon}) << "silent, the change sent once";
