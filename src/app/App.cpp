@@ -74,7 +74,7 @@ bool App::Start() {
 int App::Run() {
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (ui::DialogWindow::TranslateKey(msg)) continue;
+        if (windows_.TranslateKey(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

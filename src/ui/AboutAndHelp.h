@@ -24,6 +24,9 @@ class AboutAndHelp {
     // Modal from the menu; modeless on a first start, beside the icon.
     void ShowHelp(bool modal);
 
+    // The keys of whichever of the two msg is for: the main loop serves them through here.
+    bool TranslateKey(MSG& msg) { return about_.TranslateKey(msg) || help_.TranslateKey(msg); }
+
     AboutWindow& About() { return about_; }
     HelpWindow& Help() { return help_; }
 

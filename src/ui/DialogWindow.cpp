@@ -196,13 +196,8 @@ HWND DialogWindow::NextStop(HWND from, bool back) const {
 }
 
 bool DialogWindow::TranslateKey(MSG& msg) {
-    HWND top = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    wchar_t cls[32] = {};
-    if (!top || !GetClassNameW(top, cls, 32) || lstrcmpW(cls, kClassName) != 0) return false;
-    // Only these windows are of this class.
-    auto* self = static_cast<DialogWindow*>(
-        reinterpret_cast<Window*>(GetWindowLongPtrW(top, GWLP_USERDATA)));
-    return self && self->OnKey(msg);
+    if (!hwnd() || !msg.hwnd || GetAncestor(msg.hwnd, GA_ROOT) != hwnd()) return false;
+    return OnKey(msg);
 }
 
 // The dialog manager's own tab walk cannot give the designed order: it never stops on a holder

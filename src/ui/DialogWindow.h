@@ -44,11 +44,12 @@ class DialogWindow : public Window {
     // The closing zoom, then the window goes; never refused.
     void Close();
 
-    // The keys of whichever of these windows msg is for, as designed: Tab and Shift+Tab in the
-    // window's tab order, holders included; Enter presses the focused button or else the default
-    // one; Esc the cancel button, or nothing. Other keys go through the dialog manager. True when
-    // msg was taken: every message loop of the thread calls this before dispatching.
-    static bool TranslateKey(MSG& msg);
+    // The window's keys when msg is for it or one of its controls, as designed: Tab and Shift+Tab
+    // in the window's tab order, holders included; Enter presses the focused button or else the
+    // default one; Esc the cancel button, or nothing. Other keys go through the dialog manager.
+    // True when msg was taken: a message loop that serves the window calls this before
+    // dispatching (its own modal loop, and the main loop through the windows' owner).
+    bool TranslateKey(MSG& msg);
 
   protected:
     explicit DialogWindow(const Design& design)
