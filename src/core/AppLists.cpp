@@ -269,14 +269,14 @@ void EachListOf(HKEY owner, const std::wstring& ownerPath, REGSAM access,
 
 }  // namespace
 
-AppLists::AppLists(HKEY root) : lists_(root, L"Software\\Microsoft") {}
+AppLists::AppLists(HKEY root) : RegistryListUnit(root, L"Software\\Microsoft", kApplets) {}
 
 // Every version key, every program key under it, and every identity under a program's User MRU.
 void AppLists::ForEachOfficeList(REGSAM access, const RegistryLists::Each& each,
                                  std::vector<std::wstring>& refused) const {
     REGSAM const browse = KEY_ENUMERATE_SUB_KEYS;
     win32::ScopedRegKey office;
-    if (lists_.Open(kOffice, browse, office, refused) != Opened::Yes) return;
+    if (Lists().Open(kOffice, browse, office, refused) != Opened::Yes) return;
     for (const std::wstring& version : win32::nt::SubkeyNames(office.get())) {
         win32::ScopedRegKey versionKey;
         std::wstring versionPath;
@@ -305,7 +305,7 @@ void AppLists::ForEachOfficeList(REGSAM access, const RegistryLists::Each& each,
 }
 
 std::vector<std::wstring> AppLists::Pending() {
-    std::vector<std::wstring> pending = lists_.Pending(kApplets);
+    std::vector<std::wstring> pending = RegistryListUnit::Pending();
     ForEachOfficeList(
         0,
         [&](const ListKey& list, HKEY key) {
@@ -317,7 +317,7 @@ std::vector<std::wstring> AppLists::Pending() {
 }
 
 CleanOutcome AppLists::EmptyLists() {
-    CleanOutcome outcome = lists_.Empty(kApplets);
+    CleanOutcome outcome = RegistryListUnit::EmptyLists();
     ForEachOfficeList(
         KEY_SET_VALUE, [&](const ListKey& list, HKEY key) { Pruning(key, list, outcome).Run(); },
         outcome.refused);
@@ -325,7 +325,7 @@ CleanOutcome AppLists::EmptyLists() {
 }
 
 std::vector<KeyStamp> AppLists::Stamps() const {
-    std::vector<KeyStamp> stamps = lists_.Stamps(kApplets);
+    std::vector<KeyStamp> stamps = RegistryListUnit::Stamps();
     std::vector<std::wstring> refused;
     ForEachOfficeList(
         0,

@@ -29,8 +29,6 @@ class AppLists : public RegistryListUnit {
     // that does not open (a link, a refusal) is named in `refused`.
     void ForEachOfficeList(REGSAM access, const RegistryLists::Each& each,
                            std::vector<std::wstring>& refused) const;
-
-    RegistryLists lists_;
 };
 
 }  // namespace core

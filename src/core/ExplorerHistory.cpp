@@ -20,12 +20,6 @@ ListKey const kLists[] = {
 }  // namespace
 
 ExplorerHistory::ExplorerHistory(HKEY root)
-    : lists_(root, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer") {}
-
-std::vector<std::wstring> ExplorerHistory::Pending() { return lists_.Pending(kLists); }
-
-CleanOutcome ExplorerHistory::EmptyLists() { return lists_.Empty(kLists); }
-
-std::vector<KeyStamp> ExplorerHistory::Stamps() const { return lists_.Stamps(kLists); }
+    : RegistryListUnit(root, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer", kLists) {}
 
 }  // namespace core

@@ -14,19 +14,10 @@ namespace core {
 
 class ExplorerHistory : public RegistryListUnit {
   public:
-    // The lists are looked for under `root`\Software\Microsoft\Windows\CurrentVersion\Explorer.
-    // The handle stays the caller's and must outlive this object.
+    // The lists are looked for under `root`\Software\Microsoft\Windows\CurrentVersion\Explorer,
+    // and named relative to it: "RecentDocs\MRUListEx" for a value, "RecentDocs\.txt\" (a
+    // trailing backslash) for a subkey. The handle stays the caller's and must outlive this object.
     explicit ExplorerHistory(HKEY root = HKEY_CURRENT_USER);
-
-    // Names relative to the Explorer key: "RecentDocs\MRUListEx" for a value, "RecentDocs\.txt\"
-    // (a trailing backslash) for a subkey; a list that refused to be opened as itself.
-    std::vector<std::wstring> Pending() override;
-
-  private:
-    CleanOutcome EmptyLists() override;
-    std::vector<KeyStamp> Stamps() const override;
-
-    RegistryLists lists_;
 };
 
 }  // namespace core

@@ -73,18 +73,28 @@ class RegistryLists {
     std::wstring base_;
 };
 
-// A list unit over registry keys: a pass is the new reference for whether they changed, compared
-// by their stamps.
+// A list unit over registry keys below one base: the fixed lists it is given, and whatever more a
+// unit finds there itself. A pass is the new reference for whether they changed, compared by their
+// stamps.
 class RegistryListUnit : public ListUnit {
   public:
+    std::vector<std::wstring> Pending() override { return lists_.Pending(fixed_); }
     CleanOutcome Clean() final;
     bool ChangedSinceLastPass() final;
 
   protected:
-    virtual CleanOutcome EmptyLists() = 0;
-    virtual std::vector<KeyStamp> Stamps() const = 0;
+    // The root handle stays the caller's and must outlive this object; `fixed` is a table of the
+    // unit's own.
+    RegistryListUnit(HKEY root, std::wstring base, std::span<const ListKey> fixed)
+        : lists_(root, std::move(base)), fixed_(fixed) {}
+
+    virtual CleanOutcome EmptyLists() { return lists_.Empty(fixed_); }
+    virtual std::vector<KeyStamp> Stamps() const { return lists_.Stamps(fixed_); }
+    const RegistryLists& Lists() const { return lists_; }
 
   private:
+    RegistryLists lists_;
+    std::span<const ListKey> fixed_;
     LastPass<KeyStamp> last_;
 };
 
