@@ -7,7 +7,6 @@
 #include "core/ExplorerHistory.h"
 #include "core/JumpLists.h"
 #include "ui/Boxes.h"
-#include "ui/DialogWindow.h"
 #include "ui/Guard.h"
 #include "win32/Paths.h"
 #include "win32/Platform.h"
