@@ -21,6 +21,8 @@
 #include "core/RecentFolder.h"
 #include "win32/Paths.h"
 
+using namespace core;
+
 namespace {
 
 double Now() {

@@ -7,10 +7,11 @@
 #include "core/ExplorerHistory.h"
 #include "core/JumpLists.h"
 #include "ui/Boxes.h"
-#include "ui/DialogWindow.h"
 #include "ui/Guard.h"
 #include "win32/Paths.h"
 #include "win32/Platform.h"
+
+namespace app {
 
 App::App()
     : windowsDir_(win32::WithTrailingBackslash(win32::WindowsDirectory())),
@@ -33,30 +34,32 @@ bool SingleInstance::AnotherCopyRuns() {
 
 bool App::Start() {
     if (instance_.AnotherCopyRuns()) {
-        ShowBox(kAlreadyRunningText, kBoxCritical, kAlreadyRunningTitle);
+        ui::ShowBox(kAlreadyRunningText, ui::kBoxCritical, kAlreadyRunningTitle);
         return false;
     }
     // An exception at the start ends the program, but never with its icon left behind.
-    GuardedStart(
+    ui::GuardedStart(
         [this] {
             // Whatever the options: a jump list whose replacement was cut short is made whole
             // before anything else reads it.
-            auto jumpLists = std::make_unique<JumpLists>(ShellRecentFolder());
+            auto jumpLists = std::make_unique<core::JumpLists>(core::ShellRecentFolder());
             jumpLists->Recover();
             std::wstring const windowsDir = windowsDir_;
             // The shortcuts' folder by its rule, looked up again whenever it may have changed.
-            folder_ = std::make_unique<RecentFolder>(
-                LegacyFirstRecentFolder(windowsDir),
-                [windowsDir] { return LegacyFirstRecentFolder(windowsDir); },
+            folder_ = std::make_unique<core::RecentFolder>(
+                core::LegacyFirstRecentFolder(windowsDir),
+                [windowsDir] { return core::LegacyFirstRecentFolder(windowsDir); },
                 windowsDir + L"recent");
-            std::vector<std::unique_ptr<ListCleaner>> lists;
-            lists.push_back(std::move(jumpLists));
-            lists.push_back(std::make_unique<ExplorerHistory>());
-            lists.push_back(std::make_unique<AppLists>());
-            cleaner_ = std::make_unique<Cleaner>(settings_, *folder_, std::move(lists));
-            AuxiliaryWindows windows{[this] { windows_.ShowAbout(); },
-                                     [this] { windows_.ShowHelp(true); }};
-            main_ = std::make_unique<MainWindow>(settings_, *cleaner_, std::move(windows), appDir_);
+            // Each list with the option that switches it on, in the order they are cleared.
+            std::vector<core::SwitchedList> lists;
+            lists.push_back({core::kValueJumpList, std::move(jumpLists)});
+            lists.push_back({core::kValueHistory, std::make_unique<core::ExplorerHistory>()});
+            lists.push_back({core::kValueApps, std::make_unique<core::AppLists>()});
+            cleaner_ = std::make_unique<core::Cleaner>(settings_, *folder_, std::move(lists));
+            ui::AuxiliaryWindows windows{[this] { windows_.ShowAbout(); },
+                                         [this] { windows_.ShowHelp(true); }};
+            main_ =
+                std::make_unique<ui::MainWindow>(settings_, *cleaner_, std::move(windows), appDir_);
             if (!main_->Create()) throw std::runtime_error("the main window could not be made");
             // After the load, so the icon is already in place when the Help window appears.
             if (settings_.ClaimFirstStart()) windows_.ShowHelp(false);
@@ -70,9 +73,11 @@ bool App::Start() {
 int App::Run() {
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (DialogWindow::TranslateKey(msg)) continue;
+        if (windows_.TranslateKey(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
     return static_cast<int>(msg.wParam);
 }
+
+}  // namespace app

@@ -13,6 +13,8 @@
 #include "ui/PostedMessages.h"
 #include "win32/Handles.h"
 
+namespace app {
+
 // The one copy of the program per session: the first to ask holds the instance mutex for its life.
 class SingleInstance {
   public:
@@ -38,18 +40,18 @@ class App {
     // The message loop, until the program ends; its exit code.
     int Run();
 
-    MainWindow* Main() { return main_.get(); }
+    ui::MainWindow* Main() { return main_.get(); }
 
   private:
     SingleInstance instance_;
-    std::wstring windowsDir_;  // with a trailing backslash
-    std::wstring appDir_;      // with a trailing backslash
-    AboutAndHelp windows_;     // outlives the main window, which opens them
-    Settings settings_;
-    std::unique_ptr<RecentFolder> folder_;
-    std::unique_ptr<Cleaner> cleaner_;
-    std::unique_ptr<MainWindow> main_;
-    PostedMessageFilter filter_;
+    std::wstring windowsDir_;   // with a trailing backslash
+    std::wstring appDir_;       // with a trailing backslash
+    ui::AboutAndHelp windows_;  // outlives the main window, which opens them
+    core::Settings settings_;
+    std::unique_ptr<core::RecentFolder> folder_;
+    std::unique_ptr<core::Cleaner> cleaner_;
+    std::unique_ptr<ui::MainWindow> main_;
+    ui::PostedMessageFilter filter_;
 };
 
 inline constexpr wchar_t kAlreadyRunningText[] =
@@ -57,3 +59,5 @@ inline constexpr wchar_t kAlreadyRunningText[] =
 inline constexpr wchar_t kAlreadyRunningTitle[] = L"警告";
 // Per session: each logged-on user has a copy of their own.
 inline constexpr wchar_t kInstanceMutexName[] = L"Local\\Zorvane.Instance";
+
+}  // namespace app

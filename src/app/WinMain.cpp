@@ -5,7 +5,7 @@
 #include "app/App.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    App app;
+    app::App app;
     if (!app.Start()) return 0;
     return app.Run();
 }

@@ -7,9 +7,10 @@
 #include <set>
 #include <string_view>
 
-using registry::ListKey;
-using registry::Opened;
-using registry::Removal;
+namespace core {
+
+using win32::nt::Opened;
+using win32::nt::Removal;
 
 namespace {
 
@@ -85,7 +86,7 @@ bool Group(std::wstring_view text, size_t& at, wchar_t letter, size_t digits,
 
 // An Office item, "[F00000001][T01D9A0B1C2D3E4F5][O00000000]*C:\path", as text: whether it is
 // pinned (bit 0 of the F number); nothing when it is not of this form.
-std::optional<bool> PinnedItem(const registry::Value& value) {
+std::optional<bool> PinnedItem(const win32::nt::Value& value) {
     if (value.type != REG_SZ || value.data.size() % sizeof(wchar_t)) return std::nullopt;
     std::wstring text(value.data.size() / sizeof(wchar_t), L'\0');
     std::memcpy(text.data(), value.data.data(), value.data.size());
@@ -101,7 +102,7 @@ std::optional<bool> PinnedItem(const registry::Value& value) {
 }
 
 struct Item {
-    registry::Value value;
+    win32::nt::Value value;
     bool pinned;
 };
 
@@ -110,14 +111,14 @@ struct Item {
 struct OfficeList {
     bool known = false;
     std::map<unsigned, Item> items;
-    std::map<unsigned, registry::Value> metadata;
+    std::map<unsigned, win32::nt::Value> metadata;
 };
 
 OfficeList Read(HKEY key) {
     OfficeList list;
-    std::optional<std::vector<registry::Value>> values = registry::Values(key);
+    std::optional<std::vector<win32::nt::Value>> values = win32::nt::Values(key);
     if (!values) return list;
-    for (registry::Value& value : *values) {
+    for (win32::nt::Value& value : *values) {
         unsigned number = 0;
         switch (Classify(value.name, number)) {
             case Named::Other:
@@ -179,7 +180,7 @@ class Pruning {
             ++target;
             if (number == target || Move(number, target)) continue;
             // The pins above stay where they are: a later move could overwrite this one.
-            outcome_.refused.push_back(registry::Shown(list_.path, item.value.name));
+            outcome_.refused.push_back(ShownName(list_.path, item.value.name));
             break;
         }
         for (unsigned number : std::set<unsigned>(metadata_))
@@ -188,7 +189,7 @@ class Pruning {
             if (!pinned) Remove(ItemName(number));
         // Listed again: no item that is not pinned may be left unnamed.
         for (const std::wstring& name : HistoryIn(Read(key_))) {
-            std::wstring shown = registry::Shown(list_.path, name);
+            std::wstring shown = ShownName(list_.path, name);
             auto named = outcome_.refused.begin() + static_cast<std::ptrdiff_t>(from);
             if (std::find(named, outcome_.refused.end(), shown) == outcome_.refused.end())
                 outcome_.refused.push_back(std::move(shown));
@@ -202,35 +203,35 @@ class Pruning {
     bool Move(unsigned from, unsigned to) {
         auto metadata = read_.metadata.find(from);
         if (metadata != read_.metadata.end()) {
-            if (!registry::SetValue(key_, MetadataName(to), metadata->second.type,
-                                    metadata->second.data))
+            if (!win32::nt::SetValue(key_, MetadataName(to), metadata->second.type,
+                                     metadata->second.data))
                 return false;
             if (!metadata_.insert(to).second) ++outcome_.removed;  // another item's, overwritten
         } else if (metadata_.count(to)) {
-            if (registry::DeleteValue(key_, MetadataName(to)) == Removal::Refused) return false;
+            if (win32::nt::DeleteValue(key_, MetadataName(to)) == Removal::Refused) return false;
             metadata_.erase(to);
             ++outcome_.removed;
         }
-        const registry::Value& pin = read_.items.at(from).value;
-        if (!registry::SetValue(key_, ItemName(to), pin.type, pin.data)) return false;
+        const win32::nt::Value& pin = read_.items.at(from).value;
+        if (!win32::nt::SetValue(key_, ItemName(to), pin.type, pin.data)) return false;
         if (items_.count(to)) ++outcome_.removed;  // an item not pinned, overwritten
         items_[to] = true;
         if (metadata_.count(from)) {
-            if (registry::DeleteValue(key_, MetadataName(from)) == Removal::Refused) return false;
+            if (win32::nt::DeleteValue(key_, MetadataName(from)) == Removal::Refused) return false;
             metadata_.erase(from);
         }
-        if (registry::DeleteValue(key_, ItemName(from)) == Removal::Refused) return false;
+        if (win32::nt::DeleteValue(key_, ItemName(from)) == Removal::Refused) return false;
         items_.erase(from);
         return true;
     }
 
     void Remove(const std::wstring& name) {
-        switch (registry::DeleteValue(key_, name)) {
+        switch (win32::nt::DeleteValue(key_, name)) {
             case Removal::Removed:
                 ++outcome_.removed;
                 break;
             case Removal::Refused:
-                outcome_.refused.push_back(registry::Shown(list_.path, name));
+                outcome_.refused.push_back(ShownName(list_.path, name));
                 break;
             case Removal::Absent:
                 break;
@@ -250,14 +251,14 @@ class Pruning {
 bool Enter(HKEY parent, std::wstring_view parentPath, std::wstring_view name, REGSAM access,
            win32::ScopedRegKey& key, std::wstring& path, std::vector<std::wstring>& refused) {
     path = std::wstring(parentPath) + L"\\" + std::wstring(name);
-    Opened opened = registry::OpenOwnKey(parent, name, access, key);
-    if (opened == Opened::Refused) refused.push_back(registry::Shown(path));
+    Opened opened = win32::nt::OpenOwnKey(parent, name, access, key);
+    if (opened == Opened::Refused) refused.push_back(ShownName(path));
     return opened == Opened::Yes;
 }
 
 // The File MRU and Place MRU of a program or of an identity.
 void EachListOf(HKEY owner, const std::wstring& ownerPath, REGSAM access,
-                const registry::Lists::Each& each, std::vector<std::wstring>& refused) {
+                const RegistryLists::Each& each, std::vector<std::wstring>& refused) {
     for (const wchar_t* name : kOfficeLists) {
         win32::ScopedRegKey key;
         std::wstring path;
@@ -268,21 +269,21 @@ void EachListOf(HKEY owner, const std::wstring& ownerPath, REGSAM access,
 
 }  // namespace
 
-AppLists::AppLists(HKEY root) : lists_(root, L"Software\\Microsoft") {}
+AppLists::AppLists(HKEY root) : RegistryListUnit(root, L"Software\\Microsoft", kApplets) {}
 
 // Every version key, every program key under it, and every identity under a program's User MRU.
-void AppLists::ForEachOfficeList(REGSAM access, const registry::Lists::Each& each,
+void AppLists::ForEachOfficeList(REGSAM access, const RegistryLists::Each& each,
                                  std::vector<std::wstring>& refused) const {
     REGSAM const browse = KEY_ENUMERATE_SUB_KEYS;
     win32::ScopedRegKey office;
-    if (lists_.Open(kOffice, browse, office, refused) != Opened::Yes) return;
-    for (const std::wstring& version : registry::SubkeyNames(office.get())) {
+    if (Lists().Open(kOffice, browse, office, refused) != Opened::Yes) return;
+    for (const std::wstring& version : win32::nt::SubkeyNames(office.get())) {
         win32::ScopedRegKey versionKey;
         std::wstring versionPath;
         if (!IsVersion(version) ||
             !Enter(office.get(), kOffice, version, browse, versionKey, versionPath, refused))
             continue;
-        for (const std::wstring& program : registry::SubkeyNames(versionKey.get())) {
+        for (const std::wstring& program : win32::nt::SubkeyNames(versionKey.get())) {
             win32::ScopedRegKey programKey, users;
             std::wstring programPath, usersPath;
             if (!Enter(versionKey.get(), versionPath, program, browse, programKey, programPath,
@@ -292,7 +293,7 @@ void AppLists::ForEachOfficeList(REGSAM access, const registry::Lists::Each& eac
             if (!Enter(programKey.get(), programPath, L"User MRU", browse, users, usersPath,
                        refused))
                 continue;
-            for (const std::wstring& identity : registry::SubkeyNames(users.get())) {
+            for (const std::wstring& identity : win32::nt::SubkeyNames(users.get())) {
                 win32::ScopedRegKey identityKey;
                 std::wstring identityPath;
                 if (Enter(users.get(), usersPath, identity, browse, identityKey, identityPath,
@@ -304,35 +305,36 @@ void AppLists::ForEachOfficeList(REGSAM access, const registry::Lists::Each& eac
 }
 
 std::vector<std::wstring> AppLists::Pending() {
-    std::vector<std::wstring> pending = lists_.Pending(kApplets);
+    std::vector<std::wstring> pending = RegistryListUnit::Pending();
     ForEachOfficeList(
         0,
         [&](const ListKey& list, HKEY key) {
             for (const std::wstring& name : HistoryIn(Read(key)))
-                pending.push_back(registry::Shown(list.path, name));
+                pending.push_back(ShownName(list.path, name));
         },
         pending);
     return pending;
 }
 
-CleanOutcome AppLists::Pass() {
-    CleanOutcome outcome = lists_.Empty(kApplets);
+CleanOutcome AppLists::EmptyLists() {
+    CleanOutcome outcome = RegistryListUnit::EmptyLists();
     ForEachOfficeList(
         KEY_SET_VALUE, [&](const ListKey& list, HKEY key) { Pruning(key, list, outcome).Run(); },
         outcome.refused);
     return outcome;
 }
 
-std::vector<registry::Stamp> AppLists::Stamps() const {
-    std::vector<registry::Stamp> stamps = lists_.Stamps(kApplets);
+std::vector<KeyStamp> AppLists::Stamps() const {
+    std::vector<KeyStamp> stamps = RegistryListUnit::Stamps();
     std::vector<std::wstring> refused;
     ForEachOfficeList(
         0,
         [&](const ListKey& list, HKEY key) {
-            stamps.push_back(registry::StampOf(registry::Shown(list.path), key));
+            stamps.push_back(KeyStampOf(ShownName(list.path), key));
         },
         refused);
-    for (std::wstring& name : refused)
-        stamps.push_back(registry::StampOf(std::move(name), nullptr));
+    for (std::wstring& name : refused) stamps.push_back(KeyStampOf(std::move(name), nullptr));
     return stamps;
 }
+
+}  // namespace core

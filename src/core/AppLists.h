@@ -9,26 +9,26 @@
 #include <vector>
 
 #include "core/RegistryList.h"
-#include "core/Settings.h"
 
-class AppLists : public registry::Cleaner {
+namespace core {
+
+class AppLists : public RegistryListUnit {
   public:
     // The lists are looked for under `root`\Software\Microsoft. The handle stays the caller's and
     // must outlive this object.
     explicit AppLists(HKEY root = HKEY_CURRENT_USER);
 
-    const wchar_t* ValueName() const override { return kValueApps; }
     // Names relative to Software\Microsoft: "Office\16.0\Word\File MRU\Item 3",
     // "MediaPlayer\Player\RecentFileList\File0"; a key that refused to be opened as itself.
     std::vector<std::wstring> Pending() override;
 
   private:
-    CleanOutcome Pass() override;
-    std::vector<registry::Stamp> Stamps() const override;
+    CleanOutcome EmptyLists() override;
+    std::vector<KeyStamp> Stamps() const override;
     // Hands every Office list's key, opened as itself with `access`, to `each`; a key on the way
     // that does not open (a link, a refusal) is named in `refused`.
-    void ForEachOfficeList(REGSAM access, const registry::Lists::Each& each,
+    void ForEachOfficeList(REGSAM access, const RegistryLists::Each& each,
                            std::vector<std::wstring>& refused) const;
-
-    registry::Lists lists_;
 };
+
+}  // namespace core

@@ -4,10 +4,12 @@
 
 #include <vector>
 
-#include "win32/Exports.h"
 #include "win32/Handles.h"
+#include "win32/Native.h"
 #include "win32/Paths.h"
 #include "win32/Text.h"
+
+namespace core {
 
 namespace {
 
@@ -23,31 +25,6 @@ std::wstring FinalPath(HANDLE h) {
         if (n > 32768) return {};
         buffer.resize(n + 1);
     }
-}
-
-// The same place in the kernel's own form. Wine answers GetFinalPathNameByHandleW only up to
-// 260 characters; past that, folder and entry are both compared in this form instead.
-std::wstring KernelPath(HANDLE h) {
-    struct Name {
-        USHORT length, maximum;
-        wchar_t* buffer;
-    };
-    using Query = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
-    static auto const query =
-        win32::ExportOf<Query>(GetModuleHandleW(L"ntdll.dll"), "NtQueryObject");
-    if (!query) return {};
-    std::vector<wchar_t> buffer(4 * 1024 + 16);
-    ULONG needed = 0;
-    ULONG bytes = static_cast<ULONG>(buffer.size() * sizeof(wchar_t));
-    if (query(h, 1 /* ObjectNameInformation */, buffer.data(), bytes, &needed) < 0 &&
-        (needed <= bytes || needed > 65536 + sizeof(Name) ||
-         (buffer.resize(needed / sizeof(wchar_t) + 1),
-          query(h, 1, buffer.data(), static_cast<ULONG>(buffer.size() * sizeof(wchar_t)), &needed) <
-              0)))
-        return {};
-    auto* name = reinterpret_cast<Name*>(buffer.data());
-    if (!name->buffer) return {};
-    return std::wstring(name->buffer, name->length / sizeof(wchar_t));
 }
 
 }  // namespace
@@ -80,7 +57,9 @@ CheckedFolder::CheckedFolder(const std::wstring& folder)
         !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return;
     final_ = FinalPath(dir.get());
-    kernel_ = KernelPath(dir.get());
+    // Wine answers GetFinalPathNameByHandleW only up to 260 characters; past that, folder and
+    // entry are both compared in the kernel's form instead.
+    kernel_ = win32::nt::KernelPath(dir.get());
     for (std::wstring* path : {&final_, &kernel_})
         while (!path->empty() && path->back() == L'\\') path->pop_back();
 }
@@ -111,7 +90,7 @@ bool CheckedFolder::Holds(HANDLE file, const std::wstring& name) const {
     std::wstring final = final_.empty() ? std::wstring() : FinalPath(file);
     const std::wstring* folder = &final_;
     if (final.empty()) {
-        final = KernelPath(file);
+        final = win32::nt::KernelPath(file);
         folder = &kernel_;
     }
     size_t slash = final.find_last_of(L'\\');
@@ -159,3 +138,5 @@ DeleteOutcome CheckedFolder::Delete(CheckedEntry& entry) {
     entry.outcome = deleted ? DeleteOutcome::Deleted : DeleteOutcome::Failed;
     return entry.outcome;
 }
+
+}  // namespace core

@@ -7,6 +7,8 @@
 
 #include "win32/Handles.h"
 
+namespace core {
+
 // What became of one name.
 enum class DeleteOutcome {
     Deleted,  // the entry is gone
@@ -69,3 +71,5 @@ class CheckedFolder {
 
 // True for names that a Windows folder cannot hold: they are refused before anything is opened.
 bool IsForeignName(const std::wstring& name);
+
+}  // namespace core

@@ -4,8 +4,9 @@
 
 #include "core/JumpLists.h"
 
-Cleaner::Cleaner(Settings& settings, RecentFolder& folder,
-                 std::vector<std::unique_ptr<ListCleaner>> lists)
+namespace core {
+
+Cleaner::Cleaner(Settings& settings, RecentFolder& folder, std::vector<SwitchedList> lists)
     : settings_(settings), folder_(folder), lists_(std::move(lists)) {}
 
 int Cleaner::Rescan() {
@@ -14,18 +15,18 @@ int Cleaner::Rescan() {
 }
 
 bool Cleaner::AnyListOn() {
-    for (const auto& list : lists_)
-        if (settings_.On(list->ValueName())) return true;
+    for (const SwitchedList& list : lists_)
+        if (settings_.On(list.valueName)) return true;
     return false;
 }
 
 // The options are read afresh, list by list.
 CleanOutcome Cleaner::ClearLists(bool onlyChanged) {
     CleanOutcome all;
-    for (auto& list : lists_) {
-        if (!settings_.On(list->ValueName())) continue;
-        if (onlyChanged && !list->ChangedSinceLastPass()) continue;
-        CleanOutcome one = list->Clean();
+    for (SwitchedList& list : lists_) {
+        if (!settings_.On(list.valueName)) continue;
+        if (onlyChanged && !list.unit->ChangedSinceLastPass()) continue;
+        CleanOutcome one = list.unit->Clean();
         all.removed += one.removed;
         all.jumpListsChanged = all.jumpListsChanged || one.jumpListsChanged;
         all.refused.insert(all.refused.end(), one.refused.begin(), one.refused.end());
@@ -54,7 +55,7 @@ CleanResult Cleaner::CleanAll() {
 
 // With always-delete on, the lists beside the folder that are on go silently too, but only when
 // they changed: a quiet tick rewrites nothing.
-int Cleaner::Pass(bool mayHaveChanged) {
+int Cleaner::SilentPass(bool mayHaveChanged) {
     bool const known = lastCount_ >= 0 && !folder_.MayHaveMoved();
     // Nothing to learn from a listing: the folder was empty and nothing came, or shortcuts wait
     // and stay (the full icon) while always-delete is off.
@@ -71,3 +72,5 @@ int Cleaner::Pass(bool mayHaveChanged) {
     ClearLists(true);
     return remaining;
 }
+
+}  // namespace core

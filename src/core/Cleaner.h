@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/ListCleaner.h"
+#include "core/ListUnit.h"
 #include "core/RecentFolder.h"
 #include "core/Settings.h"
+
+namespace core {
 
 // What a click's or a sign-out's pass did.
 struct CleanResult {
@@ -19,11 +21,16 @@ struct CleanResult {
     std::vector<std::wstring> left;
 };
 
+// A list unit and the settings value that switches it on ("ON") or off: the start pairs them.
+struct SwitchedList {
+    const wchar_t* valueName;
+    std::unique_ptr<ListUnit> unit;
+};
+
 class Cleaner {
   public:
     // The settings and the folder stay the caller's and must outlive the cleaner.
-    Cleaner(Settings& settings, RecentFolder& folder,
-            std::vector<std::unique_ptr<ListCleaner>> lists);
+    Cleaner(Settings& settings, RecentFolder& folder, std::vector<SwitchedList> lists);
 
     // The load's look at the folder: its count, nothing deleted.
     int Survey() { return Rescan(); }
@@ -37,7 +44,7 @@ class Cleaner {
     // With always-delete on, shortcuts are deleted and the lists that are on and changed since
     // their last pass are cleared, silently. `mayHaveChanged` false (the watch stands and told of
     // nothing) spares the listing when the last count still holds: the folder rule is still asked.
-    int Pass(bool mayHaveChanged = true);
+    int SilentPass(bool mayHaveChanged = true);
 
     RecentFolder& Folder() { return folder_; }
 
@@ -48,6 +55,8 @@ class Cleaner {
 
     Settings& settings_;
     RecentFolder& folder_;
-    std::vector<std::unique_ptr<ListCleaner>> lists_;
+    std::vector<SwitchedList> lists_;
     int lastCount_ = -1;  // the last listing's count; -1 before the first
 };
+
+}  // namespace core

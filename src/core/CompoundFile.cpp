@@ -8,6 +8,8 @@
 
 #include "core/LittleEndian.h"
 
+namespace core {
+
 namespace {
 
 // Every number below is from [MS-CFB], the public description of the format: the special sector
@@ -455,3 +457,5 @@ std::vector<unsigned char> WriteCompoundFile(const CompoundFile& file) {
     }
     return out;
 }
+
+}  // namespace core

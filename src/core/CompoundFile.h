@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace core {
+
 struct CompoundStream {
     std::wstring name;
     std::vector<unsigned char> bytes;
@@ -41,3 +43,5 @@ std::optional<CompoundFile> ReadCompoundFile(const std::vector<unsigned char>& f
 // belongs to none of them zero, save the markers the format asks for in its tables; empty when
 // the streams cannot be written (a name too long or twice, an unknown version, too large).
 std::vector<unsigned char> WriteCompoundFile(const CompoundFile& file);
+
+}  // namespace core

@@ -1,10 +1,12 @@
 #include "core/ExplorerHistory.h"
 
+namespace core {
+
 namespace {
 
 // The typed paths, the searches and the Run box keep only values; a subkey there is not ours to
 // remove.
-registry::ListKey const kLists[] = {
+ListKey const kLists[] = {
     {L"RecentDocs", true},
     {L"ComDlg32\\OpenSavePidlMRU", true},
     {L"ComDlg32\\LastVisitedPidlMRU", true},
@@ -18,10 +20,6 @@ registry::ListKey const kLists[] = {
 }  // namespace
 
 ExplorerHistory::ExplorerHistory(HKEY root)
-    : lists_(root, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer") {}
+    : RegistryListUnit(root, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer", kLists) {}
 
-std::vector<std::wstring> ExplorerHistory::Pending() { return lists_.Pending(kLists); }
-
-CleanOutcome ExplorerHistory::Pass() { return lists_.Empty(kLists); }
-
-std::vector<registry::Stamp> ExplorerHistory::Stamps() const { return lists_.Stamps(kLists); }
+}  // namespace core

@@ -9,22 +9,15 @@
 #include <vector>
 
 #include "core/RegistryList.h"
-#include "core/Settings.h"
 
-class ExplorerHistory : public registry::Cleaner {
+namespace core {
+
+class ExplorerHistory : public RegistryListUnit {
   public:
-    // The lists are looked for under `root`\Software\Microsoft\Windows\CurrentVersion\Explorer.
-    // The handle stays the caller's and must outlive this object.
+    // The lists are looked for under `root`\Software\Microsoft\Windows\CurrentVersion\Explorer,
+    // and named relative to it: "RecentDocs\MRUListEx" for a value, "RecentDocs\.txt\" (a
+    // trailing backslash) for a subkey. The handle stays the caller's and must outlive this object.
     explicit ExplorerHistory(HKEY root = HKEY_CURRENT_USER);
-
-    const wchar_t* ValueName() const override { return kValueHistory; }
-    // Names relative to the Explorer key: "RecentDocs\MRUListEx" for a value, "RecentDocs\.txt\"
-    // (a trailing backslash) for a subkey; a list that refused to be opened as itself.
-    std::vector<std::wstring> Pending() override;
-
-  private:
-    CleanOutcome Pass() override;
-    std::vector<registry::Stamp> Stamps() const override;
-
-    registry::Lists lists_;
 };
+
+}  // namespace core

@@ -4,6 +4,8 @@
 
 #include "win32/Paths.h"
 
+namespace core {
+
 namespace {
 
 // The folder that holds `folder`, or empty for a root.
@@ -119,3 +121,5 @@ void FolderWatch::Tell() {
     // News that did not reach the owner is not pending: the next change tries again.
     if (!tell_ || !tell_()) pending_.store(false);
 }
+
+}  // namespace core

@@ -12,6 +12,8 @@
 
 #include "win32/Handles.h"
 
+namespace core {
+
 class FolderWatch {
   public:
     // Changes are announced by calling `tell` on the watch's thread; it answers whether the news
@@ -65,3 +67,5 @@ class FolderWatch {
     std::atomic<bool> alive_{false};
     std::atomic<bool> pending_{false};
 };
+
+}  // namespace core

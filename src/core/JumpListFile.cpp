@@ -7,6 +7,8 @@
 
 #include "core/LittleEndian.h"
 
+namespace core {
+
 namespace {
 
 // The DestList stream, as the public descriptions of the format give it: Joachim Metz's "Jump
@@ -207,3 +209,5 @@ bool JumpListFile::PinsKeptIn(const JumpListFile& other) const {
     }
     return true;
 }
+
+}  // namespace core

@@ -11,6 +11,8 @@
 
 #include "core/CompoundFile.h"
 
+namespace core {
+
 // One entry of a list as the decision of what stays sees it.
 struct ListEntry {
     bool pinned;
@@ -61,3 +63,5 @@ class JumpListFile {
     size_t destList_ = 0;  // the DestList's index among the file's streams
     std::vector<Record> records_;
 };
+
+}  // namespace core

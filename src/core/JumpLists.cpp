@@ -18,6 +18,8 @@
 #include "win32/Platform.h"
 #include "win32/Text.h"
 
+namespace core {
+
 namespace {
 
 // What one list file is, as read through the handle held on it.
@@ -603,3 +605,5 @@ void NotifyShellOfJumpLists(const CleanOutcome& outcome) {
     if (outcome.jumpListsChanged)
         win32::platform().SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
 }
+
+}  // namespace core

@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "core/JumpListFile.h"
-#include "core/ListCleaner.h"
-#include "core/Settings.h"
+#include "core/ListUnit.h"
+
+namespace core {
 
 // The steps of replacing a list by its pruned copy, in their order, then those of the recovery
 // putting the original back.
@@ -50,12 +51,11 @@ struct RecoveryOutcome {
     int left = 0;           // the list and the backup both stay as they are
 };
 
-class JumpLists : public ListCleaner {
+class JumpLists : public ListUnit {
   public:
     // `recentFolder` is the per-user Recent folder; the lists are in its AutomaticDestinations.
     explicit JumpLists(const std::wstring& recentFolder);
 
-    const wchar_t* ValueName() const override { return kValueJumpList; }
     // Full paths of the lists a Clean would delete or rewrite. A file held so that it cannot be
     // read is not among them: Clean names it as refused.
     std::vector<std::wstring> Pending() override;
@@ -109,3 +109,5 @@ class JumpLists : public ListCleaner {
 // pass says so, so that it rebuilds the jump-list menus it has open. Never from the tick: with
 // always-delete on, Explorer's own list may be rewritten at every folder the user opens.
 void NotifyShellOfJumpLists(const CleanOutcome& outcome);
+
+}  // namespace core

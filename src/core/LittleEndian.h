@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace core {
+
 inline uint16_t Get16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 inline uint32_t Get32(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
@@ -22,3 +24,5 @@ inline void Put64(unsigned char* p, uint64_t v) {
     Put32(p, static_cast<uint32_t>(v));
     Put32(p + 4, static_cast<uint32_t>(v >> 32));
 }
+
+}  // namespace core

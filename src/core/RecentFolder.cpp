@@ -9,6 +9,8 @@
 #include "win32/Handles.h"
 #include "win32/Paths.h"
 
+namespace core {
+
 namespace {
 
 wchar_t const kPattern[] = L"*.lnk";
@@ -97,3 +99,5 @@ std::wstring ShellRecentFolder() {
         return {};
     return path;
 }
+
+}  // namespace core

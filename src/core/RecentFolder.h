@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace core {
+
 // A snapshot of the shortcut files of one folder. It changes only on Rescan: deleting a file does
 // not take its name out.
 class RecentFolder {
@@ -50,5 +52,4 @@ std::wstring LegacyFirstRecentFolder(const std::wstring& windowsDir);
 // empty when the shell has none.
 std::wstring ShellRecentFolder();
 
-// The icon rule: shortcuts present show the full icon, none the clean icon.
-inline bool ShowsFullIcon(int count) { return count != 0; }
+}  // namespace core

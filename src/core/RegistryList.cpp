@@ -1,152 +1,13 @@
 #include "core/RegistryList.h"
 
-#include <winternl.h>
-
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
-#include "win32/Exports.h"
+#include "win32/Native.h"
 
-namespace registry {
+namespace core {
 
 namespace {
-
-NTSTATUS const kSuccess = 0;
-NTSTATUS const kBufferOverflow = static_cast<NTSTATUS>(0x80000005u);
-NTSTATUS const kNoMoreEntries = static_cast<NTSTATUS>(0x8000001Au);
-NTSTATUS const kBufferTooSmall = static_cast<NTSTATUS>(0xC0000023u);
-NTSTATUS const kNameNotFound = static_cast<NTSTATUS>(0xC0000034u);
-NTSTATUS const kPathNotFound = static_cast<NTSTATUS>(0xC000003Au);
-NTSTATUS const kKeyDeleted = static_cast<NTSTATUS>(0xC000017Cu);
-ULONG const kCaseInsensitive = 0x40;
-ULONG const kOpenLink = 0x100;  // the link key itself, never where it leads
-ULONG const kBasicInformation = 0;
-ULONG const kFullInformation = 1;
-// Past this an entry is not listed: no list holds one so large.
-ULONG const kLargestEntry = 16 * 1024 * 1024;
-size_t const kLongestName = 0x7FFF;  // characters a counted name can hold
-
-// The native registry calls, which take names by their length: the Win32 ones stop at a NUL.
-// Resolved at run time, as ntdll's import library does not declare them all.
-struct Native {
-    using OpenKey = NTSTATUS(WINAPI*)(HANDLE*, ACCESS_MASK, OBJECT_ATTRIBUTES*);
-    using Enumerate = NTSTATUS(WINAPI*)(HANDLE, ULONG, ULONG, void*, ULONG, ULONG*);
-    using DeleteValueKey = NTSTATUS(WINAPI*)(HANDLE, UNICODE_STRING*);
-    using SetValueKey = NTSTATUS(WINAPI*)(HANDLE, UNICODE_STRING*, ULONG, ULONG, const void*,
-                                          ULONG);
-    using DeleteKey = NTSTATUS(WINAPI*)(HANDLE);
-    OpenKey openKey;
-    Enumerate enumerateKey;
-    Enumerate enumerateValueKey;
-    DeleteValueKey deleteValueKey;
-    SetValueKey setValueKey;
-    DeleteKey deleteKey;
-};
-
-const Native& Nt() {
-    static Native const native = [] {
-        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-        return Native{win32::ExportOf<Native::OpenKey>(ntdll, "NtOpenKey"),
-                      win32::ExportOf<Native::Enumerate>(ntdll, "NtEnumerateKey"),
-                      win32::ExportOf<Native::Enumerate>(ntdll, "NtEnumerateValueKey"),
-                      win32::ExportOf<Native::DeleteValueKey>(ntdll, "NtDeleteValueKey"),
-                      win32::ExportOf<Native::SetValueKey>(ntdll, "NtSetValueKey"),
-                      win32::ExportOf<Native::DeleteKey>(ntdll, "NtDeleteKey")};
-    }();
-    return native;
-}
-
-UNICODE_STRING Counted(std::wstring_view name) {
-    USHORT const bytes = static_cast<USHORT>(name.size() * sizeof(wchar_t));
-    return UNICODE_STRING{bytes, bytes, const_cast<wchar_t*>(name.data())};
-}
-
-// Whether an open key is a registry link. Wine 8 answers NtQueryKey's KeyFlagsInformation with
-// STATUS_INVALID_PARAMETER; a link's target value is what both systems show.
-bool IsLink(HKEY key) {
-    DWORD type = REG_NONE;
-    return RegQueryValueExW(key, L"SymbolicLinkValue", nullptr, &type, nullptr, nullptr) ==
-               ERROR_SUCCESS &&
-           type == REG_LINK;
-}
-
-// Hands each entry of an enumeration (index 0, 1, ...) to `take`, the buffer grown as the call
-// asks; true when the end was reached. All entries are listed before any is deleted: deleting
-// while enumerating skips entries.
-template <typename Take>
-bool ForEachEntry(Native::Enumerate enumerate, HKEY key, ULONG type, Take take) {
-    if (!enumerate) return false;
-    std::vector<ULONG> buffer(128);  // ULONG-aligned, as the structures are
-    for (ULONG index = 0;;) {
-        ULONG const bytes = static_cast<ULONG>(buffer.size() * sizeof(ULONG));
-        ULONG returned = 0;
-        NTSTATUS status = enumerate(key, index, type, buffer.data(), bytes, &returned);
-        if (status == kBufferOverflow || status == kBufferTooSmall) {
-            if (returned <= bytes || returned > kLargestEntry) return false;
-            buffer.resize(returned / sizeof(ULONG) + 1);
-            continue;
-        }
-        if (status != kSuccess) return status == kNoMoreEntries;
-        take(reinterpret_cast<const BYTE*>(buffer.data()), std::min(returned, bytes));
-        ++index;
-    }
-}
-
-// A counted name at `offset` in an entry, its length in bytes at `lengthAt`.
-std::wstring NameIn(const BYTE* entry, ULONG size, size_t lengthAt, size_t offset) {
-    ULONG length = 0;
-    std::memcpy(&length, entry + lengthAt, sizeof length);
-    if (offset + length > size) return {};
-    return std::wstring(reinterpret_cast<const wchar_t*>(entry + offset), length / sizeof(wchar_t));
-}
-
-struct Frame {
-    win32::ScopedRegKey key;
-    std::vector<std::wstring> children;
-    size_t next = 0;
-    bool kept = false;  // a subkey stayed, so this key stays too
-};
-
-enum class Walk { Done, Absent, Refused, TooDeep };
-
-bool Enter(HKEY parent, std::wstring_view name, REGSAM access, Frame& frame, Opened& opened) {
-    opened = OpenOwnKey(parent, name, access | KEY_ENUMERATE_SUB_KEYS, frame.key);
-    if (opened != Opened::Yes) return false;
-    frame.children = SubkeyNames(frame.key.get());
-    return true;
-}
-
-// Depth first without recursion, so that no nesting can exhaust the stack: an explicit stack of
-// open keys, never more than kMaxDepth. `leave` is called on each key once its subkeys are left,
-// and says whether the key went.
-template <typename Leave>
-Walk WalkTree(HKEY parent, std::wstring_view name, REGSAM access, Leave leave) {
-    std::vector<Frame> stack(1);
-    Opened opened;
-    if (!Enter(parent, name, access, stack.back(), opened))
-        return opened == Opened::Absent ? Walk::Absent : Walk::Refused;
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        if (frame.next < frame.children.size()) {
-            if (stack.size() == kMaxDepth) return Walk::TooDeep;
-            std::wstring const child = frame.children[frame.next++];
-            Frame below;
-            if (Enter(frame.key.get(), child, access, below, opened)) {
-                stack.push_back(std::move(below));
-            } else if (opened == Opened::Refused) {
-                frame.kept = true;
-            }
-            continue;
-        }
-        bool const gone = !frame.kept && leave(frame.key.get());
-        stack.pop_back();
-        if (gone) continue;
-        if (stack.empty()) return Walk::Refused;
-        stack.back().kept = true;
-    }
-    return Walk::Done;
-}
 
 void AddOnce(std::vector<std::wstring>& names, size_t from, std::wstring name) {
     if (std::find(names.begin() + static_cast<std::ptrdiff_t>(from), names.end(), name) ==
@@ -155,146 +16,23 @@ void AddOnce(std::vector<std::wstring>& names, size_t from, std::wstring name) {
 }
 
 std::wstring Below(const ListKey& list, std::wstring_view name, bool key) {
-    return Shown(list.path, std::wstring(name) + (key ? L"\\" : L""));
+    return ShownName(list.path, std::wstring(name) + (key ? L"\\" : L""));
 }
 
 // After a pass over the key, what is still in it did not go: named once, after what the pass
 // named from `from` on.
 void NameWhatRemains(HKEY key, const ListKey& list, std::vector<std::wstring>& refused,
                      size_t from) {
-    for (const std::wstring& value : ValueNames(key))
+    for (const std::wstring& value : win32::nt::ValueNames(key))
         AddOnce(refused, from, Below(list, value, false));
     if (!list.subkeysGo) return;
-    for (const std::wstring& subkey : SubkeyNames(key))
+    for (const std::wstring& subkey : win32::nt::SubkeyNames(key))
         AddOnce(refused, from, Below(list, subkey, true));
 }
 
 }  // namespace
 
-Opened OpenOwnKey(HKEY parent, std::wstring_view name, REGSAM access, win32::ScopedRegKey& key) {
-    key.reset();
-    if (!Nt().openKey || name.size() > kLongestName) return Opened::Refused;
-    UNICODE_STRING counted = Counted(name);
-    OBJECT_ATTRIBUTES attributes{sizeof attributes, parent, &counted, kCaseInsensitive | kOpenLink,
-                                 nullptr,           nullptr};
-    HANDLE handle = nullptr;
-    NTSTATUS status = Nt().openKey(&handle, access | KEY_QUERY_VALUE, &attributes);
-    if (status == kNameNotFound || status == kPathNotFound) return Opened::Absent;
-    if (status != kSuccess) return Opened::Refused;
-    key.reset(static_cast<HKEY>(handle));
-    if (!IsLink(key.get())) return Opened::Yes;
-    key.reset();
-    return Opened::Refused;
-}
-
-// A path opened in one call follows a link at any component but the last, even with
-// REG_OPTION_OPEN_LINK; one component at a time, each is checked.
-Opened OpenOwnPath(HKEY root, std::wstring_view path, REGSAM access, win32::ScopedRegKey& key) {
-    key.reset();
-    win32::ScopedRegKey current;
-    HKEY parent = root;
-    // The native calls take no predefined handle: the current user's key is opened for real.
-    if (root == HKEY_CURRENT_USER) {
-        if (RegOpenCurrentUser(KEY_QUERY_VALUE, current.receive()) != ERROR_SUCCESS)
-            return Opened::Refused;
-        parent = current.get();
-    }
-    for (size_t start = 0;;) {
-        size_t const end = path.find(L'\\', start);
-        bool const last = end == std::wstring_view::npos;
-        win32::ScopedRegKey next;
-        Opened opened = OpenOwnKey(parent, path.substr(start, last ? end : end - start),
-                                   last ? access : KEY_QUERY_VALUE, next);
-        if (opened != Opened::Yes) return opened;
-        if (last) {
-            key = std::move(next);
-            return Opened::Yes;
-        }
-        current = std::move(next);
-        parent = current.get();
-        start = end + 1;
-    }
-}
-
-std::vector<std::wstring> ValueNames(HKEY key) {
-    std::vector<std::wstring> names;
-    // KEY_VALUE_BASIC_INFORMATION: TitleIndex, Type, NameLength, Name
-    ForEachEntry(
-        Nt().enumerateValueKey, key, kBasicInformation,
-        [&](const BYTE* entry, ULONG size) { names.push_back(NameIn(entry, size, 8, 12)); });
-    return names;
-}
-
-std::vector<std::wstring> SubkeyNames(HKEY key) {
-    std::vector<std::wstring> names;
-    // KEY_BASIC_INFORMATION: LastWriteTime, TitleIndex, NameLength, Name
-    ForEachEntry(Nt().enumerateKey, key, kBasicInformation, [&](const BYTE* entry, ULONG size) {
-        names.push_back(NameIn(entry, size, 12, 16));
-    });
-    return names;
-}
-
-std::optional<std::vector<Value>> Values(HKEY key) {
-    std::vector<Value> values;
-    // KEY_VALUE_FULL_INFORMATION: TitleIndex, Type, DataOffset, DataLength, NameLength, Name
-    bool const complete = ForEachEntry(
-        Nt().enumerateValueKey, key, kFullInformation, [&](const BYTE* entry, ULONG size) {
-            ULONG fields[4] = {};
-            std::memcpy(fields, entry + 4, sizeof fields);
-            Value value{NameIn(entry, size, 16, 20), fields[0], {}};
-            if (fields[1] <= size && fields[2] <= size - fields[1])
-                value.data.assign(entry + fields[1], entry + fields[1] + fields[2]);
-            values.push_back(std::move(value));
-        });
-    if (!complete) return std::nullopt;
-    return values;
-}
-
-bool SetValue(HKEY key, std::wstring_view name, DWORD type, const std::vector<BYTE>& data) {
-    if (!Nt().setValueKey || name.size() > kLongestName) return false;
-    UNICODE_STRING counted = Counted(name);
-    return Nt().setValueKey(key, &counted, 0, type, data.data(), static_cast<ULONG>(data.size())) ==
-           kSuccess;
-}
-
-Removal DeleteValue(HKEY key, std::wstring_view name) {
-    if (!Nt().deleteValueKey || name.size() > kLongestName) return Removal::Refused;
-    UNICODE_STRING counted = Counted(name);
-    NTSTATUS status = Nt().deleteValueKey(key, &counted);
-    if (status == kSuccess) return Removal::Removed;
-    return status == kNameNotFound ? Removal::Absent : Removal::Refused;
-}
-
-// Measured before anything goes, so that a tree too deep loses nothing; a tree that grows deeper
-// between the two walks stops the second at the same depth.
-Removal DeleteTree(HKEY parent, std::wstring_view name) {
-    switch (WalkTree(parent, name, 0, [](HKEY) { return true; })) {
-        case Walk::Absent:
-            return Removal::Absent;
-        case Walk::TooDeep:
-            return Removal::Refused;
-        case Walk::Done:
-        case Walk::Refused:  // what can go still goes
-            break;
-    }
-    auto const deleteKey = Nt().deleteKey;
-    if (!deleteKey) return Removal::Refused;
-    switch (WalkTree(parent, name, DELETE, [&](HKEY key) {
-        NTSTATUS status = deleteKey(key);
-        return status == kSuccess || status == kKeyDeleted;
-    })) {
-        case Walk::Done:
-            return Removal::Removed;
-        case Walk::Absent:
-            return Removal::Absent;
-        case Walk::Refused:
-        case Walk::TooDeep:
-            break;
-    }
-    return Removal::Refused;
-}
-
-std::wstring Shown(std::wstring_view name) {
+std::wstring ShownName(std::wstring_view name) {
     std::wstring shown;
     for (wchar_t c : name) {
         if (c == L'\0')
@@ -305,47 +43,51 @@ std::wstring Shown(std::wstring_view name) {
     return shown;
 }
 
-std::wstring Shown(std::wstring_view path, std::wstring_view name) {
-    return Shown(std::wstring(path) + L"\\" + std::wstring(name));
+std::wstring ShownName(std::wstring_view path, std::wstring_view name) {
+    return ShownName(std::wstring(path) + L"\\" + std::wstring(name));
 }
 
-bool Stamp::operator==(const Stamp& o) const {
+bool KeyStamp::operator==(const KeyStamp& o) const {
     return key == o.key && written.dwLowDateTime == o.written.dwLowDateTime &&
            written.dwHighDateTime == o.written.dwHighDateTime && values == o.values &&
            subkeys == o.subkeys;
 }
 
-Stamp StampOf(std::wstring name, HKEY key) {
-    Stamp stamp{std::move(name), {}, 0, 0};
+KeyStamp KeyStampOf(std::wstring name, HKEY key) {
+    KeyStamp stamp{std::move(name), {}, 0, 0};
     if (key)
         RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &stamp.subkeys, nullptr, nullptr,
                          &stamp.values, nullptr, nullptr, nullptr, &stamp.written);
     return stamp;
 }
 
-Opened Lists::Open(std::wstring_view path, REGSAM access, win32::ScopedRegKey& key,
-                   std::vector<std::wstring>& refused) const {
-    Opened opened = OpenOwnPath(root_, base_ + L"\\" + std::wstring(path), access, key);
-    if (opened == Opened::Refused) refused.push_back(Shown(path));
+win32::nt::Opened RegistryLists::Open(std::wstring_view path, REGSAM access,
+                                      win32::ScopedRegKey& key,
+                                      std::vector<std::wstring>& refused) const {
+    win32::nt::Opened opened =
+        win32::nt::OpenOwnPath(root_, base_ + L"\\" + std::wstring(path), access, key);
+    if (opened == win32::nt::Opened::Refused) refused.push_back(ShownName(path));
     return opened;
 }
 
 // The base is opened once for all the lists; when it is a link, every list is refused.
-void Lists::ForEach(std::span<const ListKey> lists, REGSAM access, const Each& each,
-                    std::vector<std::wstring>& refused) const {
+void RegistryLists::ForEach(std::span<const ListKey> lists, REGSAM access, const Each& each,
+                            std::vector<std::wstring>& refused) const {
     win32::ScopedRegKey base;
-    Opened const opened = OpenOwnPath(root_, base_, KEY_QUERY_VALUE, base);
-    if (opened == Opened::Absent) return;
+    win32::nt::Opened const opened = win32::nt::OpenOwnPath(root_, base_, KEY_QUERY_VALUE, base);
+    if (opened == win32::nt::Opened::Absent) return;
     for (const ListKey& list : lists) {
         win32::ScopedRegKey key;
-        Opened const listed =
-            opened == Opened::Yes ? OpenOwnPath(base.get(), list.path, access, key) : opened;
-        if (listed == Opened::Refused) refused.push_back(Shown(list.path));
-        if (listed == Opened::Yes) each(list, key.get());
+        win32::nt::Opened const listed =
+            opened == win32::nt::Opened::Yes
+                ? win32::nt::OpenOwnPath(base.get(), list.path, access, key)
+                : opened;
+        if (listed == win32::nt::Opened::Refused) refused.push_back(ShownName(list.path));
+        if (listed == win32::nt::Opened::Yes) each(list, key.get());
     }
 }
 
-std::vector<std::wstring> Lists::Pending(std::span<const ListKey> lists) const {
+std::vector<std::wstring> RegistryLists::Pending(std::span<const ListKey> lists) const {
     std::vector<std::wstring> pending;
     ForEach(
         lists, KEY_ENUMERATE_SUB_KEYS,
@@ -356,23 +98,23 @@ std::vector<std::wstring> Lists::Pending(std::span<const ListKey> lists) const {
 
 // Value by value and subkey by subkey, so that one that refuses does not keep the rest. A key
 // found empty is not written to at all.
-CleanOutcome Lists::Empty(std::span<const ListKey> lists) const {
+CleanOutcome RegistryLists::Empty(std::span<const ListKey> lists) const {
     CleanOutcome outcome;
     ForEach(
         lists, KEY_SET_VALUE | KEY_ENUMERATE_SUB_KEYS,
         [&](const ListKey& list, HKEY key) {
             size_t const from = outcome.refused.size();
-            for (const std::wstring& value : ValueNames(key)) {
-                Removal removal = DeleteValue(key, value);
-                if (removal == Removal::Removed) ++outcome.removed;
-                if (removal == Removal::Refused)
+            for (const std::wstring& value : win32::nt::ValueNames(key)) {
+                win32::nt::Removal removal = win32::nt::DeleteValue(key, value);
+                if (removal == win32::nt::Removal::Removed) ++outcome.removed;
+                if (removal == win32::nt::Removal::Refused)
                     outcome.refused.push_back(Below(list, value, false));
             }
             if (list.subkeysGo) {
-                for (const std::wstring& subkey : SubkeyNames(key)) {
-                    Removal removal = DeleteTree(key, subkey);
-                    if (removal == Removal::Removed) ++outcome.removed;
-                    if (removal == Removal::Refused)
+                for (const std::wstring& subkey : win32::nt::SubkeyNames(key)) {
+                    win32::nt::Removal removal = win32::nt::DeleteTree(key, subkey);
+                    if (removal == win32::nt::Removal::Removed) ++outcome.removed;
+                    if (removal == win32::nt::Removal::Refused)
                         outcome.refused.push_back(Below(list, subkey, true));
                 }
             }
@@ -384,31 +126,31 @@ CleanOutcome Lists::Empty(std::span<const ListKey> lists) const {
 
 // The subkeys are stamped too: a value added to RecentDocs\.txt changes that key's time only. A
 // list that refuses is stamped empty, and stays so until it opens.
-std::vector<Stamp> Lists::Stamps(std::span<const ListKey> lists) const {
-    std::vector<Stamp> stamps;
+std::vector<KeyStamp> RegistryLists::Stamps(std::span<const ListKey> lists) const {
+    std::vector<KeyStamp> stamps;
     std::vector<std::wstring> refused;
     ForEach(
         lists, KEY_ENUMERATE_SUB_KEYS,
         [&](const ListKey& list, HKEY key) {
-            stamps.push_back(StampOf(Shown(list.path), key));
+            stamps.push_back(KeyStampOf(ShownName(list.path), key));
             if (!list.subkeysGo) return;
-            for (const std::wstring& subkey : SubkeyNames(key)) {
+            for (const std::wstring& subkey : win32::nt::SubkeyNames(key)) {
                 win32::ScopedRegKey sub;
-                OpenOwnKey(key, subkey, 0, sub);
-                stamps.push_back(StampOf(Below(list, subkey, true), sub.get()));
+                win32::nt::OpenOwnKey(key, subkey, 0, sub);
+                stamps.push_back(KeyStampOf(Below(list, subkey, true), sub.get()));
             }
         },
         refused);
-    for (std::wstring& name : refused) stamps.push_back(StampOf(std::move(name), nullptr));
+    for (std::wstring& name : refused) stamps.push_back(KeyStampOf(std::move(name), nullptr));
     return stamps;
 }
 
-CleanOutcome Cleaner::Clean() {
-    CleanOutcome outcome = Pass();
+CleanOutcome RegistryListUnit::Clean() {
+    CleanOutcome outcome = EmptyLists();
     last_.Saw(Stamps());
     return outcome;
 }
 
-bool Cleaner::ChangedSinceLastPass() { return last_.Changed(Stamps()); }
+bool RegistryListUnit::ChangedSinceLastPass() { return last_.Changed(Stamps()); }
 
-}  // namespace registry
+}  // namespace core

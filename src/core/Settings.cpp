@@ -3,6 +3,8 @@
 #include "win32/Registry.h"
 #include "win32/Text.h"
 
+namespace core {
+
 namespace {
 
 wchar_t const kProgramFile[] = L"Zorvane.EXE";
@@ -10,23 +12,23 @@ wchar_t const kProgramFile[] = L"Zorvane.EXE";
 // Start-with-Windows is designed off but registered by a first start; the further lists are off
 // by default, so that an upgrade changes nothing until the user chooses.
 OptionGroup const kGroups[] = {
-    {L"Windows起動時(&W)", L"常駐する", L"常駐しない", 0, nullptr, true, false, false,
+    {L"Windows起動時(&W)", L"常駐する", L"常駐しない", nullptr, true, false, false,
      L"Windows と同時に起動する"},
-    {L"メッセージ(&M)", L"ON", L"OFF", 1000, kValueMessage, true, false, false,
+    {L"メッセージ(&M)", L"ON", L"OFF", kValueMessage, true, false, false,
      L"削除後に確認メッセージを表示する"},
-    {L"ビープ音(&B)", L"鳴らす", L"鳴らさない", 2000, kValueBeep, true, false, false,
+    {L"ビープ音(&B)", L"鳴らす", L"鳴らさない", kValueBeep, true, false, false,
      L"削除時にビープ音を鳴らす"},
-    {L"アニメーション(&A)", L"ON", L"OFF", 3000, kValueAni, true, true, false,
+    {L"アニメーション(&A)", L"ON", L"OFF", kValueAni, true, true, false,
      L"削除時にアニメーションを表示する"},
-    {L"常に削除(&D)", L"ON", L"OFF", 4000, kValueAlways, false, false, false,
+    {L"常に削除(&D)", L"ON", L"OFF", kValueAlways, false, false, false,
      L"新しい項目が現れるたびに削除する"},
-    {L"ジャンプリスト(&J)", L"削除する", L"削除しない", 5000, kValueJumpList, false, false, true,
+    {L"ジャンプリスト(&J)", L"削除する", L"削除しない", kValueJumpList, false, false, true,
      L"ジャンプリストも削除する（ピン留めは残す）"},
-    {L"エクスプローラーの履歴(&E)", L"削除する", L"削除しない", 6000, kValueHistory, false, false,
-     false, L"エクスプローラーの履歴も削除する"},
-    {L"Office・アプリの履歴(&O)", L"削除する", L"削除しない", 8000, kValueApps, false, false, false,
+    {L"エクスプローラーの履歴(&E)", L"削除する", L"削除しない", kValueHistory, false, false, false,
+     L"エクスプローラーの履歴も削除する"},
+    {L"Office・アプリの履歴(&O)", L"削除する", L"削除しない", kValueApps, false, false, false,
      L"Office などの履歴も削除する（ピン留めは残す）"},
-    {L"サインアウト時に削除(&S)", L"ON", L"OFF", 7000, kValueSignOut, false, false, false,
+    {L"サインアウト時に削除(&S)", L"ON", L"OFF", kValueSignOut, false, false, false,
      L"サインアウト時にも削除する"},
 };
 
@@ -64,22 +66,22 @@ bool Settings::Write(const wchar_t* valueName, const std::wstring& text) {
     return win32::RegWriteString(user_, kSettingsKey, valueName, text);
 }
 
-std::optional<bool> Settings::Shown(const std::wstring& value) const {
+std::optional<bool> Settings::MarkOf(const std::wstring& value) const {
     if (value == kOn) return true;
     if (value == kOff) return false;
     return std::nullopt;
 }
 
 // The default is read back too: a default that could not be stored is not shown as the setting.
-std::optional<bool> Settings::MarkAtLoad(const OptionGroup& group) {
+std::optional<bool> Settings::LoadGroup(const OptionGroup& group) {
     std::wstring value = Read(group.valueName);
-    if (!value.empty()) return Shown(value);
+    if (!value.empty()) return MarkOf(value);
     return Choose(group, group.defaultOn);
 }
 
 std::optional<bool> Settings::Choose(const OptionGroup& group, bool on) {
     Write(group.valueName, on ? kOn : kOff);
-    return Shown(Read(group.valueName));
+    return MarkOf(Read(group.valueName));
 }
 
 bool Settings::Unset() const { return Read(kValueMessage).empty(); }
@@ -125,3 +127,5 @@ void Settings::Unregister() {
     if (win32::RegValueExists(user_, kUserRunKey, kValueRun))
         win32::RegWriteUnicode(user_, kUserRunKey, kValueRun, L"");
 }
+
+}  // namespace core

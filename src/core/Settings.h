@@ -10,6 +10,8 @@
 
 #include "win32/Handles.h"
 
+namespace core {
+
 // Under HKEY_CURRENT_USER.
 inline constexpr wchar_t kSettingsKey[] = L"Software\\Quendrial\\Zorvane";
 // Start with Windows: the machine-wide key the program always used (with its lower-case "run"),
@@ -35,15 +37,16 @@ struct OptionGroup {
     const wchar_t* caption;    // the submenu, with its access key: "メッセージ(&M)"
     const wchar_t* onItem;     // the first item, which switches the option on
     const wchar_t* offItem;    // the second
-    int firstIndex;            // the first item's index; the second's is one more
     const wchar_t* valueName;  // in the settings key; null for start-with-Windows (the Run value)
     bool defaultOn;            // what an empty value becomes; start-with-Windows: a first start
-    bool designedOn;           // the check marks before any marking
-    bool startsSection;        // a separator stands before it
-    const wchar_t* summary;    // what switching it on does, in a few words, for the Help page
+    // The marks the menu shows until the load marks it: the first item checked, or the second.
+    // A stored text other than "ON" and "OFF" leaves them so.
+    bool onUntilMarked;
+    bool startsSection;      // a separator stands before it
+    const wchar_t* summary;  // what switching it on does, in a few words, for the Help page
 };
 
-// In menu order.
+// In menu order; a group's place is also where its items' commands stand.
 std::span<const OptionGroup> OptionGroups();
 // The item that is checked after a first start.
 inline const wchar_t* DefaultItem(const OptionGroup& group) {
@@ -66,9 +69,9 @@ class Settings {
 
     // The load-time marking of one group of the settings key: an empty value gets its default
     // written. What the marks show: on, off, or nothing for a text other than "ON" and "OFF".
-    std::optional<bool> MarkAtLoad(const OptionGroup& group);
+    std::optional<bool> LoadGroup(const OptionGroup& group);
     // A choice from the menu: stores "ON" or "OFF", then answers what the value holds now, read
-    // back, as MarkAtLoad does.
+    // back, as LoadGroup does.
     std::optional<bool> Choose(const OptionGroup& group, bool on);
 
     // Whether this is a start without settings: the start-with-Windows registration then comes
@@ -84,9 +87,11 @@ class Settings {
     void Unregister();
 
   private:
-    std::optional<bool> Shown(const std::wstring& value) const;
+    std::optional<bool> MarkOf(const std::wstring& value) const;
 
     HKEY user_;
     HKEY machine_;
     win32::ScopedRegKey held_;  // the settings key, kept open between reads of On
 };
+
+}  // namespace core

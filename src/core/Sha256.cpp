@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace core {
+
 namespace {
 
 uint32_t const kRound[64] = {
@@ -77,3 +79,5 @@ Sha256Digest Sha256(const unsigned char* bytes, size_t size) {
             digest[4 * i + j] = static_cast<unsigned char>(state[i] >> (24 - 8 * j));
     return digest;
 }
+
+}  // namespace core

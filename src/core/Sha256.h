@@ -5,6 +5,10 @@
 #include <array>
 #include <cstddef>
 
+namespace core {
+
 using Sha256Digest = std::array<unsigned char, 32>;
 
 Sha256Digest Sha256(const unsigned char* bytes, size_t size);
+
+}  // namespace core

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace ui {
+
 AboutAndHelp::AboutAndHelp(std::wstring programFolder)
     : help_(std::move(programFolder), [this] { ShowAbout(); }) {}
 
@@ -22,3 +24,5 @@ void AboutAndHelp::ShowHelp(bool modal) {
         help_.Show(modal);
     }
 }
+
+}  // namespace ui

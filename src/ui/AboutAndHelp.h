@@ -10,6 +10,8 @@
 #include "ui/HelpWindow.h"
 #include "win32/Com.h"
 
+namespace ui {
+
 class AboutAndHelp {
   public:
     // programFolder: where the readmes are, with a trailing backslash.
@@ -22,6 +24,9 @@ class AboutAndHelp {
     // Modal from the menu; modeless on a first start, beside the icon.
     void ShowHelp(bool modal);
 
+    // The keys of whichever of the two msg is for: the main loop serves them through here.
+    bool TranslateKey(MSG& msg) { return about_.TranslateKey(msg) || help_.TranslateKey(msg); }
+
     AboutWindow& About() { return about_; }
     HelpWindow& Help() { return help_; }
 
@@ -32,3 +37,5 @@ class AboutAndHelp {
     AboutWindow about_;
     HelpWindow help_;
 };
+
+}  // namespace ui

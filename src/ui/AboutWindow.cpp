@@ -10,25 +10,27 @@
 #include "resource.h"
 #include "ui/Boxes.h"
 #include "ui/Contact.h"
-#include "ui/Documents.h"
+#include "ui/ShellOpen.h"
 #include "ui/Fonts.h"
+
+namespace ui {
 
 namespace {
 
 enum Font { kDefault, kTitle, kGothic9 };
 FontDesign const kTitleFont{kPGothic, 18, true, true};
 FontDesign const kGothicFont{kGothic, 9};
-COLORREF const kShadow = SystemColour(COLOR_BTNSHADOW);
-COLORREF const kText = SystemColour(COLOR_BTNTEXT);
+Colour const kShadow = Colour::System(COLOR_BTNSHADOW);
+Colour const kText = Colour::System(COLOR_BTNTEXT);
 
 // Everything the window shows, in pixels at 96 dpi.
 struct Layout {
     Box okHolder;
     Box link;        // grown to the left when its text needs more room
     Box navigation;  // outside the client area, which ends at its top-left corner
-    PaintedText texts[9];
-    PaintedIcon icon;
-    PaintedLine lines[2];
+    CanvasText texts[9];
+    CanvasIcon icon;
+    CanvasLine lines[2];
 };
 
 Layout const kLayout{
@@ -50,7 +52,8 @@ Layout const kLayout{
     },
     {16, 40, 32, IDI_ZORVANE},
     // An etched rule across the whole window, wider than it.
-    {{{-2, 115}, {369, 115}, RGB(128, 128, 128)}, {{-1, 116}, {369, 116}, RGB(255, 255, 255)}},
+    {{{-2, 115}, {369, 115}, Colour::Fixed(RGB(128, 128, 128))},
+     {{-1, 116}, {369, 116}, Colour::Fixed(RGB(255, 255, 255))}},
 };
 
 DialogWindow::Design const kDesign{AboutWindow::kCaption, IDI_ZORVANE, AboutWindow::kOkId,
@@ -89,7 +92,7 @@ void AboutWindow::LayOut() {
     RECT const navigation = ScaledBox(kLayout.navigation, dpi);
     Place(navigation_.hwnd(), navigation);
     HFONT const fonts[] = {DefaultFont(), title.get(), gothic.get()};
-    painting_.LayOut(kLayout.texts, {&kLayout.icon, 1}, kLayout.lines, fonts, dpi);
+    canvas_.LayOut(kLayout.texts, {&kLayout.icon, 1}, kLayout.lines, fonts, dpi);
     titleFont_ = std::move(title);
     gothicFont_ = std::move(gothic);
     FitClient(navigation.left, navigation.top);
@@ -106,7 +109,7 @@ void AboutWindow::OnCommand(int id) {
 
 // Over the bare surface only: a label or the icon keeps the underline as it is.
 LRESULT AboutWindow::OnOtherMessage(UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_MOUSEMOVE && !painting_.Covers({GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}))
+    if (msg == WM_MOUSEMOVE && !canvas_.Covers({GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}))
         link_.Underline(false);
     return DialogWindow::OnOtherMessage(msg, wp, lp);
 }
@@ -117,3 +120,5 @@ void AboutWindow::OnLink() {
     SetFocus(ok_);
     OpenOrReport(link_.Target(), hwnd(), kErrorTitle, &noMail);
 }
+
+}  // namespace ui

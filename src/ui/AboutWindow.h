@@ -7,6 +7,8 @@
 #include "ui/Panel.h"
 #include "win32/Handles.h"
 
+namespace ui {
+
 class AboutWindow : public DialogWindow {
   public:
     static constexpr wchar_t kCaption[] = L"Zorvane  - ﾊﾞｰｼﾞｮﾝ情報 -";
@@ -18,7 +20,7 @@ class AboutWindow : public DialogWindow {
     ~AboutWindow() override;
 
     bool LinkUnderlined() const { return link_.Underlined(); }
-    HICON ProgramIcon() const { return painting_.Icon(0); }
+    HICON ProgramIcon() const { return canvas_.Icon(0); }
 
   protected:
     void CreateControls() override;
@@ -36,3 +38,5 @@ class AboutWindow : public DialogWindow {
     LinkBox link_;
     win32::ScopedFont titleFont_, gothicFont_;
 };
+
+}  // namespace ui

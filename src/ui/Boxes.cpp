@@ -1,6 +1,9 @@
 #include "ui/Boxes.h"
 
+#include "ui/FrontWindow.h"
 #include "win32/Platform.h"
+
+namespace ui {
 
 int ShowBox(const std::wstring& prompt, UINT style, const std::wstring& title, HWND owner) {
     return win32::platform().MessageBoxW(owner, prompt.c_str(), title.c_str(),
@@ -8,15 +11,6 @@ int ShowBox(const std::wstring& prompt, UINT style, const std::wstring& title, H
 }
 
 namespace {
-
-BOOL CALLBACK FirstShown(HWND h, LPARAM lp) {
-    // A window with a caption: not a tool tip or a menu of ours.
-    if (GetWindowThreadProcessId(h, nullptr) != GetCurrentThreadId() || !IsWindowVisible(h) ||
-        (GetWindowLongPtrW(h, GWL_STYLE) & WS_CAPTION) != WS_CAPTION)
-        return TRUE;
-    *reinterpret_cast<HWND*>(lp) = h;
-    return FALSE;
-}
 
 BOOL CALLBACK FirstBox(HWND h, LPARAM lp) {
     wchar_t cls[8] = {};
@@ -41,14 +35,6 @@ HWND OpenBox() {
     return box;
 }
 
-HWND FrontWindow() {
-    HWND front = nullptr;
-    EnumWindows(&FirstShown, reinterpret_cast<LPARAM>(&front));  // from the top of the z-order
-    return front;
-}
-
-void Beep() { win32::platform().MessageBeep(MB_OK); }
-
 int TrayBoxes::Show(const std::wstring& prompt, UINT style, const std::wstring& title) {
     if (open_) return 0;
     open_ = true;
@@ -63,3 +49,5 @@ int TrayBoxes::Show(const std::wstring& prompt, UINT style, const std::wstring& 
     KillTimer(nullptr, raise);
     return answer;
 }
+
+}  // namespace ui

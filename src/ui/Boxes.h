@@ -1,9 +1,11 @@
-// Message boxes and the beep, through the test seam.
+// Message boxes, through the test seam.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
+
+namespace ui {
 
 // Styles as the program uses them.
 UINT const kBoxPlain = 0;                         // OK, no icon
@@ -18,14 +20,8 @@ inline constexpr wchar_t kErrorTitle[] = L"Zorvane  - ｴﾗｰﾒｯｾｰｼ�
 int ShowBox(const std::wstring& prompt, UINT style, const std::wstring& title,
             HWND owner = nullptr);
 
-// The frontmost shown window of this thread, or none. A box owned by it stays above it and keeps
-// it disabled while up: the window can neither cover the box nor take the focus back.
-HWND FrontWindow();
-
 // A message box of this thread that is up, or none.
 HWND OpenBox();
-
-void Beep();
 
 // The boxes of the tray (the click's, the menu's): one at a time, owned by the front window.
 // Boxes pump messages, so another click can arrive while one is up: it cleans again, but opens
@@ -39,3 +35,5 @@ class TrayBoxes {
   private:
     bool open_ = false;
 };
+
+}  // namespace ui

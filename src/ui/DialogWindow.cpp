@@ -9,6 +9,8 @@
 #include "win32/Dpi.h"
 #include "win32/Resources.h"
 
+namespace ui {
+
 namespace {
 
 wchar_t const kClassName[] = L"ZorvaneDialog";
@@ -124,7 +126,7 @@ void DialogWindow::PlaceButton(const Panel& holder, HWND button, const Box& box,
 
 void DialogWindow::OnDestroyed() {
     keeper_.Stop();
-    painting_.Clear();
+    canvas_.Clear();
     bigIcon_.reset();
     smallIconImage_.reset();
     defaultFont_.reset();
@@ -218,13 +220,8 @@ HWND DialogWindow::NextStop(HWND from, bool back) const {
 }
 
 bool DialogWindow::TranslateKey(MSG& msg) {
-    HWND top = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    wchar_t cls[32] = {};
-    if (!top || !GetClassNameW(top, cls, 32) || lstrcmpW(cls, kClassName) != 0) return false;
-    // Only these windows are of this class.
-    auto* self = static_cast<DialogWindow*>(
-        reinterpret_cast<Window*>(GetWindowLongPtrW(top, GWLP_USERDATA)));
-    return self && self->OnKey(msg);
+    if (!hwnd() || !msg.hwnd || GetAncestor(msg.hwnd, GA_ROOT) != hwnd()) return false;
+    return OnKey(msg);
 }
 
 // The dialog manager's own tab walk cannot give the designed order: it never stops on a holder
@@ -319,7 +316,7 @@ LRESULT DialogWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd(), &ps);
-            painting_.Draw(dc);
+            canvas_.Draw(dc);
             EndPaint(hwnd(), &ps);
             return 0;
         }
@@ -348,3 +345,5 @@ LRESULT DialogWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
     return OnOtherMessage(msg, wp, lp);
 }
+
+}  // namespace ui

@@ -10,11 +10,13 @@
 
 #include "ui/FocusKeeper.h"
 #include "ui/Layout.h"
-#include "ui/Painted.h"
+#include "ui/Canvas.h"
 #include "ui/Panel.h"
 #include "ui/ToolTips.h"
 #include "ui/Window.h"
 #include "win32/Handles.h"
+
+namespace ui {
 
 class DialogWindow : public Window {
   public:
@@ -42,11 +44,12 @@ class DialogWindow : public Window {
     // The closing zoom, then the window goes; never refused.
     void Close();
 
-    // The keys of whichever of these windows msg is for, as designed: Tab and Shift+Tab in the
-    // window's tab order, holders included; Enter presses the focused button or else the default
-    // one; Esc the cancel button, or nothing. Other keys go through the dialog manager. True when
-    // msg was taken: every message loop of the thread calls this before dispatching.
-    static bool TranslateKey(MSG& msg);
+    // The window's keys when msg is for it or one of its controls, as designed: Tab and Shift+Tab
+    // in the window's tab order, holders included; Enter presses the focused button or else the
+    // default one; Esc the cancel button, or nothing. Other keys go through the dialog manager.
+    // True when msg was taken: a message loop that serves the window calls this before
+    // dispatching (its own modal loop, and the main loop through the windows' owner).
+    bool TranslateKey(MSG& msg);
 
   protected:
     explicit DialogWindow(const Design& design)
@@ -86,7 +89,7 @@ class DialogWindow : public Window {
     HFONT DefaultFont() const { return defaultFont_.get(); }
 
     ToolTips tips_;
-    Painting painting_;
+    Canvas canvas_;
 
   private:
     static UINT_PTR const kFocusTimer = 1;
@@ -113,3 +116,5 @@ class DialogWindow : public Window {
     win32::ScopedIcon bigIcon_, smallIconImage_;
     win32::ScopedFont defaultFont_;
 };
+
+}  // namespace ui

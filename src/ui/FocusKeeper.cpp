@@ -1,5 +1,7 @@
 #include "ui/FocusKeeper.h"
 
+namespace ui {
+
 void FocusKeeper::Start(HWND window, HWND target) {
     window_ = window;
     target_ = target;
@@ -40,3 +42,5 @@ bool FocusKeeper::MayTakeFocus(HWND window) {
     return !IsWindowVisible(active) && IsWindowEnabled(active) &&
            GetWindowThreadProcessId(active, nullptr) == GetCurrentThreadId();
 }
+
+}  // namespace ui

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+namespace ui {
+
 class FocusKeeper {
   public:
     FocusKeeper(UINT_PTR timerId, UINT intervalMs) : id_(timerId), interval_(intervalMs) {}
@@ -29,3 +31,5 @@ class FocusKeeper {
     HWND target_ = nullptr;
     bool on_ = false;
 };
+
+}  // namespace ui

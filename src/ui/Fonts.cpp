@@ -1,5 +1,7 @@
 #include "ui/Fonts.h"
 
+namespace ui {
+
 win32::ScopedFont FontOfHeight(const wchar_t* face, int height, bool bold, bool italic,
                                bool underline, BYTE charset) {
     LOGFONTW lf{};
@@ -17,3 +19,5 @@ win32::ScopedFont FontAt(const FontDesign& design, int dpi, bool underline) {
     return FontOfHeight(design.face, -MulDiv(design.points, dpi, 72), design.bold, design.italic,
                         underline);
 }
+
+}  // namespace ui

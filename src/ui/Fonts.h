@@ -6,6 +6,8 @@
 
 #include "win32/Handles.h"
 
+namespace ui {
+
 // The two faces the windows are drawn in.
 inline constexpr wchar_t kPGothic[] = L"ＭＳ Ｐゴシック";  // proportional
 inline constexpr wchar_t kGothic[] = L"ＭＳ ゴシック";     // fixed pitch
@@ -26,3 +28,5 @@ win32::ScopedFont FontOfHeight(const wchar_t* face, int height, bool bold = fals
                                BYTE charset = SHIFTJIS_CHARSET);
 // The design's font at a density, in the Japanese character set.
 win32::ScopedFont FontAt(const FontDesign& design, int dpi, bool underline = false);
+
+}  // namespace ui

@@ -7,6 +7,8 @@
 #include "ui/Boxes.h"
 #include "win32/Platform.h"
 
+namespace ui {
+
 namespace {
 
 wchar_t const kFatalText[] = L"予期しないエラーが発生したため終了します。";
@@ -53,3 +55,5 @@ void GuardedStart(const std::function<void()>& start,
     }
     win32::platform().ExitProcess(1);
 }
+
+}  // namespace ui

@@ -3,6 +3,8 @@
 
 #include <functional>
 
+namespace ui {
+
 // Runs a handler. An exception that escapes it is caught here and reported to the debugger; the
 // program goes on running. Returns false when one was caught.
 bool Guarded(const std::function<void()>& handler) noexcept;
@@ -12,3 +14,5 @@ bool Guarded(const std::function<void()>& handler) noexcept;
 // (style 16, the error title) is shown and the process ends; it never returns then.
 void GuardedStart(const std::function<void()>& start,
                   const std::function<void()>& cleanup) noexcept;
+
+}  // namespace ui

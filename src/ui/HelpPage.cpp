@@ -11,6 +11,8 @@
 #include "ui/Fonts.h"
 #include "win32/Resources.h"
 
+namespace ui {
+
 std::wstring EmailLine() { return std::wstring(L"<E-mail : ") + kContactEmail + L">"; }
 std::wstring DownloadLine() { return std::wstring(L"<") + kDownloadUrl + L">"; }
 
@@ -43,9 +45,9 @@ int const kIconGap = 6;      // between an icon and its text
 int const kStateGap = 16;    // between the two icon states
 int const kContactRows = 2;  // above the mail address
 
-class Painter {
+class PageWriter {
   public:
-    Painter(HDC dc, const HelpPage& page, std::vector<PagePiece>& pieces)
+    PageWriter(HDC dc, const HelpPage& page, std::vector<PagePiece>& pieces)
         : dc_(dc), page_(page), pieces_(pieces) {}
 
     int Px(int pixelsAt96) const { return page_.Scaled(pixelsAt96); }
@@ -120,23 +122,23 @@ class Painter {
 
 // The list of the menu's option groups: what each does when on, and, in a column of its own,
 // the item a first start leaves checked. Laid out for the table's length.
-int OptionRows(Painter& p, int top) {
-    auto const groups = OptionGroups();
+int OptionRows(PageWriter& p, int top) {
+    auto const groups = core::OptionGroups();
     int widest = 0;
-    for (const OptionGroup& g : groups)
+    for (const core::OptionGroup& g : groups)
         widest = std::max(widest, static_cast<int>(p.Extent(kBullet + std::wstring(g.summary)).cx));
     int const column = p.Px(kListLeft) + widest + p.Px(kColumnGap);
-    for (const OptionGroup& g : groups) {
+    for (const core::OptionGroup& g : groups) {
         RECT band = p.Rows(top);
         p.Row(kBullet + std::wstring(g.summary), kListLeft, top);
-        p.Text(DefaultItem(g), column, band.top, band);
+        p.Text(core::DefaultItem(g), column, band.top, band);
         top += HelpPage::kRowHeight;
     }
     return top;
 }
 
 // Both icon states on one row two rows high, each icon at the density's own size.
-void IconStates(Painter& p, int top) {
+void IconStates(PageWriter& p, int top) {
     RECT const band = p.Rows(top, 2);
     int const iconTop = top + (2 * HelpPage::kRowHeight - kIconSize) / 2;
     int const textTop = top + HelpPage::kRowHeight / 2;
@@ -168,7 +170,7 @@ HelpPage::HelpPage(int dpi) : dpi_(dpi > 0 ? dpi : 96) {
     win32::MemoryDC dc(nullptr);
     if (!bitmap_ || !dc.get()) return;
     win32::Selection onPage(dc.get(), bitmap_.get());
-    Painter p(dc.get(), *this, pieces_);
+    PageWriter p(dc.get(), *this, pieces_);
     RECT whole{0, 0, Width(), Height()};
     win32::ScopedBrush paper(CreateSolidBrush(kPaper));
     FillRect(dc.get(), &whole, paper.get());
@@ -220,3 +222,5 @@ HelpPage::HelpPage(int dpi) : dpi_(dpi > 0 ? dpi : 96) {
           kDownloadTop + 2 * kRowHeight);
     GdiFlush();
 }
+
+}  // namespace ui

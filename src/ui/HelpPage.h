@@ -10,6 +10,8 @@
 
 #include "win32/Handles.h"
 
+namespace ui {
+
 // One thing drawn on the page, in device pixels from the page's top-left.
 struct PagePiece {
     std::wstring what;  // the text drawn, or what the picture is
@@ -48,3 +50,5 @@ class HelpPage {
     win32::ScopedBitmap bitmap_;
     std::vector<PagePiece> pieces_;
 };
+
+}  // namespace ui

@@ -6,14 +6,16 @@
 #include "resource.h"
 #include "ui/Boxes.h"
 #include "ui/Contact.h"
-#include "ui/Documents.h"
+#include "ui/ShellOpen.h"
 #include "ui/Fonts.h"
+
+namespace ui {
 
 namespace {
 
 FontDesign const kButtonFont{kGothic, 9};
-COLORREF const kShadow = SystemColour(COLOR_BTNSHADOW);
-COLORREF const kLight = SystemColour(COLOR_BTNHIGHLIGHT);
+Colour const kShadow = Colour::System(COLOR_BTNSHADOW);
+Colour const kLight = Colour::System(COLOR_BTNHIGHLIGHT);
 wchar_t const kButtonTip[] = L"ヘルプ画面を閉じます";
 
 struct ButtonRow {
@@ -29,7 +31,7 @@ struct Layout {
     Box viewport;
     Box scrollBar;  // in the viewport
     int linkWidth;  // a little more than the page's, which clips the links
-    PaintedLine lines[6];
+    CanvasLine lines[6];
 };
 
 Layout const kLayout{
@@ -107,7 +109,7 @@ void HelpWindow::LayOut() {
     email_.UseDpi(dpi);
     download_.UseDpi(dpi);
     LayOutPage();
-    painting_.LayOut({}, {}, kLayout.lines, {}, dpi);
+    canvas_.LayOut({}, {}, kLayout.lines, {}, dpi);
     buttonFont_ = std::move(font);
     FitClient(win32::Scaled(kLayout.client.cx, dpi), win32::Scaled(kLayout.client.cy, dpi));
 }
@@ -243,3 +245,5 @@ void HelpWindow::Version() {
     Close();
     if (showAbout_) showAbout_();
 }
+
+}  // namespace ui

@@ -13,6 +13,8 @@
 #include "ui/Panel.h"
 #include "win32/Handles.h"
 
+namespace ui {
+
 class HelpWindow : public DialogWindow {
   public:
     static constexpr wchar_t kCaption[] = L"Zorvane  - ヘルプ画面 -";
@@ -70,3 +72,5 @@ class HelpWindow : public DialogWindow {
     // row the line step.
     int position_ = 0, maximum_ = 0, pageStep_ = 1, lineStep_ = 1;
 };
+
+}  // namespace ui

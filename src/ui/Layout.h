@@ -5,6 +5,8 @@
 
 #include "win32/Dpi.h"
 
+namespace ui {
+
 struct Box {
     int x, y, width, height;
 };
@@ -20,3 +22,5 @@ inline void Place(HWND child, const RECT& r) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 inline void Place(HWND child, const Box& box, int dpi) { Place(child, ScaledBox(box, dpi)); }
+
+}  // namespace ui

@@ -11,6 +11,8 @@
 #include "win32/Comctl.h"
 #include "win32/Resources.h"
 
+namespace ui {
+
 namespace {
 
 UINT_PTR const kLinkSubclass = 0x5A01;
@@ -148,3 +150,5 @@ LRESULT CALLBACK LinkBox::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
     if (!Guarded([self, &m] { self->Filter(m); })) return 0;
     return m.handled ? m.result : win32::DefSubclass(h, msg, wp, lp);
 }
+
+}  // namespace ui

@@ -9,6 +9,8 @@
 
 #include "win32/Handles.h"
 
+namespace ui {
+
 class LinkBox {
   public:
     LinkBox() = default;
@@ -66,3 +68,5 @@ class LinkBox {
     bool underline_ = false;
     bool pressed_ = false;
 };
+
+}  // namespace ui

@@ -7,6 +7,8 @@
 #include "win32/Dpi.h"
 #include "win32/Platform.h"
 
+namespace ui {
+
 wchar_t const MainWindow::kCaption[] = L"Zorvane Ver." ZORVANE_VERSION_SHOWN;
 wchar_t const MainWindow::kTip[] = L"Zorvane - 左ｸﾘｯｸで最近使ったﾌｧｲﾙ削除、右ｸﾘｯｸでﾒﾆｭｰ表示";
 
@@ -32,7 +34,7 @@ std::wstring NotAllRemoved(const std::vector<std::wstring>& left) {
 
 }  // namespace
 
-MainWindow::MainWindow(Settings& settings, Cleaner& cleaner, AuxiliaryWindows windows,
+MainWindow::MainWindow(core::Settings& settings, core::Cleaner& cleaner, AuxiliaryWindows windows,
                        std::wstring appDir)
     : settings_(settings),
       cleaner_(cleaner),
@@ -55,7 +57,7 @@ bool MainWindow::Create() {
     tray_.emplace(hwnd());
     pictures_.Load(win32::NotifyIconSize(hwnd()));
     int count = cleaner_.Survey();
-    ShowPicture(count ? kFull : TrayPictures::kCleanFrame);
+    ShowPicture(TrayPictures::ForCount(count));
     // The tip alone sends nothing; the second request carries it.
     tray_->SetTip(kTip);
     ShowPicture(shown_);
@@ -66,13 +68,9 @@ bool MainWindow::Create() {
     return true;
 }
 
-HICON MainWindow::PictureOf(int which) const {
-    return which == kFull ? pictures_.Full() : pictures_.Frame(which);
-}
-
 void MainWindow::ShowPicture(int which) {
     shown_ = which;
-    tray_->Show(PictureOf(which));
+    tray_->Show(pictures_.Picture(which));
 }
 
 // A left press cleans, a right press opens the menu; the shell's other callbacks for the same click
@@ -97,14 +95,14 @@ void MainWindow::OnLeftClick() {
         bool& animating;
         ~Ready() { animating = false; }
     } ready{animating_};
-    bool const animate = settings_.On(kValueAni);
+    bool const animate = settings_.On(core::kValueAni);
     if (animate) {
         // The click was taken: its first frame at once, before a deletion that may take long.
         animating_ = true;
         ShowPicture(0);
     }
-    CleanResult result = cleaner_.CleanAll();
-    int const after = result.remaining ? kFull : TrayPictures::kCleanFrame;
+    core::CleanResult result = cleaner_.CleanAll();
+    int const after = TrayPictures::ForCount(result.remaining);
     if (result.removed == 0) {
         // Nothing went: no sign is shown taken apart that was not, and no sound of success.
         ShowPicture(after);
@@ -122,10 +120,10 @@ void MainWindow::OnLeftClick() {
     }
     ShowPicture(after);
     animating_ = false;
-    if (settings_.On(kValueBeep)) Beep();
+    if (settings_.On(core::kValueBeep)) win32::platform().MessageBeep(MB_OK);
     if (!result.left.empty()) {
         boxes_.Show(NotAllRemoved(result.left), kBoxExclamation, kBoxTitle);
-    } else if (settings_.On(kValueMessage)) {
+    } else if (settings_.On(core::kValueMessage)) {
         boxes_.Show(kCleanedText, kBoxPlain, kBoxTitle);
     }
 }
@@ -138,10 +136,10 @@ void MainWindow::OnRightClick() {
     auto modally = [this](const std::function<void()>& show) {
         if (!show) return;
         ++modal_;
-        struct Shown {
+        struct Unmodal {
             int& modal;
-            ~Shown() { --modal; }
-        } shown{modal_};
+            ~Unmodal() { --modal; }
+        } unmodal{modal_};
         show();
     };
     switch (menu_.Track(hwnd())) {
@@ -166,9 +164,8 @@ void MainWindow::Exit() {
     ExitProcess(0);
 }
 
-void MainWindow::Pass(bool mayHaveChanged) {
-    int count = cleaner_.Pass(mayHaveChanged);
-    ShowPicture(count ? kFull : TrayPictures::kCleanFrame);
+void MainWindow::Recheck(bool mayHaveChanged) {
+    ShowPicture(TrayPictures::ForCount(cleaner_.SilentPass(mayHaveChanged)));
 }
 
 // The 5-second tick stays the fallback: for a folder that never signals, and for one that was
@@ -178,7 +175,7 @@ void MainWindow::OnTick() {
     KeepWatching();
     bool const quiet =
         watch_ && watch_->Armed() && !settling_ && watch_->Folder() == cleaner_.Folder().Path();
-    Pass(!quiet);
+    Recheck(!quiet);
 }
 
 void MainWindow::OnSettled() {
@@ -187,7 +184,7 @@ void MainWindow::OnSettled() {
     // Before the pass lists the folder: a change during it is announced anew.
     if (watch_) watch_->Acknowledge();
     KeepWatching();
-    Pass(true);
+    Recheck(true);
 }
 
 void MainWindow::KeepWatching() {
@@ -206,7 +203,7 @@ void MainWindow::KeepWatching() {
 void MainWindow::OnEndSession() {
     watch_.reset();
     Guarded([this] {
-        if (settings_.On(kValueSignOut) && cleaner_.HasWork()) cleaner_.CleanAll();
+        if (settings_.On(core::kValueSignOut) && cleaner_.HasWork()) cleaner_.CleanAll();
     });
     tray_->Hide();
     DestroyWindow(hwnd());
@@ -217,7 +214,7 @@ void MainWindow::OnDensity(int dpi) {
     int size = win32::MetricForDpi(SM_CXSMICON, dpi);
     if (size == pictures_.Size()) return;
     pictures_.Load(size);
-    if (tray_->Shown()) ShowPicture(shown_);
+    if (tray_->Added()) ShowPicture(shown_);
 }
 
 LRESULT MainWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -274,3 +271,5 @@ LRESULT MainWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
     return Window::OnMessage(msg, wp, lp);
 }
+
+}  // namespace ui

@@ -18,6 +18,8 @@
 #include "ui/TrayPictures.h"
 #include "ui/Window.h"
 
+namespace ui {
+
 // The windows the menu opens; the main window asks for them and never holds them.
 struct AuxiliaryWindows {
     std::function<void()> showAbout;  // modal: returns once it has closed
@@ -32,7 +34,8 @@ class MainWindow : public Window {
     static UINT const kTickMs = 5000;
 
     // Everything given stays the caller's and must outlive the window.
-    MainWindow(Settings& settings, Cleaner& cleaner, AuxiliaryWindows windows, std::wstring appDir);
+    MainWindow(core::Settings& settings, core::Cleaner& cleaner, AuxiliaryWindows windows,
+               std::wstring appDir);
     ~MainWindow() override;
 
     // The load: marks the menu, creates the hidden window, puts the icon with its tip into the
@@ -57,27 +60,27 @@ class MainWindow : public Window {
     // The tick, and the settled pass after the watch told of a change.
     void OnTick();
     void OnSettled();
-    void Pass(bool mayHaveChanged);
+    void Recheck(bool mayHaveChanged);
     void KeepWatching();
     void OnEndSession();
     void OnDensity(int dpi);
-    // The picture by its place: the full icon (kFull) or a frame of the animation.
-    static int const kFull = -1;
+    // The picture by its place in the TrayPictures.
     void ShowPicture(int which);
-    HICON PictureOf(int which) const;
 
-    Settings& settings_;
-    Cleaner& cleaner_;
+    core::Settings& settings_;
+    core::Cleaner& cleaner_;
     AuxiliaryWindows windows_;
     std::wstring appDir_;
     TrayBoxes boxes_;
     OptionsMenu menu_;
     TrayPictures pictures_;
     std::optional<TrayIcon> tray_;
-    std::optional<FolderWatch> watch_;
-    bool animating_ = false;  // the menu and the exit command wait for the animation's end
-    bool settling_ = false;   // the watch told of a change and its pass is due
-    int modal_ = 0;           // windows the menu opened modally, still up
-    int shown_ = kFull;       // what the icon shows
+    std::optional<core::FolderWatch> watch_;
+    bool animating_ = false;           // the menu and the exit command wait for the animation's end
+    bool settling_ = false;            // the watch told of a change and its pass is due
+    int modal_ = 0;                    // windows the menu opened modally, still up
+    int shown_ = TrayPictures::kFull;  // what the icon shows
     UINT taskbarCreated_ = 0;
 };
+
+}  // namespace ui

@@ -6,6 +6,8 @@
 
 #include "win32/Platform.h"
 
+namespace ui {
+
 namespace {
 
 wchar_t const kNotSaved[] = L"設定を保存できませんでした。";
@@ -47,18 +49,18 @@ DWORD BesideTaskbar(POINT& pt, UINT& flags) {
 
 }  // namespace
 
-OptionsMenu::OptionsMenu(Settings& settings, TrayBoxes& boxes, std::wstring appDir)
+OptionsMenu::OptionsMenu(core::Settings& settings, TrayBoxes& boxes, std::wstring appDir)
     : settings_(settings), boxes_(boxes), appDir_(std::move(appDir)), menu_(CreatePopupMenu()) {
     HMENU root = menu_.get();
-    for (const OptionGroup& group : OptionGroups()) {
+    for (const core::OptionGroup& group : core::OptionGroups()) {
         if (group.startsSection) AppendMenuW(root, MF_SEPARATOR, 0, nullptr);
         HMENU sub = CreatePopupMenu();
         AppendMenuW(root, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub), group.caption);
-        // The check marks as designed, before any marking.
-        AppendMenuW(sub, MF_STRING | (group.designedOn ? MF_CHECKED : MF_UNCHECKED),
-                    CommandOf(group.firstIndex), group.onItem);
-        AppendMenuW(sub, MF_STRING | (group.designedOn ? MF_UNCHECKED : MF_CHECKED),
-                    CommandOf(group.firstIndex + 1), group.offItem);
+        size_t const place = PlaceOf(group);
+        AppendMenuW(sub, MF_STRING | (group.onUntilMarked ? MF_CHECKED : MF_UNCHECKED),
+                    CommandOf(place, true), group.onItem);
+        AppendMenuW(sub, MF_STRING | (group.onUntilMarked ? MF_UNCHECKED : MF_CHECKED),
+                    CommandOf(place, false), group.offItem);
     }
     AppendMenuW(root, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(root, MF_STRING, kAbout, L"バージョン情報(&V)");
@@ -67,29 +69,34 @@ OptionsMenu::OptionsMenu(Settings& settings, TrayBoxes& boxes, std::wstring appD
     AppendMenuW(root, MF_STRING, kExit, L"終了(&X)");
 }
 
-bool OptionsMenu::Checked(int index) const {
-    UINT state = GetMenuState(menu_.get(), CommandOf(index), MF_BYCOMMAND);
+size_t OptionsMenu::PlaceOf(const core::OptionGroup& group) {
+    return static_cast<size_t>(&group - core::OptionGroups().data());
+}
+
+bool OptionsMenu::Checked(size_t place, bool on) const {
+    UINT state = GetMenuState(menu_.get(), CommandOf(place, on), MF_BYCOMMAND);
     return state != static_cast<UINT>(-1) && (state & MF_CHECKED);
 }
 
 // A text other than "ON" and "OFF" leaves the marks as they are.
-void OptionsMenu::Mark(const OptionGroup& group, std::optional<bool> on) {
+void OptionsMenu::Mark(const core::OptionGroup& group, std::optional<bool> on) {
     if (!on) return;
-    CheckMenuItem(menu_.get(), CommandOf(group.firstIndex),
+    size_t const place = PlaceOf(group);
+    CheckMenuItem(menu_.get(), CommandOf(place, true),
                   MF_BYCOMMAND | (*on ? MF_CHECKED : MF_UNCHECKED));
-    CheckMenuItem(menu_.get(), CommandOf(group.firstIndex + 1),
+    CheckMenuItem(menu_.get(), CommandOf(place, false),
                   MF_BYCOMMAND | (*on ? MF_UNCHECKED : MF_CHECKED));
 }
 
 void OptionsMenu::MarkAtLoad() {
     if (settings_.Unset()) settings_.Register(appDir_);
-    const OptionGroup* startWithWindows = nullptr;
-    for (const OptionGroup& group : OptionGroups()) {
+    const core::OptionGroup* startWithWindows = nullptr;
+    for (const core::OptionGroup& group : core::OptionGroups()) {
         if (!group.valueName) {
             startWithWindows = &group;
             continue;
         }
-        Mark(group, settings_.MarkAtLoad(group));
+        Mark(group, settings_.LoadGroup(group));
     }
     bool registered = settings_.Registered(appDir_);
     if (!registered) settings_.Unregister();
@@ -97,7 +104,7 @@ void OptionsMenu::MarkAtLoad() {
 }
 
 // The marks show what is really stored afterwards, never a success that did not happen.
-void OptionsMenu::ChooseOption(const OptionGroup& group, bool on) {
+void OptionsMenu::ChooseOption(const core::OptionGroup& group, bool on) {
     std::optional<bool> stored = settings_.Choose(group, on);
     Mark(group, stored);
     if (stored != on) boxes_.Show(kNotSaved, kBoxExclamation, kErrorTitle);
@@ -110,7 +117,7 @@ void OptionsMenu::ChooseStartWithWindows(bool on) {
         settings_.Unregister();
     }
     bool registered = settings_.Registered(appDir_);
-    for (const OptionGroup& group : OptionGroups())
+    for (const core::OptionGroup& group : core::OptionGroups())
         if (!group.valueName) Mark(group, registered);
     if (registered != on) boxes_.Show(kRunNotSaved, kBoxExclamation, kErrorTitle);
 }
@@ -126,15 +133,14 @@ OptionsMenu::Command OptionsMenu::Run(UINT id) {
         default:
             break;
     }
-    for (const OptionGroup& group : OptionGroups()) {
-        bool const first = id == CommandOf(group.firstIndex);
-        if (!first && id != CommandOf(group.firstIndex + 1)) continue;
-        if (group.valueName) {
-            ChooseOption(group, first);
-        } else {
-            ChooseStartWithWindows(first);
-        }
-        break;
+    auto const groups = core::OptionGroups();
+    if (id < kFirstOptionId || id >= CommandOf(groups.size(), true)) return Command::None;
+    const core::OptionGroup& group = groups[(id - kFirstOptionId) / 2];
+    bool const on = (id - kFirstOptionId) % 2 == 0;
+    if (group.valueName) {
+        ChooseOption(group, on);
+    } else {
+        ChooseStartWithWindows(on);
     }
     return Command::None;
 }
@@ -162,3 +168,5 @@ OptionsMenu::Command OptionsMenu::Track(HWND owner) {
     PostMessageW(owner, WM_NULL, 0, 0);
     return chosen ? Run(chosen) : Command::None;
 }
+
+}  // namespace ui

@@ -10,13 +10,15 @@
 #include "ui/Boxes.h"
 #include "win32/Handles.h"
 
+namespace ui {
+
 class OptionsMenu {
   public:
     enum class Command { None, About, Help, Exit };
 
     // The settings and the boxes stay the caller's. `appDir`: the program's folder with a
     // trailing backslash, which the start-with-Windows command names.
-    OptionsMenu(Settings& settings, TrayBoxes& boxes, std::wstring appDir);
+    OptionsMenu(core::Settings& settings, TrayBoxes& boxes, std::wstring appDir);
     OptionsMenu(const OptionsMenu&) = delete;
     OptionsMenu& operator=(const OptionsMenu&) = delete;
 
@@ -35,22 +37,28 @@ class OptionsMenu {
     void PopTaskbarTips() const;
 
     HMENU Handle() const { return menu_.get(); }
-    // The item with a design index (0, 1, 1000, 1001, ...) of the table's groups.
-    static UINT CommandOf(int index) { return kFirstOptionId + static_cast<UINT>(index); }
-    bool Checked(int index) const;
+    // The items of the group at `place` in the settings table: its first (on) and second (off),
+    // numbered in the table's order.
+    static UINT CommandOf(size_t place, bool on) {
+        return kFirstOptionId + static_cast<UINT>(2 * place + (on ? 0 : 1));
+    }
+    bool Checked(size_t place, bool on) const;
 
     static UINT const kAbout = 10, kHelp = 11, kExit = 12;
 
   private:
     static UINT const kFirstOptionId = 100;
 
-    void Mark(const OptionGroup& group, std::optional<bool> on);
-    void ChooseOption(const OptionGroup& group, bool on);
+    static size_t PlaceOf(const core::OptionGroup& group);
+    void Mark(const core::OptionGroup& group, std::optional<bool> on);
+    void ChooseOption(const core::OptionGroup& group, bool on);
     void ChooseStartWithWindows(bool on);
 
-    Settings& settings_;
+    core::Settings& settings_;
     TrayBoxes& boxes_;
     std::wstring appDir_;
     win32::ScopedMenu menu_;
     DWORD taskbarThread_ = 0;  // the taskbar's, while the menu opened from it is up
 };
+
+}  // namespace ui

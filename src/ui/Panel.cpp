@@ -2,6 +2,8 @@
 
 #include "win32/Handles.h"
 
+namespace ui {
+
 bool Panel::Create(HWND parent, int id, Frame frame, bool holder) {
     picture_ = nullptr;
     DWORD style = WS_CHILD | WS_VISIBLE | (frame == Frame::Border ? WS_BORDER : 0);
@@ -49,3 +51,5 @@ LRESULT Panel::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
     return Window::OnMessage(msg, wp, lp);
 }
+
+}  // namespace ui

@@ -7,6 +7,8 @@
 
 #include "ui/Window.h"
 
+namespace ui {
+
 class Panel : public Window {
   public:
     enum class Frame { None, Border, Sunken };
@@ -21,3 +23,5 @@ class Panel : public Window {
   private:
     HBITMAP picture_ = nullptr;
 };
+
+}  // namespace ui

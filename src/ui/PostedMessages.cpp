@@ -1,5 +1,7 @@
 #include "ui/PostedMessages.h"
 
+namespace ui {
+
 PostedMessageFilter::PostedMessageFilter()
     : hook_(SetWindowsHookExW(WH_GETMESSAGE, &Hook, nullptr, GetCurrentThreadId())) {}
 
@@ -20,3 +22,5 @@ LRESULT CALLBACK PostedMessageFilter::Hook(int code, WPARAM wp, LPARAM lp) {
     }
     return CallNextHookEx(nullptr, code, wp, lp);
 }
+
+}  // namespace ui

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+namespace ui {
+
 class PostedMessageFilter {
   public:
     PostedMessageFilter();  // for the calling thread
@@ -13,7 +15,6 @@ class PostedMessageFilter {
     PostedMessageFilter(const PostedMessageFilter&) = delete;
     PostedMessageFilter& operator=(const PostedMessageFilter&) = delete;
 
-    bool Active() const { return hook_ != nullptr; }
     // Whether a message taken from the queue is ignored.
     static bool Ignored(UINT msg);
 
@@ -21,3 +22,5 @@ class PostedMessageFilter {
     static LRESULT CALLBACK Hook(int code, WPARAM wp, LPARAM lp);
     HHOOK hook_;
 };
+
+}  // namespace ui

@@ -4,6 +4,8 @@
 
 #include "win32/Comctl.h"
 
+namespace ui {
+
 void ToolTips::Create(HWND owner) {
     win32::InitCommonControlsOnce();
     tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
@@ -26,3 +28,5 @@ void ToolTips::UseFont(HFONT font) {
     if (tips_ && IsWindow(tips_))
         SendMessageW(tips_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
+
+}  // namespace ui

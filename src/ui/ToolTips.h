@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+namespace ui {
+
 class ToolTips {
   public:
     // A new tip window owned by owner, which destroys it with itself.
@@ -14,3 +16,5 @@ class ToolTips {
   private:
     HWND tips_ = nullptr;
 };
+
+}  // namespace ui

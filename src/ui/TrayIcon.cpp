@@ -7,6 +7,8 @@
 #include "win32/Platform.h"
 #include "win32/Text.h"
 
+namespace ui {
+
 namespace {
 
 // The first, ANSI form of the record: understood by every version of the shell.
@@ -35,7 +37,7 @@ void TrayIcon::Hide() {
     nid.hWnd = window_;
     nid.uID = kIconId;
     win32::platform().Shell_NotifyIconA(NIM_DELETE, &nid);
-    shown_ = false;
+    added_ = false;
     accepted_ = false;
     acceptedPicture_ = nullptr;
     acceptedTip_.clear();
@@ -43,14 +45,14 @@ void TrayIcon::Hide() {
 
 void TrayIcon::Readd() {
     if (!visible_) return;
-    shown_ = false;
+    added_ = false;
     Send();
 }
 
 void TrayIcon::Send() {
     // The shell is told only what changed since it last accepted the icon, or when that failed,
     // or once a minute: an idle tick wakes neither the taskbar nor anyone else.
-    if (shown_ && accepted_ && acceptedPicture_ == picture_ && acceptedTip_ == tip_ &&
+    if (added_ && accepted_ && acceptedPicture_ == picture_ && acceptedTip_ == tip_ &&
         win32::platform().GetTickCount64() - sentAt_ < kLivenessMs)
         return;
     NOTIFYICONDATAA nid{};
@@ -94,8 +96,8 @@ void TrayIcon::Request(Record& record) {
             return win32::platform().Shell_NotifyIconA(action, &record);
         }
     };
-    if (!shown_) {
-        shown_ = true;
+    if (!added_) {
+        added_ = true;
         accepted_ = request(NIM_ADD) != FALSE;
     } else if (request(NIM_MODIFY)) {
         accepted_ = true;
@@ -105,3 +107,5 @@ void TrayIcon::Request(Record& record) {
         accepted_ = request(NIM_ADD) != FALSE;
     }
 }
+
+}  // namespace ui

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace ui {
+
 class TrayIcon {
   public:
     // The callback message the icon's window receives, with the mouse message in lParam.
@@ -27,7 +29,7 @@ class TrayIcon {
     // After the taskbar restarted it has forgotten every icon: a visible one is added again.
     void Readd();
 
-    bool Shown() const { return shown_; }
+    bool Added() const { return added_; }
     HICON Picture() const { return picture_; }
 
   private:
@@ -39,10 +41,12 @@ class TrayIcon {
     HICON picture_ = nullptr;
     std::wstring tip_;
     bool visible_ = false;
-    bool shown_ = false;  // an add request was made and no delete since
+    bool added_ = false;  // an add request was made and no delete since
     // What the shell last accepted, so that an unchanged refresh sends nothing.
     HICON acceptedPicture_ = nullptr;
     std::wstring acceptedTip_;
     bool accepted_ = false;
     ULONGLONG sentAt_ = 0;
 };
+
+}  // namespace ui

@@ -6,24 +6,28 @@
 
 #include "win32/Handles.h"
 
+namespace ui {
+
 class TrayPictures {
   public:
     static int const kFrames = 20;
     static int const kCleanFrame = kFrames - 1;
     static int const kAnimationFrames = kCleanFrame;  // played: 0 .. kCleanFrame - 1
+    static int const kFull = kFrames;                 // the full icon, after the frames
+
+    // The icon rule: shortcuts waiting show the full icon, none the clean one.
+    static int ForCount(int count) { return count ? kFull : kCleanFrame; }
 
     // Loaded at `size` pixels, drawn for 16, 20, 24 and 32, so that the shell never stretches them.
     void Load(int size);
     int Size() const { return size_; }
 
-    HICON Full() const { return full_.get(); }
-    HICON Frame(int k) const { return frames_.at(static_cast<size_t>(k)).get(); }
-    HICON Clean() const { return Frame(kCleanFrame); }
-    // The icon rule: shortcuts waiting show the full icon, none the clean one.
-    HICON For(int count) const { return count ? Full() : Clean(); }
+    // A frame of the animation, or the full icon (kFull).
+    HICON Picture(int which) const { return pictures_.at(static_cast<size_t>(which)).get(); }
 
   private:
     int size_ = 0;
-    win32::ScopedIcon full_;
-    std::array<win32::ScopedIcon, kFrames> frames_;
+    std::array<win32::ScopedIcon, kFrames + 1> pictures_;
 };
+
+}  // namespace ui

@@ -2,6 +2,8 @@
 
 #include "ui/Guard.h"
 
+namespace ui {
+
 Window::~Window() {
     if (hwnd_) DestroyWindow(hwnd_);
 }
@@ -55,3 +57,5 @@ LRESULT CALLBACK Window::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     return call.result;
 }
+
+}  // namespace ui

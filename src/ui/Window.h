@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+namespace ui {
+
 class Window {
   public:
     Window(const Window&) = delete;
@@ -35,3 +37,5 @@ class Window {
     static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
     HWND hwnd_ = nullptr;
 };
+
+}  // namespace ui

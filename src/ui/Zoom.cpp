@@ -2,6 +2,8 @@
 
 #include "win32/Platform.h"
 
+namespace ui {
+
 namespace {
 
 // Looked up at every call: the taskbar may have been restarted since the last one. The zoom starts
@@ -27,3 +29,5 @@ void Zoom(HWND window, bool opening) {
 
 void ZoomOpening(HWND window) { Zoom(window, true); }
 void ZoomClosing(HWND window) { Zoom(window, false); }
+
+}  // namespace ui

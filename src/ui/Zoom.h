@@ -5,7 +5,11 @@
 
 #include <windows.h>
 
+namespace ui {
+
 // To the window's place, before it is first shown.
 void ZoomOpening(HWND window);
 // From where the window stands now.
 void ZoomClosing(HWND window);
+
+}  // namespace ui

@@ -16,9 +16,6 @@ Platform RealPlatform() {
     };
     p.CreateMutexW = [](const wchar_t* name) { return ::CreateMutexW(nullptr, FALSE, name); };
     p.SetForegroundWindow = [](HWND wnd) { return ::SetForegroundWindow(wnd); };
-    p.SendMessageA = [](HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-        return ::SendMessageA(wnd, msg, wp, lp);
-    };
     p.MessageBoxW = [](HWND owner, const wchar_t* text, const wchar_t* title, UINT style) {
         return ::MessageBoxW(owner, text, title, style);
     };

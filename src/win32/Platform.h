@@ -15,7 +15,6 @@ struct Platform {
     // Leaves its error for GetLastError, as the real call does.
     std::function<HANDLE(const wchar_t* name)> CreateMutexW;
     std::function<BOOL(HWND)> SetForegroundWindow;
-    std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)> SendMessageA;
     std::function<int(HWND owner, const wchar_t* text, const wchar_t* title, UINT style)>
         MessageBoxW;
     std::function<BOOL(UINT)> MessageBeep;

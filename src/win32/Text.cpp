@@ -10,8 +10,6 @@ unsigned chosen = 0;
 
 unsigned CodePage() { return chosen ? chosen : GetACP(); }
 
-void SetCodePage(unsigned codePage) { chosen = codePage; }
-
 ScopedCodePage::ScopedCodePage(unsigned codePage) : saved_(chosen) { chosen = codePage; }
 ScopedCodePage::~ScopedCodePage() { chosen = saved_; }
 

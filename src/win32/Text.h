@@ -6,9 +6,8 @@
 namespace win32 {
 
 // The code page of every conversion below: the system's ANSI code page unless set. Windows may
-// run with UTF-8 (65001) as its ANSI code page; Wine cannot, so tests set it here.
+// run with UTF-8 (65001) as its ANSI code page; Wine cannot, so tests set it (ScopedCodePage).
 unsigned CodePage();
-void SetCodePage(unsigned codePage);  // 0: the system's again
 
 std::string ToAnsi(const std::wstring& text);
 std::wstring FromAnsi(const std::string& bytes);

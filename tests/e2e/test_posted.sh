@@ -10,9 +10,9 @@ settings_now() { wine reg query "$SETTINGS" 2>/dev/null | tr -d '\r' | grep REG_
 run_now() { echo "$(reg_get "$RUN_MACHINE" Zorvane)|$(reg_get "$RUN_USER" Zorvane)"; }
 
 WM_COMMAND=0x0111
-# The items' ids: the plain commands (About, Help, Exit), then every group's first item ("on",
-# start-with-Windows included), as the menu numbers them.
-COMMANDS="10 11 12 100 101 1100 2100 3100 4100 5100 6100 7100 8100"
+# The items' ids: the plain commands (About, Help, Exit), then both items of every option group,
+# numbered from 100 in the settings table's order, two to a group (nine groups).
+COMMANDS="10 11 12 $(seq -s ' ' 100 117)"
 DEATHS="0x0082 0x0002 0x0011 0x0016"  # WM_NCDESTROY, WM_DESTROY, WM_QUERYENDSESSION, WM_ENDSESSION
 post_all() {
     local id m

@@ -26,6 +26,8 @@
 #include "Version.h"
 #include "resource.h"
 
+using namespace app;
+
 namespace {
 
 // --- the log ---------------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 
 #include "ui/DialogWindow.h"
 
+using namespace ui;
+
 bool operator==(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -75,7 +77,6 @@ void Pump(DWORD ms) {
     MSG msg;
     while (static_cast<int>(end - GetTickCount()) > 0) {
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (DialogWindow::TranslateKey(msg)) continue;
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
@@ -83,20 +84,20 @@ void Pump(DWORD ms) {
     }
 }
 
-bool PressKey(WPARAM key, bool shift) {
+bool PressKey(DialogWindow& window, WPARAM key, bool shift) {
     BYTE keys[256] = {};
     GetKeyboardState(keys);
     keys[VK_SHIFT] = shift ? 0x80 : 0;
     SetKeyboardState(keys);
     MSG msg{GetFocus(), WM_KEYDOWN, key, 0, 0, {}};
-    bool const taken = DialogWindow::TranslateKey(msg);
+    bool const taken = window.TranslateKey(msg);
     keys[VK_SHIFT] = 0;
     SetKeyboardState(keys);
     return taken;
 }
 
-HWND PressTab(bool shift) {
-    EXPECT_TRUE(PressKey(VK_TAB, shift));
+HWND PressTab(DialogWindow& window, bool shift) {
+    EXPECT_TRUE(PressKey(window, VK_TAB, shift));
     return GetFocus();
 }
 
@@ -110,7 +111,8 @@ void Press(HWND button) {
                  reinterpret_cast<LPARAM>(button));
 }
 
-void ExpectTabCycle(HWND ok, const std::vector<Stop>& afterOk, const Stop& beforeOk) {
+void ExpectTabCycle(DialogWindow& window, HWND ok, const std::vector<Stop>& afterOk,
+                    const Stop& beforeOk) {
     SetFocus(ok);
     ASSERT_EQ(GetFocus(), ok);
     auto nameOf = [&](HWND h) -> std::string {
@@ -123,12 +125,12 @@ void ExpectTabCycle(HWND ok, const std::vector<Stop>& afterOk, const Stop& befor
     std::vector<std::string> seen, want;
     for (const Stop& s : afterOk) {
         want.push_back(s.name);
-        seen.push_back(nameOf(PressTab()));
+        seen.push_back(nameOf(PressTab(window)));
     }
     want.push_back("ok");
-    seen.push_back(nameOf(PressTab()));
+    seen.push_back(nameOf(PressTab(window)));
     EXPECT_EQ(seen, want);
-    EXPECT_EQ(PressTab(true), beforeOk.wnd) << "Shift+Tab from OK";
+    EXPECT_EQ(PressTab(window, true), beforeOk.wnd) << "Shift+Tab from OK";
 }
 
 namespace {

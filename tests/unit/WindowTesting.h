@@ -62,12 +62,13 @@ RECT ClientRect(HWND h);
 // A plain popup, not shown.
 HWND Plain(int x, int y, int w, int h);
 
-// Messages handled for ms milliseconds, through the windows' keys as the program's loop does.
+// Messages handled for ms milliseconds.
 void Pump(DWORD ms);
-// A key pressed where the focus is, as the message loop sees it; true when the windows took it.
-bool PressKey(WPARAM key, bool shift = false);
+// A key pressed where the focus is, as the loop that serves `window` sees it; true when the
+// window took it.
+bool PressKey(ui::DialogWindow& window, WPARAM key, bool shift = false);
 // Tab, with or without Shift; where the focus went.
-HWND PressTab(bool shift = false);
+HWND PressTab(ui::DialogWindow& window, bool shift = false);
 // A click of the left button on a control, by its own mouse messages.
 void ClickOn(HWND h);
 // A click of a button, as it reports it.
@@ -79,7 +80,8 @@ struct Stop {
 };
 // From ok through one full cycle back to ok, then one step back; pressed faster than the focus
 // keeper ticks, as the keys reach the window before its timer message.
-void ExpectTabCycle(HWND ok, const std::vector<Stop>& afterOk, const Stop& beforeOk);
+void ExpectTabCycle(ui::DialogWindow& window, HWND ok, const std::vector<Stop>& afterOk,
+                    const Stop& beforeOk);
 
 // WM_DPICHANGED as any program can send it: densities no monitor has (0, 47, 961, 40000, 65535,
 // and two different ones on the axes), each with a null, an absurd and a plausible rectangle, and
@@ -93,7 +95,7 @@ LRESULT SendFromAnotherThread(HWND window, UINT msg, WPARAM wp, LPARAM lp);
 // forged densities change nothing of its density, place and icons; a real density with an absurd
 // rectangle, or sent from another thread with a rectangle that would move it, lays it out at that
 // density where it stands.
-void ExpectOnlyMonitorDensitiesTaken(DialogWindow& window, int width, int height);
+void ExpectOnlyMonitorDensitiesTaken(ui::DialogWindow& window, int width, int height);
 
 // The visible top-level windows of this thread with the caption.
 int CountWindows(const wchar_t* caption);

@@ -11,6 +11,8 @@
 #include "ui/Zoom.h"
 #include "win32/Dpi.h"
 
+using namespace ui;
+
 namespace {
 
 using test::ClickOn;
@@ -164,7 +166,7 @@ TEST_F(AboutTest, KeepsTheFocusOnOkAndClosesOnEnterAndEscape) {
         test::Pump(400);
         EXPECT_EQ(GetFocus(), Ok());
         SetFocus(Link());
-        EXPECT_TRUE(PressKey(key));
+        EXPECT_TRUE(PressKey(about, key));
         EXPECT_FALSE(about.IsOpen());
     }
 }
@@ -172,7 +174,7 @@ TEST_F(AboutTest, KeepsTheFocusOnOkAndClosesOnEnterAndEscape) {
 TEST_F(AboutTest, TabOrderIsTheDesignedOne) {
     about.Show(false);
     HWND holder = GetParent(Ok());
-    test::ExpectTabCycle(Ok(),
+    test::ExpectTabCycle(about, Ok(),
                          {{"link", Link()},
                           {"navigation", about.Control(AboutWindow::kNavigationId)},
                           {"holder", holder}},

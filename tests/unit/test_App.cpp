@@ -9,6 +9,9 @@
 #include "win32/Paths.h"
 #include "win32/Platform.h"
 
+using namespace ui;
+using namespace app;
+
 TEST(Start, TheWindowsDirectoryGetsExactlyOneTrailingBackslash) {
     struct Case {
         std::wstring in, out;

@@ -13,6 +13,8 @@
 #include "win32/Handles.h"
 #include "core/Settings.h"
 
+using namespace core;
+
 namespace {
 
 using test::RegDump;
@@ -135,7 +137,6 @@ TEST(AppLists, OnlyPinsRemainRenumberedWithTheirMetadataAndTheAppletListsEmpty) 
     Office o;
     RegDump const before = test::DumpOf(o.root, kMicrosoft);
     AppLists apps(o.root);
-    EXPECT_STREQ(apps.ValueName(), L"Apps");
     std::set<std::wstring> pending = Set(apps.Pending());
     EXPECT_EQ(pending.size(), o.lists.size() * 6 + 6);  // 1, 3, 6, metadata 1, 6, 9; applets
     EXPECT_EQ(pending.count(L"Office\\16.0\\Word\\User MRU\\LiveId_0123ABCD\\Place MRU\\Item 3"),

@@ -8,13 +8,13 @@
 #include "core/Cleaner.h"
 #include "win32/Registry.h"
 
+using namespace core;
+
 namespace {
 
 // A list that says what it was asked to do.
-class CountingList : public ListCleaner {
+class CountingList : public ListUnit {
   public:
-    explicit CountingList(const wchar_t* value) : value_(value) {}
-    const wchar_t* ValueName() const override { return value_; }
     std::vector<std::wstring> Pending() override { return {}; }
     CleanOutcome Clean() override {
         ++cleaned;
@@ -26,9 +26,6 @@ class CountingList : public ListCleaner {
     int removes = 0;
     std::vector<std::wstring> refuses;
     bool changed = false;
-
-  private:
-    const wchar_t* value_;
 };
 
 struct Fixture {
@@ -40,10 +37,10 @@ struct Fixture {
     std::unique_ptr<Cleaner> cleaner;
 
     Fixture() {
-        auto owned = std::make_unique<CountingList>(kValueHistory);
+        auto owned = std::make_unique<CountingList>();
         list = owned.get();
-        std::vector<std::unique_ptr<ListCleaner>> lists;
-        lists.push_back(std::move(owned));
+        std::vector<SwitchedList> lists;
+        lists.push_back({kValueHistory, std::move(owned)});
         cleaner = std::make_unique<Cleaner>(settings, folder, std::move(lists));
     }
     void Set(const wchar_t* name, const wchar_t* value) {
@@ -77,13 +74,14 @@ TEST(Cleaner, TheClickReturnsWhatItRemovedAndWhatWasLeft) {
 // change, when the folder may have moved, or when shortcuts wait and always-delete is on.
 TEST(Cleaner, AQuietPassListsNothingUnlessItHasWorkToDo) {
     Fixture f;
-    EXPECT_EQ(f.cleaner->Pass(false), 0) << "the first pass lists whatever it is told";
+    EXPECT_EQ(f.cleaner->SilentPass(false), 0) << "the first pass lists whatever it is told";
     f.dir.File(L"unseen.lnk");
-    EXPECT_EQ(f.cleaner->Pass(false), 0) << "quiet: the last count holds";
-    EXPECT_EQ(f.cleaner->Pass(true), 1) << "told of a change";
-    EXPECT_EQ(f.cleaner->Pass(false), 1) << "shortcuts wait, always-delete off: the full icon";
+    EXPECT_EQ(f.cleaner->SilentPass(false), 0) << "quiet: the last count holds";
+    EXPECT_EQ(f.cleaner->SilentPass(true), 1) << "told of a change";
+    EXPECT_EQ(f.cleaner->SilentPass(false), 1)
+        << "shortcuts wait, always-delete off: the full icon";
     f.Set(kValueAlways, L"ON");
-    EXPECT_EQ(f.cleaner->Pass(false), 0) << "always-delete on: listed and purged";
+    EXPECT_EQ(f.cleaner->SilentPass(false), 0) << "always-delete on: listed and purged";
     EXPECT_FALSE(test::Exists(f.dir / L"unseen.lnk"));
 }
 
@@ -93,16 +91,16 @@ TEST(Cleaner, TheTickClearsOnlyListsThatChangedAndOnlyWithAlways) {
     Fixture f;
     f.Set(kValueHistory, L"ON");
     f.list->changed = true;
-    f.cleaner->Pass();
+    f.cleaner->SilentPass();
     EXPECT_EQ(f.list->cleaned, 0) << "always-delete off";
     f.Set(kValueAlways, L"ON");
-    f.cleaner->Pass();
+    f.cleaner->SilentPass();
     EXPECT_EQ(f.list->cleaned, 1);
     f.list->changed = false;
-    f.cleaner->Pass();
+    f.cleaner->SilentPass();
     EXPECT_EQ(f.list->cleaned, 1) << "unchanged: not written";
     f.list->changed = true;
     f.Set(kValueHistory, L"OFF");
-    f.cleaner->Pass();
+    f.cleaner->SilentPass();
     EXPECT_EQ(f.list->cleaned, 1) << "its option off";
 }

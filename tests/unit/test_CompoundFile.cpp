@@ -8,6 +8,8 @@
 #include "TestSupport.h"
 #include "core/CompoundFile.h"
 
+using namespace core;
+
 namespace {
 
 std::vector<unsigned char> Bytes(const std::string& s) { return {s.begin(), s.end()}; }

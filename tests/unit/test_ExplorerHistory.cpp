@@ -14,6 +14,8 @@
 #include "core/Settings.h"
 #include "win32/Handles.h"
 
+using namespace core;
+
 namespace {
 
 using test::RegDump;
@@ -152,7 +154,6 @@ TEST(ExplorerHistory, EmptiesTheListsKeepsTheirKeysAndTouchesNothingElse) {
     History h;
     RegDump before = test::DumpOf(h.root, kExplorer);
     ExplorerHistory history(h.root);
-    EXPECT_STREQ(history.ValueName(), L"History");
     std::vector<std::wstring> pending = history.Pending();
     EXPECT_EQ(static_cast<int>(pending.size()), h.entries);
     EXPECT_EQ(Set(pending).count(L"RecentDocs\\.txt\\"), 1u);

@@ -9,6 +9,8 @@
 #include "TestSupport.h"
 #include "core/FolderWatch.h"
 
+using namespace core;
+
 namespace {
 
 UINT const kChanged = WM_APP + 7;

@@ -10,6 +10,8 @@
 
 #include "ui/HelpPage.h"
 
+using namespace ui;
+
 namespace {
 
 int const kDensities[] = {96, 120, 144, 192};

@@ -15,6 +15,8 @@
 #include "win32/Dpi.h"
 #include "win32/Paths.h"
 
+using namespace ui;
+
 namespace {
 
 using test::ClickOn;
@@ -185,12 +187,12 @@ TEST_F(HelpTest, TabOrderIsTheDesignedOne) {
     // One Tab from OK leaves the keeper running (the links, later in the order, stop it): the
     // focus is back on OK.
     SetFocus(ok);
-    EXPECT_EQ(test::PressTab(), Part(HelpWindow::kViewportId));
+    EXPECT_EQ(test::PressTab(help), Part(HelpWindow::kViewportId));
     EXPECT_TRUE(help.KeepsFocus());
     test::Pump(700);
     EXPECT_EQ(GetFocus(), ok);
     HWND const holder = GetParent(ok);
-    test::ExpectTabCycle(ok,
+    test::ExpectTabCycle(help, ok,
                          {{"viewport", Part(HelpWindow::kViewportId)},
                           {"page", Part(HelpWindow::kPageId)},
                           {"scroll bar", Part(HelpWindow::kScrollBarId)},
@@ -270,15 +272,15 @@ TEST_F(HelpTest, EnterClosesEscapeDoesNothing) {
     EXPECT_EQ(SendMessageW(help.hwnd(), DM_GETDEFID, 0, 0),
               MAKELRESULT(HelpWindow::kOkId, DC_HASDEFID));
     SetFocus(Part(HelpWindow::kEmailId));
-    EXPECT_TRUE(PressKey(VK_ESCAPE));
+    EXPECT_TRUE(PressKey(help, VK_ESCAPE));
     EXPECT_TRUE(help.IsOpen());
     SetFocus(Part(HelpWindow::kScrollBarId));
-    EXPECT_TRUE(PressKey(VK_RETURN));
+    EXPECT_TRUE(PressKey(help, VK_RETURN));
     EXPECT_FALSE(help.IsOpen());
     // A focused button takes Enter for itself.
     help.Show(false);
     SetFocus(Part(HelpWindow::kHtmlId));
-    EXPECT_TRUE(PressKey(VK_RETURN));
+    EXPECT_TRUE(PressKey(help, VK_RETURN));
     EXPECT_TRUE(help.IsOpen());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, L"ファイルが見つかりません");
@@ -329,6 +331,27 @@ TEST_F(WindowsTest, FocusKeepersActOnlyWhileTheirWindowIsActive) {
         EXPECT_EQ(GetFocus(), row.window.Control(row.ok));
     }
     DestroyWindow(other);
+}
+
+// The main loop serves both windows through their owner: a key goes to the window it is for, and
+// neither takes a key of the other's or of no window of theirs.
+TEST_F(WindowsTest, EachWindowTakesOnlyItsOwnKeys) {
+    AboutAndHelp windows(L"C:\\");
+    AboutWindow& about = windows.About();
+    HelpWindow& help = windows.Help();
+    about.Show(false);
+    help.Show(false);
+    MSG forHelp{help.Control(HelpWindow::kEmailId), WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
+    EXPECT_FALSE(about.TranslateKey(forHelp));
+    EXPECT_TRUE(windows.TranslateKey(forHelp)) << "Help takes Esc and does nothing with it";
+    EXPECT_TRUE(help.IsOpen());
+    MSG forAbout{about.Control(AboutWindow::kLinkId), WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
+    EXPECT_FALSE(help.TranslateKey(forAbout));
+    EXPECT_TRUE(windows.TranslateKey(forAbout));
+    EXPECT_FALSE(about.IsOpen()) << "About's Esc closes it";
+    MSG elsewhere{nullptr, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+    EXPECT_FALSE(windows.TranslateKey(elsewhere));
+    EXPECT_TRUE(help.IsOpen());
 }
 
 TEST_F(WindowsTest, ShowHelpBringsTheOpenOneForwardInsteadOfASecondCopy) {

@@ -18,6 +18,8 @@
 #include "win32/Platform.h"
 #include "core/Settings.h"
 
+using namespace core;
+
 namespace {
 
 using test::JumpListContents;
@@ -374,7 +376,6 @@ TEST(JumpLists, EveryKindOfFileMeetsItsFateAndEverythingKeptStaysByteForByte) {
     RecentFixture f;
     ASSERT_FALSE(f.rows.empty());
     JumpLists lists(f.recent.path());
-    EXPECT_STREQ(lists.ValueName(), L"JumpList");
 
     // The read-only ones that should change are among what would go: they read as lists, and
     // only their deletion or replacement refuses. The one with a backup beside it is not: it is

@@ -18,6 +18,9 @@
 #include "ui/HelpWindow.h"
 #include "win32/Registry.h"
 
+using namespace core;
+using namespace ui;
+
 // Every C++ allocation of this test program is counted, so that a leak of ours shows exactly.
 // Private bytes alone cannot tell: Wine's own heap grows by about 1 KB for each top-level
 // window created and destroyed, ours or a bare one, and by megabytes of caches at first.

@@ -20,10 +20,21 @@
 #include "win32/Platform.h"
 #include "win32/Registry.h"
 
+using namespace core;
+using namespace ui;
+
 namespace {
 
 std::wstring const kAppDir = L"C:\\Program Files\\Zorvane\\";
 std::wstring const kCleaned = L"Zorvane|[最近使ったﾌｧｲﾙ]の一覧は削除されました|0";
+
+// The place in the settings table of the group stored as `value`.
+size_t PlaceOf(const wchar_t* value) {
+    auto const groups = OptionGroups();
+    size_t place = 0;
+    while (place < groups.size() && groups[place].valueName != value) ++place;
+    return place;
+}
 
 // Runs the thread's messages until the condition holds or the generous limit passes.
 bool PumpUntil(const std::function<bool()>& done, DWORD limitMs = 4000) {
@@ -80,7 +91,7 @@ class MainTest : public ::testing::Test {
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         }  // the WM_QUIT the closed main window posts
     }
-    void Start(std::vector<std::unique_ptr<ListCleaner>> lists = {}) {
+    void Start(std::vector<SwitchedList> lists = {}) {
         settings = std::make_unique<Settings>(user.root(), machine.root());
         folder = std::make_unique<RecentFolder>(dir.path());
         cleaner = std::make_unique<Cleaner>(*settings, *folder, std::move(lists));
@@ -111,9 +122,9 @@ class MainTest : public ::testing::Test {
     }
     std::string Name(HICON icon) const {
         if (!main) return "?";
-        if (icon == main->Pictures().Full()) return "full";
+        if (icon == main->Pictures().Picture(TrayPictures::kFull)) return "full";
         for (int k = 0; k < TrayPictures::kFrames; ++k)
-            if (icon == main->Pictures().Frame(k)) return std::to_string(k);
+            if (icon == main->Pictures().Picture(k)) return std::to_string(k);
         return "?";
     }
     int Shortcuts() const {
@@ -127,7 +138,7 @@ class MainTest : public ::testing::Test {
     void Tick() { SendMessageW(main->hwnd(), WM_TIMER, MainWindow::kTickTimer, 0); }
     // The icon as it was before the event under test, and the logs cleared.
     void ShowFull() {
-        main->Tray().Show(main->Pictures().Full());
+        main->Tray().Show(main->Pictures().Picture(TrayPictures::kFull));
         Clear();
     }
     // What the animation sends: each frame once (the tray tells the shell only of a change), each
@@ -166,9 +177,9 @@ struct JumpListsOn {
     test::ScratchFolder recent;
     std::wstring folder = recent.Folder(L"AutomaticDestinations");
 
-    std::vector<std::unique_ptr<ListCleaner>> Lists() {
-        std::vector<std::unique_ptr<ListCleaner>> lists;
-        lists.push_back(std::make_unique<JumpLists>(recent.path()));
+    std::vector<SwitchedList> Lists() {
+        std::vector<SwitchedList> lists;
+        lists.push_back({kValueJumpList, std::make_unique<JumpLists>(recent.path())});
         return lists;
     }
     std::wstring Make(const std::wstring& stem, int pinned, int others) {
@@ -187,8 +198,7 @@ TEST_F(MainTest, TheLoadShowsTheIconThenItsTipAndStaysHidden) {
         if (shortcuts) dir.File(L"a.lnk");
         settings = std::make_unique<Settings>(user.root(), machine.root());
         folder = std::make_unique<RecentFolder>(dir.path());
-        cleaner = std::make_unique<Cleaner>(*settings, *folder,
-                                            std::vector<std::unique_ptr<ListCleaner>>{});
+        cleaner = std::make_unique<Cleaner>(*settings, *folder, std::vector<SwitchedList>{});
         main = std::make_unique<MainWindow>(*settings, *cleaner, AuxiliaryWindows{}, kAppDir);
         Clear();
         ASSERT_TRUE(main->Create());
@@ -398,8 +408,8 @@ TEST_F(MainTest, ListsThatAreOnAreClearedByTheClickEvenWithAnEmptyFolder) {
     test::ScratchKey history;
     std::wstring const docs = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\RecentDocs";
     win32::RegWriteString(history.root(), docs, L"MRUListEx", L"x");
-    std::vector<std::unique_ptr<ListCleaner>> lists;
-    lists.push_back(std::make_unique<ExplorerHistory>(history.root()));
+    std::vector<SwitchedList> lists;
+    lists.push_back({kValueHistory, std::make_unique<ExplorerHistory>(history.root())});
     Start(std::move(lists));
     Options(L"OFF", L"ON", L"ON");
 
@@ -504,12 +514,12 @@ TEST_F(MainTest, MenuCommandsOpenTheWindowsAndPostedCommandsDoNothing) {
     Callback(WM_RBUTTONDOWN);
     menuChoice = OptionsMenu::kHelp;
     Callback(WM_RBUTTONDOWN);
-    menuChoice = OptionsMenu::CommandOf(4000);  // 常に削除 ON
+    menuChoice = OptionsMenu::CommandOf(PlaceOf(kValueAlways), true);  // 常に削除 ON
     Callback(WM_RBUTTONDOWN);
     EXPECT_EQ(log, (std::vector<std::string>{"menu", "about", "menu", "help", "menu"}));
     EXPECT_EQ(win32::RegReadString(user.root(), kSettingsKey, kValueAlways), L"ON");
     // Another program posting the menu's ids: nothing runs.
-    PostMessageW(main->hwnd(), WM_COMMAND, OptionsMenu::CommandOf(4001), 0);
+    PostMessageW(main->hwnd(), WM_COMMAND, OptionsMenu::CommandOf(PlaceOf(kValueAlways), false), 0);
     PostMessageW(main->hwnd(), WM_COMMAND, OptionsMenu::kAbout, 0);
     PumpUntil([] { return false; }, 300);
     EXPECT_EQ(win32::RegReadString(user.root(), kSettingsKey, kValueAlways), L"ON");
@@ -536,7 +546,8 @@ TEST_F(MainTest, TheTickFollowsTheFolderAndPurgesOnlyWithAlways) {
         for (int i = 0; i < c.shortcuts; ++i) dir.File(std::to_wstring(i) + L".lnk");
         Options(L"ON", L"ON", L"ON", c.always);
         Start();
-        main->Tray().Show(main->Pictures().Frame(5));  // neither state: the tick's icon is a change
+        main->Tray().Show(
+            main->Pictures().Picture(5));  // neither state: the tick's icon is a change
         Clear();
         Tick();
         EXPECT_EQ(log, std::vector<std::string>{c.icon}) << "silent, the change sent once";

@@ -7,6 +7,8 @@
 
 #include "core/Settings.h"
 
+using namespace core;
+
 namespace {
 
 std::wstring ReadUtf8(const std::wstring& path) {

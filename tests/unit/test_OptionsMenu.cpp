@@ -10,6 +10,9 @@
 #include "win32/Platform.h"
 #include "win32/Registry.h"
 
+using namespace core;
+using namespace ui;
+
 namespace {
 
 std::wstring const kAppDir = L"C:\\Program Files\\Zorvane\\";
@@ -39,17 +42,28 @@ class MenuTest : public ::testing::Test {
     }
     std::wstring MachineRun() { return win32::RegReadString(machine.root(), kRunKey, kValueRun); }
     std::wstring UserRun() { return win32::RegReadString(user.root(), kUserRunKey, kValueRun); }
-    // The marks of the group whose first index is `first`: "10", "01", "00" or "11".
-    std::string Marks(int first) const {
-        return std::string(menu->Checked(first) ? "1" : "0") +
-               (menu->Checked(first + 1) ? "1" : "0");
+    // The place in the settings table of the group stored as `value` (null: start-with-Windows).
+    static size_t Place(const wchar_t* value) {
+        auto const groups = OptionGroups();
+        for (size_t i = 0; i < groups.size(); ++i)
+            if (groups[i].valueName == value) return i;
+        ADD_FAILURE() << "no group";
+        return 0;
     }
-    std::wstring Caption(int index) const {
+    // The marks of a group's two items: "10", "01", "00" or "11".
+    std::string Marks(const wchar_t* value) const {
+        return std::string(menu->Checked(Place(value), true) ? "1" : "0") +
+               (menu->Checked(Place(value), false) ? "1" : "0");
+    }
+    std::wstring Caption(const wchar_t* value, bool on) const {
         wchar_t text[64] = {};
-        GetMenuStringW(menu->Handle(), OptionsMenu::CommandOf(index), text, 64, MF_BYCOMMAND);
+        GetMenuStringW(menu->Handle(), OptionsMenu::CommandOf(Place(value), on), text, 64,
+                       MF_BYCOMMAND);
         return text;
     }
-    void Choose(int index) { menu->Run(OptionsMenu::CommandOf(index)); }
+    void Choose(const wchar_t* value, bool on) {
+        menu->Run(OptionsMenu::CommandOf(Place(value), on));
+    }
 
     win32::ScopedPlatformOverride seam;
     test::ScratchKey user, machine;
@@ -76,20 +90,44 @@ TEST_F(MenuTest, MenuTreeAsDesigned) {
                   L"Office・アプリの履歴(&O)", L"サインアウト時に削除(&S)", L"",
                   L"バージョン情報(&V)", L"ヘルプ表示(&H)", L"", L"終了(&X)"}));
     struct Item {
-        int index;
+        const wchar_t* value;
+        bool on;
         const wchar_t* caption;
-    } const items[] = {
-        {0, L"常駐する"},    {1, L"常駐しない"},    {1000, L"ON"},       {1001, L"OFF"},
-        {2000, L"鳴らす"},   {2001, L"鳴らさない"}, {3000, L"ON"},       {3001, L"OFF"},
-        {4000, L"ON"},       {4001, L"OFF"},        {5000, L"削除する"}, {5001, L"削除しない"},
-        {6000, L"削除する"}, {6001, L"削除しない"}, {7000, L"ON"},       {7001, L"OFF"}};
-    for (const Item& item : items) EXPECT_EQ(Caption(item.index), item.caption) << item.index;
+    } const items[] = {{nullptr, true, L"常駐する"},
+                       {nullptr, false, L"常駐しない"},
+                       {kValueMessage, true, L"ON"},
+                       {kValueMessage, false, L"OFF"},
+                       {kValueBeep, true, L"鳴らす"},
+                       {kValueBeep, false, L"鳴らさない"},
+                       {kValueAni, true, L"ON"},
+                       {kValueAni, false, L"OFF"},
+                       {kValueAlways, true, L"ON"},
+                       {kValueAlways, false, L"OFF"},
+                       {kValueJumpList, true, L"削除する"},
+                       {kValueJumpList, false, L"削除しない"},
+                       {kValueHistory, true, L"削除する"},
+                       {kValueHistory, false, L"削除しない"},
+                       {kValueSignOut, true, L"ON"},
+                       {kValueSignOut, false, L"OFF"}};
+    for (const Item& item : items)
+        EXPECT_EQ(Caption(item.value, item.on), item.caption) << item.caption;
+    // The items' commands follow the table's order, two to a group, nothing between.
+    UINT next = OptionsMenu::CommandOf(0, true);
+    for (int i = 0; i < GetMenuItemCount(root); ++i) {
+        HMENU sub = GetSubMenu(root, i);
+        if (!sub) continue;
+        EXPECT_EQ(GetMenuItemID(sub, 0), next++) << i;
+        EXPECT_EQ(GetMenuItemID(sub, 1), next++) << i;
+    }
+    EXPECT_EQ(next, OptionsMenu::CommandOf(OptionGroups().size(), true));
     // Check marks as designed, before any marking.
-    EXPECT_EQ(Marks(0), "01");
-    EXPECT_EQ(Marks(1000), "01");
-    EXPECT_EQ(Marks(2000), "01");
-    EXPECT_EQ(Marks(3000), "10");
-    for (int first : {4000, 5000, 6000, 7000, 8000}) EXPECT_EQ(Marks(first), "01") << first;
+    EXPECT_EQ(Marks(nullptr), "01");
+    EXPECT_EQ(Marks(kValueMessage), "01");
+    EXPECT_EQ(Marks(kValueBeep), "01");
+    EXPECT_EQ(Marks(kValueAni), "10");
+    for (const wchar_t* value :
+         {kValueAlways, kValueJumpList, kValueHistory, kValueSignOut, kValueApps})
+        EXPECT_EQ(Marks(value), "01") << value;
 }
 
 TEST_F(MenuTest, FirstStartWritesDefaultsAndRegisters) {
@@ -101,11 +139,11 @@ TEST_F(MenuTest, FirstStartWritesDefaultsAndRegisters) {
     EXPECT_EQ(Setting(kValueAlways), L"OFF");
     for (const wchar_t* later : {kValueJumpList, kValueHistory, kValueApps, kValueSignOut})
         EXPECT_EQ(Setting(later), L"OFF") << "off until the user chooses";
-    EXPECT_EQ(Marks(0), "10");
-    EXPECT_EQ(Marks(1000), "10");
-    EXPECT_EQ(Marks(2000), "10");
-    EXPECT_EQ(Marks(3000), "10");
-    EXPECT_EQ(Marks(4000), "01");
+    EXPECT_EQ(Marks(nullptr), "10");
+    EXPECT_EQ(Marks(kValueMessage), "10");
+    EXPECT_EQ(Marks(kValueBeep), "10");
+    EXPECT_EQ(Marks(kValueAni), "10");
+    EXPECT_EQ(Marks(kValueAlways), "01");
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -127,13 +165,13 @@ TEST_F(MenuTest, StoredTextsMarkTheirGroups) {
                                     kValueJumpList, kValueHistory, kValueApps, kValueSignOut})
             win32::RegWriteString(u.root(), kSettingsKey, name, c.stored);
         menu->MarkAtLoad();
-        EXPECT_EQ(Marks(2000), c.beepMarks);
-        EXPECT_EQ(Marks(4000), c.alwaysMarks);
-        EXPECT_EQ(Marks(5000), c.alwaysMarks);
-        EXPECT_EQ(Marks(7000), c.alwaysMarks);
-        EXPECT_EQ(Marks(8000), c.alwaysMarks);
+        EXPECT_EQ(Marks(kValueBeep), c.beepMarks);
+        EXPECT_EQ(Marks(kValueAlways), c.alwaysMarks);
+        EXPECT_EQ(Marks(kValueJumpList), c.alwaysMarks);
+        EXPECT_EQ(Marks(kValueSignOut), c.alwaysMarks);
+        EXPECT_EQ(Marks(kValueApps), c.alwaysMarks);
         if (c.stored != L"ON" && c.stored != L"OFF") {
-            EXPECT_EQ(Marks(3000), "10") << "as designed";
+            EXPECT_EQ(Marks(kValueAni), "10") << "as designed";
             EXPECT_EQ(win32::RegReadString(u.root(), kSettingsKey, kValueBeep), c.stored)
                 << "an unknown text is left as it is";
         }
@@ -163,7 +201,7 @@ TEST_F(MenuTest, RunCheckAtLoad) {
         if (c.machine != L"-") win32::RegWriteString(m.root(), kRunKey, kValueRun, c.machine);
         if (!c.user.empty()) win32::RegWriteString(u.root(), kUserRunKey, kValueRun, c.user);
         menu->MarkAtLoad();
-        EXPECT_EQ(Marks(0), c.registered ? "10" : "01");
+        EXPECT_EQ(Marks(nullptr), c.registered ? "10" : "01");
         EXPECT_EQ(win32::RegReadString(m.root(), kRunKey, kValueRun), c.machineAfter);
         if (!c.registered) {
             // Unregistering stores the empty string; the value is never deleted.
@@ -175,28 +213,28 @@ TEST_F(MenuTest, RunCheckAtLoad) {
 TEST_F(MenuTest, OptionChoicesStoreOnAndOff) {
     Store(kValueMessage, L"ON");
     menu->MarkAtLoad();
-    struct Case {
-        int first;
-        const wchar_t* value;
-    } const groups[] = {{1000, kValueMessage}, {2000, kValueBeep},     {3000, kValueAni},
-                        {4000, kValueAlways},  {5000, kValueJumpList}, {6000, kValueHistory},
-                        {7000, kValueSignOut}, {8000, kValueApps}};
-    for (const Case& g : groups) {
-        Choose(g.first + 1);
-        EXPECT_EQ(Setting(g.value), L"OFF");
-        EXPECT_EQ(Marks(g.first), "01");
-        Store(g.value, L"tampered");
-        Choose(g.first + 1);  // the checked item writes its text again
-        EXPECT_EQ(Setting(g.value), L"OFF");
-        Choose(g.first);
-        EXPECT_EQ(Setting(g.value), L"ON");
-        EXPECT_EQ(Marks(g.first), "10");
+    for (const wchar_t* value : {kValueMessage, kValueBeep, kValueAni, kValueAlways, kValueJumpList,
+                                 kValueHistory, kValueSignOut, kValueApps}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(value)));
+        Choose(value, false);
+        EXPECT_EQ(Setting(value), L"OFF");
+        EXPECT_EQ(Marks(value), "01");
+        Store(value, L"tampered");
+        Choose(value, false);  // the checked item writes its text again
+        EXPECT_EQ(Setting(value), L"OFF");
+        Choose(value, true);
+        EXPECT_EQ(Setting(value), L"ON");
+        EXPECT_EQ(Marks(value), "10");
     }
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(menu->Run(OptionsMenu::kAbout), OptionsMenu::Command::About);
     EXPECT_EQ(menu->Run(OptionsMenu::kHelp), OptionsMenu::Command::Help);
     EXPECT_EQ(menu->Run(OptionsMenu::kExit), OptionsMenu::Command::Exit);
     EXPECT_EQ(menu->Run(9999), OptionsMenu::Command::None);
+    EXPECT_EQ(menu->Run(OptionsMenu::CommandOf(OptionGroups().size(), true)),
+              OptionsMenu::Command::None)
+        << "the first number past the table";
+    EXPECT_EQ(Setting(kValueApps), L"ON");
 }
 
 // Every group handles a write that fails as start-with-Windows does: the marks show what is
@@ -204,9 +242,9 @@ TEST_F(MenuTest, OptionChoicesStoreOnAndOff) {
 TEST_F(MenuTest, AChoiceThatCannotBeStoredIsShownAsSuch) {
     Make(test::ClosedKey(), machine.root(), kAppDir);
     menu->MarkAtLoad();
-    EXPECT_EQ(Marks(4000), "01") << "nothing stored, the designed marks";
-    Choose(4000);
-    EXPECT_EQ(Marks(4000), "01") << "never a success that did not happen";
+    EXPECT_EQ(Marks(kValueAlways), "01") << "nothing stored, the designed marks";
+    Choose(kValueAlways, true);
+    EXPECT_EQ(Marks(kValueAlways), "01") << "never a success that did not happen";
     EXPECT_EQ(boxes,
               std::vector<std::wstring>{L"Zorvane  - ｴﾗｰﾒｯｾｰｼﾞ -|設定を保存できませんでした。|48"});
 }
@@ -214,14 +252,14 @@ TEST_F(MenuTest, AChoiceThatCannotBeStoredIsShownAsSuch) {
 TEST_F(MenuTest, StartWithWindowsChoices) {
     Store(kValueMessage, L"ON");
     menu->MarkAtLoad();
-    Choose(0);
+    Choose(nullptr, true);
     EXPECT_EQ(MachineRun(), kQuoted);
-    EXPECT_EQ(Marks(0), "10");
+    EXPECT_EQ(Marks(nullptr), "10");
     win32::RegWriteString(user.root(), kUserRunKey, kValueRun, kQuoted);
-    Choose(1);
+    Choose(nullptr, false);
     EXPECT_EQ(MachineRun(), L"");
     EXPECT_EQ(UserRun(), L"");
-    EXPECT_EQ(Marks(0), "01");
+    EXPECT_EQ(Marks(nullptr), "01");
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -229,10 +267,10 @@ TEST_F(MenuTest, RefusedMachineKeyFallsBackToTheUserRunKey) {
     Make(user.root(), test::ClosedKey(), kAppDir);
     menu->MarkAtLoad();  // first start
     EXPECT_EQ(UserRun(), kQuoted);
-    EXPECT_EQ(Marks(0), "10");
-    Choose(1);
+    EXPECT_EQ(Marks(nullptr), "10");
+    Choose(nullptr, false);
     EXPECT_EQ(UserRun(), L"");
-    EXPECT_EQ(Marks(0), "01");
+    EXPECT_EQ(Marks(nullptr), "01");
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -240,8 +278,8 @@ TEST_F(MenuTest, RegistrationThatCannotBeStoredIsShownAsSuch) {
     Store(kValueMessage, L"ON");
     menu->MarkAtLoad();
     Make(test::ClosedKey(), test::ClosedKey(), kAppDir);
-    Choose(0);
-    EXPECT_EQ(Marks(0), "01") << "never a success that did not happen";
+    Choose(nullptr, true);
+    EXPECT_EQ(Marks(nullptr), "01") << "never a success that did not happen";
     EXPECT_EQ(boxes, std::vector<std::wstring>{
                          L"Zorvane  - ｴﾗｰﾒｯｾｰｼﾞ -|Windows起動時の設定を保存できませんでした。|48"});
 }
@@ -255,14 +293,14 @@ TEST_F(MenuTest, RunCommandOutsideTheCodePageIsStoredExactlyAndRecognised) {
         menu->MarkAtLoad();  // first start: registers
         std::wstring command = L"\"" + dir + L"Zorvane.EXE\"";
         EXPECT_EQ(win32::RegReadUnicode(m.root(), kRunKey, kValueRun), command);
-        EXPECT_EQ(Marks(0), "10");
+        EXPECT_EQ(Marks(nullptr), "10");
         // The next start finds it as its own and leaves it.
         Make(u.root(), m.root(), dir);
         menu->MarkAtLoad();
-        EXPECT_EQ(Marks(0), "10");
+        EXPECT_EQ(Marks(nullptr), "10");
         EXPECT_EQ(win32::RegReadUnicode(m.root(), kRunKey, kValueRun), command);
-        Choose(1);
-        Choose(0);
+        Choose(nullptr, false);
+        Choose(nullptr, true);
         EXPECT_EQ(win32::RegReadUnicode(m.root(), kRunKey, kValueRun), command);
         EXPECT_TRUE(boxes.empty()) << "no false \"could not save\"";
     }

@@ -11,6 +11,8 @@
 #include "core/RecentFolder.h"
 #include "win32/Paths.h"
 
+using namespace core;
+
 namespace {
 
 std::set<std::wstring> Listed(const RecentFolder& list) {
@@ -93,8 +95,6 @@ TEST(RecentFolder, EmptyOrMissingFolderCountsZero) {
     RecentFolder missing(dir / L"missing");
     EXPECT_EQ(missing.Rescan(), 0);
     EXPECT_TRUE(missing.Missing());
-    EXPECT_TRUE(ShowsFullIcon(1));
-    EXPECT_FALSE(ShowsFullIcon(0));
 }
 
 TEST(RecentFolder, RecentFolderIsUnderWindowsDirWhenPresentElseTheShellFolder) {

@@ -7,6 +7,8 @@
 #include "core/Settings.h"
 #include "win32/Registry.h"
 
+using namespace core;
+
 namespace {
 
 std::wstring Stored(const test::ScratchKey& root, const wchar_t* name) {

@@ -8,6 +8,8 @@
 #include "win32/Platform.h"
 #include "win32/Text.h"
 
+using namespace ui;
+
 namespace {
 
 struct Request {

@@ -9,12 +9,14 @@
 #include "TestSupport.h"
 #include "WindowTesting.h"
 #include "ui/Boxes.h"
-#include "ui/Documents.h"
+#include "ui/ShellOpen.h"
 #include "win32/Paths.h"
+
+using namespace ui;
 
 namespace {
 
-class DocumentsTest : public test::WindowsTest {
+class ShellOpenTest : public test::WindowsTest {
   protected:
     void SetUp() override {
         WindowsTest::SetUp();
@@ -29,7 +31,7 @@ class DocumentsTest : public test::WindowsTest {
     HWND owner = nullptr;
 };
 
-TEST_F(DocumentsTest, ShellAnswersMapToTheirTexts) {
+TEST_F(ShellOpenTest, ShellAnswersMapToTheirTexts) {
     std::wstring const other = L"ファイルを開けません。";
     struct Row {
         int answer;
@@ -64,7 +66,7 @@ TEST_F(DocumentsTest, ShellAnswersMapToTheirTexts) {
     }
 }
 
-TEST_F(DocumentsTest, OpensWithOpenMaximizedInTheProgramFolder) {
+TEST_F(ShellOpenTest, OpensWithOpenMaximizedInTheProgramFolder) {
     OpenDocument(L"C:\\x\\Readme.html", owner);
     ASSERT_EQ(shells.size(), 1u);
     EXPECT_EQ(shells[0].owner, owner);
@@ -76,7 +78,7 @@ TEST_F(DocumentsTest, OpensWithOpenMaximizedInTheProgramFolder) {
     EXPECT_EQ(shells[0].show, SW_SHOWMAXIMIZED);
 }
 
-TEST_F(DocumentsTest, AnOwnerWithoutWindowThrowsAndAsksNoShell) {
+TEST_F(ShellOpenTest, AnOwnerWithoutWindowThrowsAndAsksNoShell) {
     EXPECT_THROW(OpenDocument(L"x", nullptr), std::runtime_error);
     DestroyWindow(owner);
     EXPECT_THROW(OpenDocument(L"x", owner), std::runtime_error);
@@ -85,7 +87,7 @@ TEST_F(DocumentsTest, AnOwnerWithoutWindowThrowsAndAsksNoShell) {
 
 // One service for every window: the title is the caller's, and so is what it says when the shell
 // cannot be asked at all.
-TEST_F(DocumentsTest, FailuresAreReportedUnderTheCallersTitle) {
+TEST_F(ShellOpenTest, FailuresAreReportedUnderTheCallersTitle) {
     Unreachable const own{L"its own text", kBoxCritical, L"its own title"};
     struct Row {
         const char* what;
@@ -119,7 +121,7 @@ TEST_F(DocumentsTest, FailuresAreReportedUnderTheCallersTitle) {
 }
 
 // The shell call pumps messages: a window closed meanwhile owns no box, which then still shows.
-TEST_F(DocumentsTest, AnOwnerGoneDuringTheCallLeavesTheBoxUnowned) {
+TEST_F(ShellOpenTest, AnOwnerGoneDuringTheCallLeavesTheBoxUnowned) {
     seam->ShellExecuteW = [this](HWND, const wchar_t*, const wchar_t*, const wchar_t*,
                                  const wchar_t*, int) {
         DestroyWindow(owner);

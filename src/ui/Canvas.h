@@ -10,35 +10,45 @@
 #include "ui/Layout.h"
 #include "win32/Handles.h"
 
-// A system colour where a table holds a colour, read when the items are laid out.
-constexpr COLORREF SystemColour(int index) { return 0x80000000u | static_cast<COLORREF>(index); }
+namespace ui {
 
-struct PaintedText {
+// A colour as a table holds it: one of the system's (COLOR_BTNSHADOW ...), read when the items are
+// laid out, so that they follow the user's scheme, or a fixed one.
+struct Colour {
+    static constexpr Colour System(int index) { return {true, static_cast<COLORREF>(index)}; }
+    static constexpr Colour Fixed(COLORREF rgb) { return {false, rgb}; }
+    COLORREF Resolved() const { return system ? GetSysColor(static_cast<int>(value)) : value; }
+
+    bool system;
+    COLORREF value;  // the system's index, or the colour itself
+};
+
+struct CanvasText {
     Box box;  // a width or height of 0: sized to the text
     const wchar_t* text;
     int font;  // which of the window's fonts
-    COLORREF colour;
+    Colour colour;
     bool opaque;  // fills its box with the window's colour first
     bool centred;
 };
 
-struct PaintedIcon {
+struct CanvasIcon {
     int x, y, size;
     int resourceId;
 };
 
 // Both ends included.
-struct PaintedLine {
+struct CanvasLine {
     POINT from, to;
-    COLORREF colour;
+    Colour colour;
 };
 
-class Painting {
+class Canvas {
   public:
     // fonts[i] is the font of the texts whose font is i; not owned, and in use until the next
     // layout. Icons are loaded at the size they are drawn at, never stretched.
-    void LayOut(std::span<const PaintedText> texts, std::span<const PaintedIcon> icons,
-                std::span<const PaintedLine> lines, std::span<const HFONT> fonts, int dpi);
+    void LayOut(std::span<const CanvasText> texts, std::span<const CanvasIcon> icons,
+                std::span<const CanvasLine> lines, std::span<const HFONT> fonts, int dpi);
     // Texts first, then icons, then lines, each in its table's order.
     void Draw(HDC dc) const;
     // Over a text or an icon, which take the mouse; lines do not.
@@ -67,3 +77,5 @@ class Painting {
     std::vector<Picture> icons_;
     std::vector<Line> lines_;
 };
+
+}  // namespace ui

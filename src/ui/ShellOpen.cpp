@@ -1,4 +1,4 @@
-#include "ui/Documents.h"
+#include "ui/ShellOpen.h"
 
 #include <stdexcept>
 
@@ -6,6 +6,8 @@
 #include "win32/Handles.h"
 #include "win32/Paths.h"
 #include "win32/Platform.h"
+
+namespace ui {
 
 namespace {
 
@@ -86,3 +88,5 @@ bool FileExists(const std::wstring& path) {
     SetLastError(0);
     return answer;
 }
+
+}  // namespace ui

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace core {
+
 // What one pass removed, and what should have gone and could not.
 struct CleanOutcome {
     int removed = 0;  // files deleted or rewritten, registry values and subkeys removed
@@ -18,12 +20,9 @@ struct CleanOutcome {
     bool jumpListsChanged = false;
 };
 
-class ListCleaner {
+class ListUnit {
   public:
-    virtual ~ListCleaner() = default;
-
-    // The settings value that switches this list on ("ON") or off.
-    virtual const wchar_t* ValueName() const = 0;
+    virtual ~ListUnit() = default;
 
     // What a Clean would remove now, by name; after a Clean, what remains of it.
     virtual std::vector<std::wstring> Pending() = 0;
@@ -52,3 +51,5 @@ class LastPass {
   private:
     std::optional<std::vector<T>> seen_;
 };
+
+}  // namespace core

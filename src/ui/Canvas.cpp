@@ -1,22 +1,16 @@
-#include "ui/Painted.h"
+#include "ui/Canvas.h"
 
 #include <algorithm>
 
 #include "win32/Resources.h"
 
-namespace {
+namespace ui {
 
-COLORREF Resolved(COLORREF colour) {
-    return (colour & 0x80000000u) ? GetSysColor(static_cast<int>(colour & 0xFFu)) : colour;
-}
-
-}  // namespace
-
-void Painting::LayOut(std::span<const PaintedText> texts, std::span<const PaintedIcon> icons,
-                      std::span<const PaintedLine> lines, std::span<const HFONT> fonts, int dpi) {
+void Canvas::LayOut(std::span<const CanvasText> texts, std::span<const CanvasIcon> icons,
+                    std::span<const CanvasLine> lines, std::span<const HFONT> fonts, int dpi) {
     Clear();
     win32::WindowDC screen(nullptr);
-    for (const PaintedText& t : texts) {
+    for (const CanvasText& t : texts) {
         HFONT font = fonts[static_cast<size_t>(t.font)];
         RECT box = ScaledBox(t.box, dpi);
         if (t.box.width == 0 || t.box.height == 0) {
@@ -26,22 +20,22 @@ void Painting::LayOut(std::span<const PaintedText> texts, std::span<const Painte
             box.right = box.left + r.right;
             box.bottom = box.top + r.bottom;
         }
-        texts_.push_back({box, t.text, font, Resolved(t.colour), t.opaque, t.centred});
+        texts_.push_back({box, t.text, font, t.colour.Resolved(), t.opaque, t.centred});
     }
-    for (const PaintedIcon& i : icons) {
+    for (const CanvasIcon& i : icons) {
         int const x = win32::Scaled(i.x, dpi), y = win32::Scaled(i.y, dpi);
         int const size = win32::Scaled(i.size, dpi);
         icons_.push_back({{x, y, x + size, y + size}, win32::LoadIconResource(i.resourceId, size)});
     }
-    for (const PaintedLine& l : lines) {
+    for (const CanvasLine& l : lines) {
         auto at = [dpi](POINT p) {
             return POINT{win32::Scaled(p.x, dpi), win32::Scaled(p.y, dpi)};
         };
-        lines_.push_back({at(l.from), at(l.to), Resolved(l.colour)});
+        lines_.push_back({at(l.from), at(l.to), l.colour.Resolved()});
     }
 }
 
-void Painting::Draw(HDC dc) const {
+void Canvas::Draw(HDC dc) const {
     SetBkMode(dc, TRANSPARENT);
     for (const Text& t : texts_) {
         RECT box = t.box;
@@ -70,15 +64,17 @@ void Painting::Draw(HDC dc) const {
     }
 }
 
-void Painting::Clear() {
+void Canvas::Clear() {
     texts_.clear();
     icons_.clear();
     lines_.clear();
 }
 
-bool Painting::Covers(POINT at) const {
+bool Canvas::Covers(POINT at) const {
     return std::any_of(texts_.begin(), texts_.end(),
                        [&](const Text& t) { return PtInRect(&t.box, at) != FALSE; }) ||
            std::any_of(icons_.begin(), icons_.end(),
                        [&](const Picture& p) { return PtInRect(&p.box, at) != FALSE; });
 }
+
+}  // namespace ui

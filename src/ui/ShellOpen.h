@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace ui {
+
 // The shell's answer as the user reads it: "" for a success (anything above 32), else the
 // Japanese text of the failure.
 std::wstring ShellFailureText(int answer);
@@ -31,3 +33,5 @@ bool OpenOrReport(const std::wstring& document, HWND owner, const wchar_t* title
 // True when path names an existing file that can be opened for reading now. Never fails: every
 // failure answers false, and no error is left pending.
 bool FileExists(const std::wstring& path);
+
+}  // namespace ui

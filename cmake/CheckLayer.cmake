@@ -1,0 +1,27 @@
+# Fails when a file of one layer includes a header of a layer above it. Run with
+#   cmake -DLAYER=ui -DBELOW=core,win32 -DDIR=<the layer's folder> -DSTAMP=<file> -P CheckLayer.cmake
+# The project's own headers are named from src ("core/Settings.h"): the first component of a quoted
+# include is its layer. A path that climbs ("../ui/Boxes.h") could hide one and is refused too.
+cmake_minimum_required(VERSION 3.20)
+string(REPLACE "," ";" below "${BELOW}")
+set(allowed ${LAYER} ${below})
+string(JOIN ", " allowedNames ${allowed})
+file(GLOB files "${DIR}/*.h" "${DIR}/*.cpp")
+set(faults "")
+foreach(file IN LISTS files)
+  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS lines)
+    string(STRIP "${line}" line)
+    if(line MATCHES "\"[^\"]*\\.\\.")
+      string(APPEND faults "\n  ${file}: ${line} (a path that climbs)")
+    elseif(line MATCHES "\"([^\"/]+)/")
+      if(NOT CMAKE_MATCH_1 IN_LIST allowed)
+        string(APPEND faults "\n  ${file}: ${line} (${LAYER}/ may include ${allowedNames} only)")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "An include points up a layer:${faults}")
+endif()
+file(WRITE "${STAMP}" "")
