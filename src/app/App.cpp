@@ -6,6 +6,7 @@
 #include "core/AppLists.h"
 #include "core/ExplorerHistory.h"
 #include "core/JumpLists.h"
+#include "core/OfficeRecent.h"
 #include "ui/Boxes.h"
 #include "ui/DialogWindow.h"
 #include "ui/Guard.h"
@@ -53,6 +54,7 @@ bool App::Start() {
             lists.push_back(std::move(jumpLists));
             lists.push_back(std::make_unique<ExplorerHistory>());
             lists.push_back(std::make_unique<AppLists>());
+            lists.push_back(std::make_unique<OfficeRecent>(OfficeRecentFolder()));
             cleaner_ = std::make_unique<Cleaner>(settings_, *folder_, std::move(lists));
             AuxiliaryWindows windows{[this] { windows_.ShowAbout(); },
                                      [this] { windows_.ShowHelp(true); }};
