@@ -36,8 +36,8 @@ std::vector<OfficeRecent::Entry> OfficeRecent::List() const {
     if (pattern.empty()) return entries;
     pattern += L"\\*";
     WIN32_FIND_DATAW data;
-    win32::ScopedFind find(
-        FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0));
+    win32::ScopedFind find(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data,
+                                            FindExSearchNameMatch, nullptr, 0));
     if (!find) return entries;
     DWORD const passed = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
                          FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
@@ -45,8 +45,9 @@ std::vector<OfficeRecent::Entry> OfficeRecent::List() const {
         std::wstring name(data.cFileName);
         if (!(data.dwFileAttributes & passed) && name.size() > std::size(kExtension) - 1 &&
             win32::EndsWithIgnoringCase(name, kExtension))
-            entries.push_back({std::move(name), data.ftLastWriteTime,
-                               static_cast<ULONGLONG>(data.nFileSizeHigh) << 32 | data.nFileSizeLow});
+            entries.push_back(
+                {std::move(name), data.ftLastWriteTime,
+                 static_cast<ULONGLONG>(data.nFileSizeHigh) << 32 | data.nFileSizeLow});
     } while (FindNextFileW(find.get(), &data));
     std::sort(entries.begin(), entries.end(),
               [](const Entry& a, const Entry& b) { return a.name < b.name; });

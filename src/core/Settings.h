@@ -40,7 +40,9 @@ struct OptionGroup {
     bool defaultOn;            // what an empty value becomes; start-with-Windows: a first start
     bool designedOn;           // the check marks before any marking
     bool startsSection;        // a separator stands before it
-    const wchar_t* summary;    // what switching it on does, in a few words, for the Help page
+    // What switching it on does, in a few words, for the Help page; a line break goes on in a row
+    // under the first.
+    const wchar_t* summary;
 };
 
 // In menu order.

@@ -104,8 +104,8 @@ TEST(OfficeRecent, AShortcutTheKeepTestHoldsStays) {
     EXPECT_EQ(outcome.removed, 2);
     EXPECT_TRUE(outcome.refused.empty());
     EXPECT_TRUE(test::Exists(office.dir / L"Kept.docx.lnk"));
-    EXPECT_EQ(Set(asked), (std::set<std::wstring>{L"Budget.xlsx.lnk", L"Kept.docx.lnk",
-                                                  L"Report.docx.LNK"}));
+    EXPECT_EQ(Set(asked),
+              (std::set<std::wstring>{L"Budget.xlsx.lnk", L"Kept.docx.lnk", L"Report.docx.LNK"}));
 }
 
 // Always-delete asks at every tick: only a shortcut that came or changed makes a pass.
