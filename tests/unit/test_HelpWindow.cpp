@@ -99,6 +99,99 @@ TEST_F(HelpTest, ScrollBarMovesThePageThroughTheViewport) {
     EXPECT_TRUE(help.KeepsFocus());
 }
 
+// The page's keys wherever the focus stands in the window, the holders and the window itself
+// included; on a link box they stay the box's, for its caret.
+TEST_F(HelpTest, PageKeysScrollFromAnywhereButALinkBox) {
+    int const view = test::ClientRect(Part(HelpWindow::kViewportId)).bottom;
+    int const end = BarMaximum();
+    struct Step {
+        WPARAM key;
+        int top;  // the page's top afterwards
+    } const steps[] = {{VK_NEXT, -view},        {VK_UP, -view + Px(12)},
+                       {VK_END, -end},          {VK_DOWN, -end},
+                       {VK_PRIOR, -end + view}, {VK_HOME, 0},
+                       {VK_DOWN, -Px(12)},      {VK_HOME, 0}};
+    struct Place {
+        const char* name;
+        HWND focus;
+    } const places[] = {{"ok", Part(HelpWindow::kOkId)},
+                        {"ok holder", GetParent(Part(HelpWindow::kOkId))},
+                        {"html", Part(HelpWindow::kHtmlId)},
+                        {"viewport", Part(HelpWindow::kViewportId)},
+                        {"page", Part(HelpWindow::kPageId)},
+                        {"scroll bar", Part(HelpWindow::kScrollBarId)},
+                        {"window", help.hwnd()}};
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.key);
+            SetFocus(place.focus);  // where the window puts it from there
+            HWND const focused = GetFocus();
+            EXPECT_TRUE(PressKey(step.key));
+            EXPECT_EQ(PageTop(), step.top);
+            EXPECT_EQ(Bar().nPos, -step.top);
+            EXPECT_EQ(GetFocus(), focused) << "a page key moved the focus";
+        }
+    }
+    for (int link : {HelpWindow::kEmailId, HelpWindow::kDownloadId}) {
+        SetFocus(Part(link));
+        for (WPARAM key : {VK_NEXT, VK_END, VK_DOWN}) PressKey(key);
+        EXPECT_EQ(PageTop(), 0);
+    }
+    // The keeper, stopped on a link, starts again with a key that scrolls from elsewhere.
+    SetFocus(Part(HelpWindow::kScrollBarId));
+    EXPECT_FALSE(help.KeepsFocus());
+    PressKey(VK_NEXT);
+    EXPECT_TRUE(help.KeepsFocus());
+}
+
+// The wheel, as the loop gets it (for the focus, or for the window under the pointer): while the
+// window is active wherever the pointer is, and over the page while it is not; by the system's
+// lines per notch, parts of a notch adding up.
+TEST_F(HelpTest, TheWheelScrollsWhileActiveOrOverThePage) {
+    UINT lines = 3;
+    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    ASSERT_GT(lines, 0u);
+    ASSERT_LT(lines, 10u);
+    int const notch = static_cast<int>(lines) * Px(12);
+    RECT page = WindowRect(Part(HelpWindow::kViewportId));
+    POINT const over{(page.left + page.right) / 2, (page.top + page.bottom) / 2};
+    POINT const away{0, 0};
+    auto wheel = [&](HWND to, short delta, POINT at) {
+        MSG msg{
+            to, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)), MAKELPARAM(at.x, at.y), 0,
+            {}};
+        if (!DialogWindow::TranslateKey(msg)) DispatchMessageW(&msg);
+    };
+    SetForegroundWindow(help.hwnd());
+    ASSERT_EQ(GetActiveWindow(), help.hwnd());
+    SetFocus(Part(HelpWindow::kEmailId));  // a link box too: the wheel is the page's
+    wheel(Part(HelpWindow::kEmailId), -WHEEL_DELTA, away);
+    EXPECT_EQ(PageTop(), -notch);
+    EXPECT_TRUE(help.KeepsFocus());
+    wheel(Part(HelpWindow::kOkId), -WHEEL_DELTA / 2, away);
+    EXPECT_EQ(PageTop(), -notch);
+    wheel(Part(HelpWindow::kOkId), -WHEEL_DELTA / 2, away);
+    EXPECT_EQ(PageTop(), -2 * notch);
+    wheel(Part(HelpWindow::kPageId), 4 * WHEEL_DELTA, over);
+    EXPECT_EQ(PageTop(), 0);
+    // Sent to the window itself, as a control passes it up.
+    SendMessageW(help.hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)),
+                 MAKELPARAM(away.x, away.y));
+    EXPECT_EQ(PageTop(), -notch);
+
+    HWND other =
+        CreateWindowExW(0, L"BUTTON", L"another window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
+                        200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetForegroundWindow(other);
+    ASSERT_NE(GetActiveWindow(), help.hwnd());
+    wheel(Part(HelpWindow::kPageId), -WHEEL_DELTA, away);
+    EXPECT_EQ(PageTop(), -notch) << "inactive, the pointer elsewhere";
+    wheel(Part(HelpWindow::kPageId), -WHEEL_DELTA, over);
+    EXPECT_EQ(PageTop(), -2 * notch) << "inactive, the pointer over the page";
+    DestroyWindow(other);
+}
+
 // As Windows tells a per-monitor window of its move to another monitor: the window takes the place
 // offered, and its table and its page are laid out again at the new density.
 TEST_F(HelpTest, ADensityChangeLaysTheWindowAndItsPageOutAgain) {
