@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "win32/Handles.h"
-
 #include "win32/Text.h"
 
 namespace win32 {
