@@ -233,7 +233,10 @@ bool HelpWindow::OnWheel(WPARAM wp, LPARAM lp) {
     RECT view{};
     GetWindowRect(viewport_.hwnd(), &view);
     if (GetActiveWindow() != hwnd() && !PtInRect(&view, at)) return false;
-    wheelDelta_ += GET_WHEEL_DELTA_WPARAM(wp);
+    int const delta = GET_WHEEL_DELTA_WPARAM(wp);
+    // A turn the other way starts afresh: what was left of the last one is not taken off it.
+    if ((wheelDelta_ < 0 && delta > 0) || (wheelDelta_ > 0 && delta < 0)) wheelDelta_ = 0;
+    wheelDelta_ += delta;
     int const notches = wheelDelta_ / WHEEL_DELTA;
     wheelDelta_ -= notches * WHEEL_DELTA;
     if (notches == 0) return true;

@@ -173,6 +173,9 @@ TEST_F(HelpTest, TheWheelScrollsWhileActiveOrOverThePage) {
     EXPECT_EQ(PageTop(), -notch);
     wheel(Part(HelpWindow::kOkId), -WHEEL_DELTA / 2, away);
     EXPECT_EQ(PageTop(), -2 * notch);
+    wheel(Part(HelpWindow::kOkId), -WHEEL_DELTA / 2, away);
+    wheel(Part(HelpWindow::kOkId), WHEEL_DELTA, away);  // the other way: one notch, whole
+    EXPECT_EQ(PageTop(), -notch);
     wheel(Part(HelpWindow::kPageId), 4 * WHEEL_DELTA, over);
     EXPECT_EQ(PageTop(), 0);
     // Sent to the window itself, as a control passes it up.
