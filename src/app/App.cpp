@@ -6,6 +6,7 @@
 #include "core/AppLists.h"
 #include "core/ExplorerHistory.h"
 #include "core/JumpLists.h"
+#include "core/OfficeRecent.h"
 #include "ui/Boxes.h"
 #include "ui/Guard.h"
 #include "win32/Paths.h"
@@ -55,6 +56,8 @@ bool App::Start() {
             lists.push_back({core::kValueJumpList, std::move(jumpLists)});
             lists.push_back({core::kValueHistory, std::make_unique<core::ExplorerHistory>()});
             lists.push_back({core::kValueApps, std::make_unique<core::AppLists>()});
+            lists.push_back({core::kValueApps,
+                             std::make_unique<core::OfficeRecent>(core::OfficeRecentFolder())});
             cleaner_ = std::make_unique<core::Cleaner>(settings_, *folder_, std::move(lists));
             ui::AuxiliaryWindows windows{[this] { windows_.ShowAbout(); },
                                          [this] { windows_.ShowHelp(true); }};

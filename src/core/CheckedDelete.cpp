@@ -11,24 +11,6 @@
 
 namespace core {
 
-namespace {
-
-// Where an open entry really is: links, junctions, 8.3 names and the like resolved. Both the
-// folder and its entries go through here, so that the two are compared in the same form.
-std::wstring FinalPath(HANDLE h) {
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        DWORD n = GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size()),
-                                            FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (n == 0) return {};
-        if (n < buffer.size()) return std::wstring(buffer.data(), n);
-        if (n > 32768) return {};
-        buffer.resize(n + 1);
-    }
-}
-
-}  // namespace
-
 bool IsForeignName(const std::wstring& name) {
     if (name.empty() || name == L"." || name == L"..") return true;
     if (name.back() == L'.' || name.back() == L' ') return true;
@@ -56,7 +38,7 @@ CheckedFolder::CheckedFolder(const std::wstring& folder)
     if (!GetFileInformationByHandle(dir.get(), &info) ||
         !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return;
-    final_ = FinalPath(dir.get());
+    final_ = win32::FinalPathOf(dir.get());
     // Wine answers GetFinalPathNameByHandleW only up to 260 characters; past that, folder and
     // entry are both compared in the kernel's form instead.
     kernel_ = win32::nt::KernelPath(dir.get());
@@ -87,7 +69,7 @@ CheckedEntry CheckedFolder::Open(const std::wstring& name, DWORD access, DWORD s
 
 // By its final path, the entry must be this very name directly in this very folder.
 bool CheckedFolder::Holds(HANDLE file, const std::wstring& name) const {
-    std::wstring final = final_.empty() ? std::wstring() : FinalPath(file);
+    std::wstring final = final_.empty() ? std::wstring() : win32::FinalPathOf(file);
     const std::wstring* folder = &final_;
     if (final.empty()) {
         final = win32::nt::KernelPath(file);

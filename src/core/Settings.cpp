@@ -27,7 +27,8 @@ OptionGroup const kGroups[] = {
     {L"エクスプローラーの履歴(&E)", L"削除する", L"削除しない", kValueHistory, false, false, false,
      L"エクスプローラーの履歴も削除する"},
     {L"Office・アプリの履歴(&O)", L"削除する", L"削除しない", kValueApps, false, false, false,
-     L"Office などの履歴も削除する（ピン留めは残す）"},
+     L"Office などの履歴も削除する（ピン留めは残す）\n（Office の Recent "
+     L"フォルダのショートカットも）"},
     {L"サインアウト時に削除(&S)", L"ON", L"OFF", kValueSignOut, false, false, false,
      L"サインアウト時にも削除する"},
 };

@@ -42,8 +42,10 @@ struct OptionGroup {
     // The marks the menu shows until the load marks it: the first item checked, or the second.
     // A stored text other than "ON" and "OFF" leaves them so.
     bool onUntilMarked;
-    bool startsSection;      // a separator stands before it
-    const wchar_t* summary;  // what switching it on does, in a few words, for the Help page
+    bool startsSection;  // a separator stands before it
+    // What switching it on does, in a few words, for the Help page; a line break goes on in a row
+    // under the first.
+    const wchar_t* summary;
 };
 
 // In menu order; a group's place is also where its items' commands stand.

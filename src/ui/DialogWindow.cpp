@@ -228,6 +228,7 @@ bool DialogWindow::TranslateKey(MSG& msg) {
 // of controls, only in it. Enter and Esc are taken here too, so that no command id of the dialog
 // manager's (IDOK, IDCANCEL) is ever sent.
 bool DialogWindow::OnKey(MSG& msg) {
+    if (OnLoopMessage(msg)) return true;
     if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && !tabOrder_.empty()) {
         bool const back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
         if (HWND next = NextStop(GetFocus(), back)) SetFocus(next);

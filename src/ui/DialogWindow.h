@@ -68,6 +68,12 @@ class DialogWindow : public Window {
     // The window is gone: let go of what it was drawn with (a resident program keeps no page or
     // font of a closed window).
     virtual void OnClosed() {}
+    // A message of the loop for this window or one of its controls, before the designed keys and
+    // the dialog manager see it; true when the window took it.
+    virtual bool OnLoopMessage(const MSG& msg) {
+        (void)msg;
+        return false;
+    }
     // What the base leaves.
     virtual LRESULT OnOtherMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return Window::OnMessage(msg, wp, lp);

@@ -121,18 +121,34 @@ class PageWriter {
 };
 
 // The list of the menu's option groups: what each does when on, and, in a column of its own,
-// the item a first start leaves checked. Laid out for the table's length.
+// the item a first start leaves checked. A summary of more than one line goes on under its first,
+// past the column: laid out for the table's length and its lines.
 int OptionRows(PageWriter& p, int top) {
     auto const groups = core::OptionGroups();
+    auto firstLine = [](const core::OptionGroup& g) {
+        std::wstring const summary = g.summary;
+        return summary.substr(0, summary.find(L'\n'));
+    };
     int widest = 0;
     for (const core::OptionGroup& g : groups)
-        widest = std::max(widest, static_cast<int>(p.Extent(kBullet + std::wstring(g.summary)).cx));
+        widest = std::max(widest, static_cast<int>(p.Extent(kBullet + firstLine(g)).cx));
     int const column = p.Px(kListLeft) + widest + p.Px(kColumnGap);
+    int const indent = p.Px(kListLeft) + static_cast<int>(p.Extent(kBullet).cx);
     for (const core::OptionGroup& g : groups) {
         RECT band = p.Rows(top);
-        p.Row(kBullet + std::wstring(g.summary), kListLeft, top);
+        p.Row(kBullet + firstLine(g), kListLeft, top);
         p.Text(core::DefaultItem(g), column, band.top, band);
         top += HelpPage::kRowHeight;
+        std::wstring const summary = g.summary;
+        for (size_t from = summary.find(L'\n'); from != std::wstring::npos;) {
+            size_t const to = summary.find(L'\n', from + 1);
+            std::wstring const line =
+                summary.substr(from + 1, to == std::wstring::npos ? to : to - from - 1);
+            RECT next = p.Rows(top);
+            p.Text(line, indent, next.top, next);
+            top += HelpPage::kRowHeight;
+            from = to;
+        }
     }
     return top;
 }

@@ -1,5 +1,7 @@
 #include "ui/HelpWindow.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -75,6 +77,7 @@ void HelpWindow::CreateControls() {
         viewport_.hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kScrollBarId)),
         GetModuleHandleW(nullptr), nullptr);
     position_ = 0;
+    wheelDelta_ = 0;
     struct Link {
         LinkBox& box;
         int id;
@@ -178,12 +181,73 @@ void HelpWindow::OnScroll(int request, int track) {
         default:
             return;
     }
+    ScrollTo(to, request == SB_THUMBPOSITION);
+}
+
+void HelpWindow::ScrollTo(int to, bool dragEnded) {
     to = std::clamp(to, 0, maximum_);
     // The end of a drag counts even where the drag has already moved the page there.
-    if (to == position_ && request != SB_THUMBPOSITION) return;
+    if (to == position_ && !dragEnded) return;
     position_ = to;
     ShowScroll();
     KeepFocus(true);
+}
+
+// The keys of a page, from anywhere in the window but a link box, where they move the caret.
+bool HelpWindow::OnLoopMessage(const MSG& msg) {
+    if (msg.message == WM_MOUSEWHEEL) return OnWheel(msg.wParam, msg.lParam);
+    if (msg.message != WM_KEYDOWN) return false;
+    HWND const focus = GetFocus();
+    if (focus && (focus == email_.hwnd() || focus == download_.hwnd())) return false;
+    int request = 0;
+    switch (msg.wParam) {
+        case VK_PRIOR:
+            request = SB_PAGEUP;
+            break;
+        case VK_NEXT:
+            request = SB_PAGEDOWN;
+            break;
+        case VK_HOME:
+            request = SB_TOP;
+            break;
+        case VK_END:
+            request = SB_BOTTOM;
+            break;
+        case VK_UP:
+            request = SB_LINEUP;
+            break;
+        case VK_DOWN:
+            request = SB_LINEDOWN;
+            break;
+        default:
+            return false;
+    }
+    OnScroll(request, 0);
+    return true;
+}
+
+// The wheel scrolls the page while the window is the active one, or while the pointer is over the
+// page (a system that sends the wheel to the window under the pointer). The system's lines per
+// notch, in text rows; a wheel that turns by less than a notch at a time adds up.
+bool HelpWindow::OnWheel(WPARAM wp, LPARAM lp) {
+    if (!page_) return false;
+    POINT const at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    RECT view{};
+    GetWindowRect(viewport_.hwnd(), &view);
+    if (GetActiveWindow() != hwnd() && !PtInRect(&view, at)) return false;
+    int const delta = GET_WHEEL_DELTA_WPARAM(wp);
+    // A turn the other way starts afresh: what was left of the last one is not taken off it.
+    if ((wheelDelta_ < 0 && delta > 0) || (wheelDelta_ > 0 && delta < 0)) wheelDelta_ = 0;
+    wheelDelta_ += delta;
+    int const notches = wheelDelta_ / WHEEL_DELTA;
+    wheelDelta_ -= notches * WHEEL_DELTA;
+    if (notches == 0) return true;
+    UINT lines = 3;
+    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    int const step =
+        lines == WHEEL_PAGESCROLL ? pageStep_ : static_cast<int>(std::min(lines, 100u)) * lineStep_;
+    ScrollTo(position_ - notches * step, false);
+    return true;
 }
 
 void HelpWindow::OnClosed() {
@@ -224,6 +288,8 @@ LRESULT HelpWindow::OnOtherMessage(UINT msg, WPARAM wp, LPARAM lp) {
         OnScroll(LOWORD(wp), HIWORD(wp));
         return 0;
     }
+    // A wheel that reached the window by another road than the loop: a control passed it up.
+    if (msg == WM_MOUSEWHEEL && OnWheel(wp, lp)) return 0;
     return DialogWindow::OnOtherMessage(msg, wp, lp);
 }
 

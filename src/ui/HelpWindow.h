@@ -51,10 +51,13 @@ class HelpWindow : public DialogWindow {
     void OnOwnFocus(bool gained) override;
     void OnClosed() override;
     LRESULT OnOtherMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    bool OnLoopMessage(const MSG& msg) override;
 
   private:
     void LayOutPage();
     void OnScroll(int request, int track);
+    void ScrollTo(int to, bool dragEnded);
+    bool OnWheel(WPARAM wp, LPARAM lp);
     void ShowScroll();
     void Readme(const wchar_t* name);
     void Version();
@@ -71,6 +74,7 @@ class HelpWindow : public DialogWindow {
     // The scroll figures: the page's overhang is the range, one viewport the page step, a text
     // row the line step.
     int position_ = 0, maximum_ = 0, pageStep_ = 1, lineStep_ = 1;
+    int wheelDelta_ = 0;  // what the wheel turned short of a notch
 };
 
 }  // namespace ui

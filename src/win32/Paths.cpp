@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <cstring>
+#include <vector>
 
+#include "win32/Handles.h"
 #include "win32/Text.h"
 
 namespace win32 {
@@ -45,6 +47,22 @@ std::wstring WithoutTrailingBackslashes(std::wstring path) {
     return path;
 }
 
+std::wstring FinalPathOf(HANDLE h) {
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        DWORD n = GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                            FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (n == 0) return {};
+        if (n < buffer.size()) return std::wstring(buffer.data(), n);
+        if (n > 32768) return {};
+        buffer.resize(n + 1);
+    }
+}
+
+// Started through a link (a package manager's portable programs are started through one in its
+// own folder of links), the module's name is the link's: the program's folder, where its readmes
+// are and which the start-with-Windows command names, is where the file really is. The module's
+// name stands when the file cannot be opened to ask.
 std::wstring ProgramFolder() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
@@ -54,6 +72,17 @@ std::wstring ProgramFolder() {
             break;
         }
         path.resize(path.size() * 2);
+    }
+    ScopedFile self(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, 0, nullptr));
+    std::wstring final = self ? FinalPathOf(self.get()) : std::wstring();
+    if (final.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+        path = L"\\\\" + final.substr(8);
+    } else if (final.rfind(L"\\\\?\\", 0) == 0) {
+        path = final.substr(4);
+    } else if (!final.empty()) {
+        path = final;
     }
     size_t slash = path.find_last_of(L"\\/");
     if (slash == std::wstring::npos) return L"";

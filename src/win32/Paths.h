@@ -1,6 +1,8 @@
 // Paths and names as the file system reads them, and where the program and Windows are.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 namespace win32 {
@@ -17,8 +19,12 @@ bool EndsWithIgnoringCase(const std::wstring& name, const wchar_t* tail);
 // The path without the backslashes at its end; a drive root ("C:\") keeps its own.
 std::wstring WithoutTrailingBackslashes(std::wstring path);
 
-// The folder of the running program file, without a trailing backslash (a drive root keeps its
-// own: "C:\").
+// Where an open file or folder really is (links, junctions and 8.3 names resolved), in the
+// \\?\ form; "" when the system cannot say.
+std::wstring FinalPathOf(HANDLE h);
+
+// The folder of the running program file, by its final path, without a trailing backslash (a
+// drive root keeps its own: "C:\").
 std::wstring ProgramFolder();
 
 // The Windows directory through the 8-bit call with its 260-byte buffer, converted from the ANSI

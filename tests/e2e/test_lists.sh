@@ -2,8 +2,9 @@
 # The lists beside the recent folder, as a user switches them on from the menu: jump lists cleared
 # to their pins (a list without pins deleted, a partly pinned one pruned, Explorer's own with its
 # pinned folders among frequent ones pruned, one of pins alone untouched), the Explorer history and
-# the lists of Office and of Windows' own programs cleared by a click, silently on the tick with
-# always-delete, and at sign-out; Office's pins (renumbered) and every other key kept.
+# the lists of Office (with the shortcuts of its own recent folder) and of Windows' own programs
+# cleared by a click, silently on the tick with always-delete, and at sign-out; Office's pins
+# (renumbered), its index.dat and every other key kept.
 source "$(dirname "$0")/lib.sh"
 seen_before
 reg_set "$SETTINGS" ANI OFF
@@ -65,6 +66,8 @@ WORD_SUB='Software\Microsoft\Office\16.0\Word'
 WORD="HKCU\\$WORD_SUB"
 PAINT='HKCU\Software\Microsoft\Windows\CurrentVersion\Applets\Paint'
 PLAYER='HKCU\Software\Microsoft\MediaPlayer\Player'
+# Office's own recent folder: a shortcut per document, beside its index.dat, which stays.
+OFFICE_RECENT="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Office/Recent"
 PINNED='[F00000001][T01D9A0B1C2D3E4F5][O00000000]*C:\docs\pinned.docx'
 office_item() {  # office_item N NAME: an item that is not pinned
     wine reg add "$WORD\\File MRU" /v "Item $1" /d "[F00000000][T01D9A0B1C2D3E4F5][O00000000]*C:\\docs\\$2.docx" /f >/dev/null 2>&1
@@ -78,11 +81,15 @@ fill_apps() {
     wine reg add "$WORD\\File MRU" /v 'Max Display' /t REG_DWORD /d 50 /f >/dev/null 2>&1
     wine reg add "$PAINT\\Recent File List" /v File1 /d 'C:\secret.png' /f >/dev/null 2>&1
     wine reg add "$PLAYER\\RecentFileList" /v File0 /d 'C:\secret.mp3' /f >/dev/null 2>&1
+    mkdir -p "$OFFICE_RECENT"
+    printf 'L\0\0\0secret\n' > "$OFFICE_RECENT/secret.docx.LNK"
+    printf 'index\n' > "$OFFICE_RECENT/index.dat"
 }
 apps_left() {  # what is left of the lists that should go: unpinned items, applet values
     { wine reg query "$WORD\\File MRU" 2>/dev/null | grep -F '[F00000000]';
       wine reg query "$PAINT\\Recent File List" 2>/dev/null | grep REG_;
-      wine reg query "$PLAYER\\RecentFileList" 2>/dev/null | grep REG_; } | tr -d '\r' | grep -c . || true
+      wine reg query "$PLAYER\\RecentFileList" 2>/dev/null | grep REG_;
+      find "$OFFICE_RECENT" -maxdepth 1 -iname '*.lnk'; } | tr -d '\r' | grep -c . || true
 }
 word_value() {  # word_value NAME: a value of Word's File MRU, whose names hold blanks
     wine reg query "$WORD\\File MRU" /v "$1" 2>/dev/null | tr -d '\r' |
@@ -95,7 +102,9 @@ apps_pinned() {  # the pin, renumbered first with its metadata, and the other va
 }
 wine reg add "$WORD\\Options" /v AutoSave /t REG_DWORD /d 1 /f >/dev/null 2>&1
 wine reg add "$PLAYER\\Settings" /v Volume /t REG_DWORD /d 50 /f >/dev/null 2>&1
-app_neighbours() { echo "$(reg_get "$WORD\\Options" AutoSave) $(reg_get "$PLAYER\\Settings" Volume)"; }
+app_neighbours() {
+    echo "$(reg_get "$WORD\\Options" AutoSave) $(reg_get "$PLAYER\\Settings" Volume) $(cat "$OFFICE_RECENT/index.dat" 2>/dev/null)"
+}
 
 # --- The menu: four groups after a separator of their own, off until the user chooses ----------
 start_zorvane
@@ -155,6 +164,7 @@ wine reg add "$EXPLORER\\RecentDocs" /v 1 /t REG_BINARY /d 646f63 /f >/dev/null 
 history_clean() { [ "$(history_values)" = 0 ]; }
 wait_for 8 history_clean || fail "a new history entry outlived the tick: $(history_values)"
 office_item 2 new
+printf 'L\0\0\0new\n' > "$OFFICE_RECENT/new.xlsx.lnk"
 apps_clean() { [ "$(apps_left)" = 0 ]; }
 wait_for 8 apps_clean || fail "a new Office item outlived the tick: $(apps_left)"
 apps_pinned || fail "the tick lost the pin"
@@ -184,11 +194,11 @@ for signout in OFF ON; do
     else
         [ "$(count_shortcuts)" = 2 ] || fail "sign-out cleaned although off"
         [ "$(history_values)" != 0 ] || fail "sign-out cleared history although off"
-        [ "$(apps_left)" = 3 ] || fail "sign-out cleared the Office or applet lists although off"
+        [ "$(apps_left)" = 4 ] || fail "sign-out cleared the Office or applet lists although off"
         [ "$(cd "$lists" && sha256sum -- *)" = "$all_sums" ] || fail "sign-out changed a list although off"
     fi
     finish
     rm -f "$RECENT_UNIX"/*.lnk
 done
-rm -rf "$lists"
+rm -rf "$lists" "$OFFICE_RECENT"
 note "ok"

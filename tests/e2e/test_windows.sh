@@ -81,6 +81,27 @@ driver wait-gone "$ABOUT" 5000 || fail "the close box did not close About"
 
 # Help from the menu: Enter closes it; its version button hands over to About.
 open_window h "$HELP"
+# The page scrolls under the real wheel over it and under the page keys, with the focus on OK.
+read -r _ left top right bottom _ <<<"$(driver window-info "$HELP")"
+border=$(( (right - left - 425) / 2 ))
+page_x=$(( left + border + 34 )) page_y=$(( bottom - border - 265 + 18 ))
+page_pixels() {
+    sleep 0.5  # as in picture
+    xwd -root -display "$DISPLAY" 2>/dev/null |
+        convert xwd:- -crop 300x160+$page_x+$page_y +repage rgb:- | md5sum | cut -c1-12
+}
+at_top="$(page_pixels)"
+xdotool mousemove $(( page_x + 150 )) $(( page_y + 80 ))
+sleep 0.2  # as in click_icon
+xdotool click 5
+xdotool mousemove 400 590  # off the page, and its tooltip with it
+[ "$(page_pixels)" != "$at_top" ] || fail "the wheel over the page did not scroll it"
+xdotool key Home
+[ "$(page_pixels)" = "$at_top" ] || fail "Home did not bring the page back to its top"
+xdotool key Next
+[ "$(page_pixels)" != "$at_top" ] || fail "Page Down did not scroll the page"
+xdotool key Prior
+[ "$(page_pixels)" = "$at_top" ] || fail "Page Up did not bring the page back to its top"
 close_window Return "$HELP"
 open_window h "$HELP"
 click_button "$HELP" 'ﾊﾞｰｼﾞｮﾝ情報'

@@ -66,7 +66,7 @@ class HelpTest : public WindowsTest {
 TEST_F(HelpTest, ScrollBarMovesThePageThroughTheViewport) {
     HBITMAP const drawn = help.Page()->Bitmap();
     int const view = test::ClientRect(Part(HelpWindow::kViewportId)).bottom;
-    int const page = Px(378);
+    int const page = Px(390);
     EXPECT_EQ(view, Px(181));
     EXPECT_EQ(BarMaximum(), page - view);
     EXPECT_EQ(static_cast<int>(Bar().nPage), view);
@@ -88,7 +88,7 @@ TEST_F(HelpTest, ScrollBarMovesThePageThroughTheViewport) {
     EXPECT_EQ(PageTop(), -100);
     EXPECT_EQ(help.Page()->Bitmap(), drawn) << "a scroll moves the page, it draws nothing";
     if (help.Dpi() == 96) {
-        EXPECT_EQ(BarMaximum(), 197);
+        EXPECT_EQ(BarMaximum(), 209);
         EXPECT_EQ(Bar().nPage, 181u);
     }
 
@@ -99,6 +99,102 @@ TEST_F(HelpTest, ScrollBarMovesThePageThroughTheViewport) {
     EXPECT_EQ(Bar().nPos, 0);
     EXPECT_EQ(PageTop(), 0);
     EXPECT_TRUE(help.KeepsFocus());
+}
+
+// The page's keys wherever the focus stands in the window, the holders and the window itself
+// included; on a link box they stay the box's, for its caret.
+TEST_F(HelpTest, PageKeysScrollFromAnywhereButALinkBox) {
+    int const view = test::ClientRect(Part(HelpWindow::kViewportId)).bottom;
+    int const end = BarMaximum();
+    struct Step {
+        WPARAM key;
+        int top;  // the page's top afterwards
+    } const steps[] = {{VK_NEXT, -view},        {VK_UP, -view + Px(12)},
+                       {VK_END, -end},          {VK_DOWN, -end},
+                       {VK_PRIOR, -end + view}, {VK_HOME, 0},
+                       {VK_DOWN, -Px(12)},      {VK_HOME, 0}};
+    struct Place {
+        const char* name;
+        HWND focus;
+    } const places[] = {{"ok", Part(HelpWindow::kOkId)},
+                        {"ok holder", GetParent(Part(HelpWindow::kOkId))},
+                        {"html", Part(HelpWindow::kHtmlId)},
+                        {"viewport", Part(HelpWindow::kViewportId)},
+                        {"page", Part(HelpWindow::kPageId)},
+                        {"scroll bar", Part(HelpWindow::kScrollBarId)},
+                        {"window", help.hwnd()}};
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.name);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.key);
+            SetFocus(place.focus);  // where the window puts it from there
+            HWND const focused = GetFocus();
+            EXPECT_TRUE(PressKey(help, step.key));
+            EXPECT_EQ(PageTop(), step.top);
+            EXPECT_EQ(Bar().nPos, -step.top);
+            EXPECT_EQ(GetFocus(), focused) << "a page key moved the focus";
+        }
+    }
+    for (int link : {HelpWindow::kEmailId, HelpWindow::kDownloadId}) {
+        SetFocus(Part(link));
+        for (WPARAM key : {VK_NEXT, VK_END, VK_DOWN}) PressKey(help, key);
+        EXPECT_EQ(PageTop(), 0);
+    }
+    // The keeper, stopped on a link, starts again with a key that scrolls from elsewhere.
+    SetFocus(Part(HelpWindow::kScrollBarId));
+    EXPECT_FALSE(help.KeepsFocus());
+    PressKey(help, VK_NEXT);
+    EXPECT_TRUE(help.KeepsFocus());
+}
+
+// The wheel, as the loop gets it (for the focus, or for the window under the pointer): while the
+// window is active wherever the pointer is, and over the page while it is not; by the system's
+// lines per notch, parts of a notch adding up.
+TEST_F(HelpTest, TheWheelScrollsWhileActiveOrOverThePage) {
+    UINT lines = 3;
+    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    ASSERT_GT(lines, 0u);
+    ASSERT_LT(lines, 10u);
+    int const notch = static_cast<int>(lines) * Px(12);
+    RECT page = WindowRect(Part(HelpWindow::kViewportId));
+    POINT const over{(page.left + page.right) / 2, (page.top + page.bottom) / 2};
+    POINT const away{0, 0};
+    auto wheel = [&](HWND to, short delta, POINT at) {
+        MSG msg{
+            to, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)), MAKELPARAM(at.x, at.y), 0,
+            {}};
+        if (!help.TranslateKey(msg)) DispatchMessageW(&msg);
+    };
+    SetForegroundWindow(help.hwnd());
+    ASSERT_EQ(GetActiveWindow(), help.hwnd());
+    SetFocus(Part(HelpWindow::kEmailId));  // a link box too: the wheel is the page's
+    wheel(Part(HelpWindow::kEmailId), -WHEEL_DELTA, away);
+    EXPECT_EQ(PageTop(), -notch);
+    EXPECT_TRUE(help.KeepsFocus());
+    wheel(Part(HelpWindow::kOkId), -WHEEL_DELTA / 2, away);
+    EXPECT_EQ(PageTop(), -notch);
+    wheel(Part(HelpWindow::kOkId), -WHEEL_DELTA / 2, away);
+    EXPECT_EQ(PageTop(), -2 * notch);
+    wheel(Part(HelpWindow::kOkId), -WHEEL_DELTA / 2, away);
+    wheel(Part(HelpWindow::kOkId), WHEEL_DELTA, away);  // the other way: one notch, whole
+    EXPECT_EQ(PageTop(), -notch);
+    wheel(Part(HelpWindow::kPageId), 4 * WHEEL_DELTA, over);
+    EXPECT_EQ(PageTop(), 0);
+    // Sent to the window itself, as a control passes it up.
+    SendMessageW(help.hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)),
+                 MAKELPARAM(away.x, away.y));
+    EXPECT_EQ(PageTop(), -notch);
+
+    HWND other =
+        CreateWindowExW(0, L"BUTTON", L"another window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
+                        200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetForegroundWindow(other);
+    ASSERT_NE(GetActiveWindow(), help.hwnd());
+    wheel(Part(HelpWindow::kPageId), -WHEEL_DELTA, away);
+    EXPECT_EQ(PageTop(), -notch) << "inactive, the pointer elsewhere";
+    wheel(Part(HelpWindow::kPageId), -WHEEL_DELTA, over);
+    EXPECT_EQ(PageTop(), -2 * notch) << "inactive, the pointer over the page";
+    DestroyWindow(other);
 }
 
 // As Windows tells a per-monitor window of its move to another monitor: the window takes the place
@@ -122,9 +218,9 @@ TEST_F(HelpTest, ADensityChangeLaysTheWindowAndItsPageOutAgain) {
         EXPECT_EQ(help.Page()->Dpi(), dpi);
         RECT page = test::ClientRect(Part(HelpWindow::kPageId));
         EXPECT_EQ(page.right, px(341));
-        EXPECT_EQ(page.bottom, px(378));
+        EXPECT_EQ(page.bottom, px(390));
         for (auto [id, top] :
-             {std::pair{HelpWindow::kEmailId, 296}, {HelpWindow::kDownloadId, 332}}) {
+             {std::pair{HelpWindow::kEmailId, 308}, {HelpWindow::kDownloadId, 344}}) {
             RECT r = RectIn(Part(id), Part(HelpWindow::kPageId));
             EXPECT_EQ(r.top, px(top));
             EXPECT_EQ(r.bottom - r.top, px(18));

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/Settings.h"
+#include "ui/Boxes.h"
+#include "ui/OptionsMenu.h"
 
 using namespace core;
 
@@ -45,7 +47,7 @@ std::vector<std::wstring> Rows(const std::wstring& text, bool html) {
     std::vector<std::wstring> rows;
     for (const std::wstring& chunk : Split(text, L"<tr")) {
         std::wstring row;
-        bool inTag = false;
+        bool inTag = true;  // still in the row's own tag
         for (wchar_t c : chunk.substr(0, chunk.find(L"</tr>"))) {
             if (c == L'<') inTag = true;
             if (!inTag && c != L'\n') row += c;
@@ -56,20 +58,65 @@ std::vector<std::wstring> Rows(const std::wstring& text, bool html) {
     return rows;
 }
 
-// As the manuals write a group's caption: its access key in brackets, without the "&".
-std::wstring Written(const OptionGroup& group) {
-    std::wstring caption = group.caption;
+// As the manuals write a caption: its access key in brackets, without the "&".
+std::wstring Written(std::wstring caption) {
     size_t amp = caption.find(L'&');
     if (amp != std::wstring::npos) caption.erase(amp, 1);
     return caption;
 }
 
+// An item of the options menu as it shows: its caption, and the captions of its submenu's items.
+struct MenuItem {
+    std::wstring caption;
+    std::vector<std::wstring> items;
+};
+
+std::wstring CaptionAt(HMENU menu, int i, HMENU* sub = nullptr) {
+    wchar_t text[128] = {};
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_STRING | MIIM_SUBMENU | MIIM_FTYPE;
+    info.dwTypeData = text;
+    info.cch = 128;
+    if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info) || (info.fType & MFT_SEPARATOR))
+        return {};
+    if (sub) *sub = info.hSubMenu;
+    return Written(text);
+}
+
+// Every item the menu the program builds shows, separators aside.
+std::vector<MenuItem> ShownMenu() {
+    Settings settings;
+    ui::TrayBoxes boxes;
+    ui::OptionsMenu menu(settings, boxes, L"C:\\");
+    std::vector<MenuItem> shown;
+    for (int i = 0; i < GetMenuItemCount(menu.Handle()); ++i) {
+        HMENU sub = nullptr;
+        MenuItem item{CaptionAt(menu.Handle(), i, &sub), {}};
+        if (item.caption.empty()) continue;
+        for (int j = 0; sub && j < GetMenuItemCount(sub); ++j)
+            if (std::wstring caption = CaptionAt(sub, j); !caption.empty())
+                item.items.push_back(caption);
+        shown.push_back(item);
+    }
+    return shown;
+}
+
+// A row that begins with the caption, past the blanks and the table's bar before it.
+bool Begins(const std::wstring& row, const std::wstring& caption) {
+    size_t at = row.find_first_not_of(L" \t\r|");
+    return at != std::wstring::npos && row.compare(at, caption.size(), caption) == 0;
+}
+
 }  // namespace
 
-// Every manual has one row for each option group of the menu, which names the group and the
-// state it starts in: they cannot fall behind the menu again. A row naming two groups counts for
+// Every manual gives each item of the menu, as the program shows it, a row of its own that begins
+// with its caption: for an option group, the row also names its items and the state it starts
+// in. They cannot fall behind the menu again. A row naming two items of the menu counts for
 // neither.
-TEST(Manuals, EachNamesEveryGroupOfTheMenuWithItsDefaultInARowOfItsOwn) {
+TEST(Manuals, EachGivesEveryItemOfTheMenuARowOfItsOwn) {
+    std::vector<MenuItem> const menu = ShownMenu();
+    ASSERT_GE(menu.size(), OptionGroups().size() + 3) << "the groups, About, Help and Exit";
     std::wstring const root = L"Z:" ZORVANE_SOURCE_DIR;
     struct Manual {
         const wchar_t* path;
@@ -81,19 +128,24 @@ TEST(Manuals, EachNamesEveryGroupOfTheMenuWithItsDefaultInARowOfItsOwn) {
         std::wstring text = ReadUtf8(root + manual.path);
         ASSERT_FALSE(text.empty()) << "not found";
         std::vector<std::wstring> rows = Rows(text, manual.html);
-        for (const OptionGroup& group : OptionGroups()) {
-            std::wstring const caption = Written(group);
-            std::wstring const state = std::wstring(L"初期値：") + DefaultItem(group);
+        for (const MenuItem& item : menu) {
+            std::vector<std::wstring> wanted = item.items;
+            for (const OptionGroup& group : OptionGroups())
+                if (Written(group.caption) == item.caption)
+                    wanted.push_back(std::wstring(L"初期値：") + DefaultItem(group));
             int found = 0;
             for (const std::wstring& row : rows) {
-                if (row.find(caption) == std::wstring::npos) continue;
-                bool other = false;
-                for (const OptionGroup& g : OptionGroups())
-                    other = other || (&g != &group && row.find(Written(g)) != std::wstring::npos);
-                if (!other && row.find(state) != std::wstring::npos) ++found;
+                if (!Begins(row, item.caption)) continue;
+                bool whole = true;
+                for (const MenuItem& other : menu)
+                    whole =
+                        whole && (&other == &item || row.find(other.caption) == std::wstring::npos);
+                for (const std::wstring& part : wanted)
+                    whole = whole && row.find(part) != std::wstring::npos;
+                if (whole) ++found;
             }
-            EXPECT_EQ(found, 1) << "rows naming " << testing::PrintToString(caption) << " with "
-                                << testing::PrintToString(state);
+            EXPECT_EQ(found, 1) << "rows for " << testing::PrintToString(item.caption) << " with "
+                                << testing::PrintToString(wanted);
         }
     }
 }

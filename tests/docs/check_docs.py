@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""The documents against the tree: every path they name (in backquotes, or a layer's file such as
+core/Cleaner.cpp) is one of the tree's, outputs under build/ aside; and Readme.html breaks no
+line where a browser would show a space inside Japanese text."""
+import pathlib
+import re
+import sys
+
+root = pathlib.Path(sys.argv[1])
+problems = []
+
+documents = [root / "README.md", root / "CONTRIBUTING.md", *sorted((root / "docs").glob("*.md"))]
+layers = ("app", "ui", "core", "win32")
+tops = ("src", "tests", "docs", "scripts", "tools", "resources", "bench", "dist", "cmake",
+        "packaging")
+outputs = ("build/", "build-bench/", "build-")
+
+
+def exists(name):
+    name = name.rstrip("/")
+    for base in (root, root / "src"):
+        for suffix in ("", ".h", ".cpp"):
+            if (base / (name + suffix)).exists():
+                return True
+    return False
+
+
+def named_paths(text):
+    for quoted in re.findall(r"`([^`\s]+)`", text):
+        first = quoted.split("/")[0]
+        if ("/" in quoted and "<" not in quoted and not quoted.startswith(outputs)
+                and (first in tops or first in layers)):
+            yield quoted
+    for bare in re.findall(r"(?<![\w/.`-])((?:%s)/[A-Za-z0-9_]+\.(?:h|cpp))\b" % "|".join(layers),
+                           text):
+        yield bare
+
+
+for doc in documents:
+    if not doc.is_file():
+        problems.append(f"{doc.relative_to(root)} is missing")
+        continue
+    text = doc.read_text(encoding="utf-8")
+    for name in sorted(set(named_paths(text))):
+        if not exists(name):
+            problems.append(f"{doc.relative_to(root)} names {name}, which the tree does not hold")
+
+# A line break in running text is a space to a browser: inside Japanese text it shows as one.
+blocks = r"</?(?:html|head|body|title|style|meta|h1|h2|h3|p|ul|ol|li|table|tr|td|th|br)\b[^>]*>"
+page = (root / "dist" / "Readme.html").read_text(encoding="utf-8")
+flow = re.sub(blocks, "\0", page)
+flow = re.sub(r"<[^>]*>", "", flow)
+line = 1
+for at, c in enumerate(flow):
+    if c != "\n":
+        continue
+    line += 1
+    before = flow[:at].rstrip(" \t")[-1:] or "\0"
+    after = flow[at + 1:].lstrip(" \t")[:1] or "\0"
+    if "\0" in (before, after) or "\n" in (before, after):
+        continue
+    if ord(before) > 127 or ord(after) > 127:
+        problems.append(f"Readme.html breaks a line inside Japanese text: "
+                        f"{flow[max(0, at - 12):at]!r} / {flow[at + 1:at + 13]!r}")
+
+for p in problems:
+    print("FAIL:", p)
+print(f"documents: {len(problems)} problems")
+sys.exit(1 if problems else 0)
