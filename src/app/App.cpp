@@ -3,9 +3,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/CleanCommand.h"
 #include "core/AppLists.h"
 #include "core/ExplorerHistory.h"
 #include "core/JumpLists.h"
+#include "core/PassLock.h"
 #include "ui/Boxes.h"
 #include "ui/DialogWindow.h"
 #include "ui/Guard.h"
@@ -31,6 +33,40 @@ bool SingleInstance::AnotherCopyRuns() {
     return false;
 }
 
+// The lists, as a start and a command line's pass both need them. Whatever the options: a jump
+// list whose replacement was cut short is made whole before anything else reads it, once no other
+// pass is under way (whose own backup it would otherwise take for one left behind).
+void App::BuildCleaner() {
+    auto jumpLists = std::make_unique<JumpLists>(ShellRecentFolder());
+    {
+        PassMutex passes;
+        PassLock lock(passes);
+        if (lock.Held()) jumpLists->Recover();
+    }
+    std::wstring const windowsDir = windowsDir_;
+    // The shortcuts' folder by its rule, looked up again whenever it may have changed.
+    folder_ = std::make_unique<RecentFolder>(
+        LegacyFirstRecentFolder(windowsDir),
+        [windowsDir] { return LegacyFirstRecentFolder(windowsDir); }, windowsDir + L"recent");
+    std::vector<std::unique_ptr<ListCleaner>> lists;
+    lists.push_back(std::move(jumpLists));
+    lists.push_back(std::make_unique<ExplorerHistory>());
+    lists.push_back(std::make_unique<AppLists>());
+    cleaner_ = std::make_unique<Cleaner>(settings_, *folder_, std::move(lists));
+}
+
+// Beside a resident copy or without one: no instance mutex, no window, no icon, nothing written
+// but what the pass removes.
+int App::Command(const CommandLine& line) {
+    if (line.action != CommandLine::Action::Clean) return ShowUsage(line);
+    int code = kExitStayed;
+    Guarded([&] {
+        BuildCleaner();
+        code = RunClean(line, *cleaner_);
+    });
+    return code;
+}
+
 bool App::Start() {
     if (instance_.AnotherCopyRuns()) {
         ShowBox(kAlreadyRunningText, kBoxCritical, kAlreadyRunningTitle);
@@ -39,21 +75,7 @@ bool App::Start() {
     // An exception at the start ends the program, but never with its icon left behind.
     GuardedStart(
         [this] {
-            // Whatever the options: a jump list whose replacement was cut short is made whole
-            // before anything else reads it.
-            auto jumpLists = std::make_unique<JumpLists>(ShellRecentFolder());
-            jumpLists->Recover();
-            std::wstring const windowsDir = windowsDir_;
-            // The shortcuts' folder by its rule, looked up again whenever it may have changed.
-            folder_ = std::make_unique<RecentFolder>(
-                LegacyFirstRecentFolder(windowsDir),
-                [windowsDir] { return LegacyFirstRecentFolder(windowsDir); },
-                windowsDir + L"recent");
-            std::vector<std::unique_ptr<ListCleaner>> lists;
-            lists.push_back(std::move(jumpLists));
-            lists.push_back(std::make_unique<ExplorerHistory>());
-            lists.push_back(std::make_unique<AppLists>());
-            cleaner_ = std::make_unique<Cleaner>(settings_, *folder_, std::move(lists));
+            BuildCleaner();
             AuxiliaryWindows windows{[this] { windows_.ShowAbout(); },
                                      [this] { windows_.ShowHelp(true); }};
             main_ = std::make_unique<MainWindow>(settings_, *cleaner_, std::move(windows), appDir_);

@@ -4,8 +4,12 @@
 
 #include "app/App.h"
 
+// The switches are read before the single-instance check: a command line runs beside a resident
+// copy.
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    CommandLine const line = ParseCommandLine(SplitArguments(GetCommandLineW()));
     App app;
+    if (line.action != CommandLine::Action::Resident) return app.Command(line);
     if (!app.Start()) return 0;
     return app.Run();
 }

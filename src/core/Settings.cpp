@@ -28,6 +28,8 @@ OptionGroup const kGroups[] = {
      L"Office などの履歴も削除する（ピン留めは残す）"},
     {L"サインアウト時に削除(&S)", L"ON", L"OFF", 7000, kValueSignOut, false, false, false,
      L"サインアウト時にも削除する"},
+    {L"ロック時に削除(&L)", L"ON", L"OFF", 9000, kValueLock, false, false, false,
+     L"画面のロック時にも削除する"},
 };
 
 }  // namespace

@@ -73,23 +73,24 @@ TEST_F(MenuTest, MenuTreeAsDesigned) {
               (std::vector<std::wstring>{
                   L"Windows起動時(&W)", L"メッセージ(&M)", L"ビープ音(&B)", L"アニメーション(&A)",
                   L"常に削除(&D)", L"", L"ジャンプリスト(&J)", L"エクスプローラーの履歴(&E)",
-                  L"Office・アプリの履歴(&O)", L"サインアウト時に削除(&S)", L"",
-                  L"バージョン情報(&V)", L"ヘルプ表示(&H)", L"", L"終了(&X)"}));
+                  L"Office・アプリの履歴(&O)", L"サインアウト時に削除(&S)", L"ロック時に削除(&L)",
+                  L"", L"バージョン情報(&V)", L"ヘルプ表示(&H)", L"", L"終了(&X)"}));
     struct Item {
         int index;
         const wchar_t* caption;
-    } const items[] = {
-        {0, L"常駐する"},    {1, L"常駐しない"},    {1000, L"ON"},       {1001, L"OFF"},
-        {2000, L"鳴らす"},   {2001, L"鳴らさない"}, {3000, L"ON"},       {3001, L"OFF"},
-        {4000, L"ON"},       {4001, L"OFF"},        {5000, L"削除する"}, {5001, L"削除しない"},
-        {6000, L"削除する"}, {6001, L"削除しない"}, {7000, L"ON"},       {7001, L"OFF"}};
+    } const items[] = {{0, L"常駐する"},    {1, L"常駐しない"},    {1000, L"ON"},
+                       {1001, L"OFF"},      {2000, L"鳴らす"},     {2001, L"鳴らさない"},
+                       {3000, L"ON"},       {3001, L"OFF"},        {4000, L"ON"},
+                       {4001, L"OFF"},      {5000, L"削除する"},   {5001, L"削除しない"},
+                       {6000, L"削除する"}, {6001, L"削除しない"}, {7000, L"ON"},
+                       {7001, L"OFF"},      {9000, L"ON"},         {9001, L"OFF"}};
     for (const Item& item : items) EXPECT_EQ(Caption(item.index), item.caption) << item.index;
     // Check marks as designed, before any marking.
     EXPECT_EQ(Marks(0), "01");
     EXPECT_EQ(Marks(1000), "01");
     EXPECT_EQ(Marks(2000), "01");
     EXPECT_EQ(Marks(3000), "10");
-    for (int first : {4000, 5000, 6000, 7000, 8000}) EXPECT_EQ(Marks(first), "01") << first;
+    for (int first : {4000, 5000, 6000, 7000, 8000, 9000}) EXPECT_EQ(Marks(first), "01") << first;
 }
 
 TEST_F(MenuTest, FirstStartWritesDefaultsAndRegisters) {
@@ -99,7 +100,8 @@ TEST_F(MenuTest, FirstStartWritesDefaultsAndRegisters) {
     EXPECT_EQ(Setting(kValueBeep), L"ON");
     EXPECT_EQ(Setting(kValueAni), L"ON");
     EXPECT_EQ(Setting(kValueAlways), L"OFF");
-    for (const wchar_t* later : {kValueJumpList, kValueHistory, kValueApps, kValueSignOut})
+    for (const wchar_t* later :
+         {kValueJumpList, kValueHistory, kValueApps, kValueSignOut, kValueLock})
         EXPECT_EQ(Setting(later), L"OFF") << "off until the user chooses";
     EXPECT_EQ(Marks(0), "10");
     EXPECT_EQ(Marks(1000), "10");
@@ -123,8 +125,9 @@ TEST_F(MenuTest, StoredTextsMarkTheirGroups) {
         SCOPED_TRACE(testing::PrintToString(c.stored));
         test::ScratchKey u, m;
         Make(u.root(), m.root(), kAppDir);
-        for (const wchar_t* name : {kValueMessage, kValueBeep, kValueAni, kValueAlways,
-                                    kValueJumpList, kValueHistory, kValueApps, kValueSignOut})
+        for (const wchar_t* name :
+             {kValueMessage, kValueBeep, kValueAni, kValueAlways, kValueJumpList, kValueHistory,
+              kValueApps, kValueSignOut, kValueLock})
             win32::RegWriteString(u.root(), kSettingsKey, name, c.stored);
         menu->MarkAtLoad();
         EXPECT_EQ(Marks(2000), c.beepMarks);
@@ -132,6 +135,7 @@ TEST_F(MenuTest, StoredTextsMarkTheirGroups) {
         EXPECT_EQ(Marks(5000), c.alwaysMarks);
         EXPECT_EQ(Marks(7000), c.alwaysMarks);
         EXPECT_EQ(Marks(8000), c.alwaysMarks);
+        EXPECT_EQ(Marks(9000), c.alwaysMarks);
         if (c.stored != L"ON" && c.stored != L"OFF") {
             EXPECT_EQ(Marks(3000), "10") << "as designed";
             EXPECT_EQ(win32::RegReadString(u.root(), kSettingsKey, kValueBeep), c.stored)
@@ -180,7 +184,7 @@ TEST_F(MenuTest, OptionChoicesStoreOnAndOff) {
         const wchar_t* value;
     } const groups[] = {{1000, kValueMessage}, {2000, kValueBeep},     {3000, kValueAni},
                         {4000, kValueAlways},  {5000, kValueJumpList}, {6000, kValueHistory},
-                        {7000, kValueSignOut}, {8000, kValueApps}};
+                        {7000, kValueSignOut}, {8000, kValueApps},     {9000, kValueLock}};
     for (const Case& g : groups) {
         Choose(g.first + 1);
         EXPECT_EQ(Setting(g.value), L"OFF");
