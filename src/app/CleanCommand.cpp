@@ -30,10 +30,9 @@ std::wstring WhyStayed(const std::wstring& path, bool file) {
     DWORD const attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return L"could not be read";
     if (attributes & FILE_ATTRIBUTE_READONLY) return L"read-only";
-    win32::ScopedFile look(CreateFileW(path.c_str(), DELETE,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
-                                       nullptr));
+    win32::ScopedFile look(
+        CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (look) return L"could not be removed";
     switch (GetLastError()) {
         case ERROR_SHARING_VIOLATION:

@@ -83,7 +83,8 @@ bool ReadLists(const std::wstring& names, const std::wstring& given, CommandLine
 
 const wchar_t* ListKey(const wchar_t* valueName) {
     for (const ListName& list : kListNames)
-        if (!valueName ? !list.valueName : list.valueName && std::wstring(valueName) == list.valueName)
+        if (!valueName ? !list.valueName
+                       : list.valueName && std::wstring(valueName) == list.valueName)
             return list.name;
     return L"list";
 }

@@ -17,7 +17,7 @@ struct CommandLine {
     bool quiet = false;
     // /lists: given: only the lists it names are cleaned.
     bool listsNamed = false;
-    bool recent = false;             // named among them
+    bool recent = false;              // named among them
     std::vector<std::wstring> lists;  // the named lists beside the folder, by settings value
     std::wstring error;               // for Refused: what was wrong, in a line
 };

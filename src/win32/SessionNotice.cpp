@@ -41,8 +41,8 @@ void SessionNotice::Start(HWND window, UINT readyMessage) {
     if (Register()) return;
     readyEvent_.reset(OpenEventW(SYNCHRONIZE, FALSE, L"Global\\TermSrvReadyEvent"));
     if (!readyEvent_) return;
-    if (!RegisterWaitForSingleObject(&wait_, readyEvent_.get(), &SessionNotice::Ready, this, INFINITE,
-                                     WT_EXECUTEONLYONCE)) {
+    if (!RegisterWaitForSingleObject(&wait_, readyEvent_.get(), &SessionNotice::Ready, this,
+                                     INFINITE, WT_EXECUTEONLYONCE)) {
         wait_ = nullptr;
         StopWaiting();
     }

@@ -4,7 +4,7 @@
 # loop, in the menu's and in a box's; afterwards the menu, the click and the exit still work.
 source "$(dirname "$0")/lib.sh"
 seen_before
-options Message=ON BEEP=OFF ANI=OFF Always=OFF JumpList=OFF History=OFF Apps=OFF SignOut=OFF
+options Message=ON BEEP=OFF ANI=OFF Always=OFF JumpList=OFF History=OFF Apps=OFF SignOut=OFF Lock=OFF
 
 settings_now() { wine reg query "$SETTINGS" 2>/dev/null | tr -d '\r' | grep REG_ | sort; }
 run_now() { echo "$(reg_get "$RUN_MACHINE" Zorvane)|$(reg_get "$RUN_USER" Zorvane)"; }
@@ -12,7 +12,7 @@ run_now() { echo "$(reg_get "$RUN_MACHINE" Zorvane)|$(reg_get "$RUN_USER" Zorvan
 WM_COMMAND=0x0111
 # The items' ids: the plain commands (About, Help, Exit), then every group's first item ("on",
 # start-with-Windows included), as the menu numbers them.
-COMMANDS="10 11 12 100 101 1100 2100 3100 4100 5100 6100 7100 8100"
+COMMANDS="10 11 12 100 101 1100 2100 3100 4100 5100 6100 7100 8100 9100"
 DEATHS="0x0082 0x0002 0x0011 0x0016"  # WM_NCDESTROY, WM_DESTROY, WM_QUERYENDSESSION, WM_ENDSESSION
 post_all() {
     local id m
