@@ -43,12 +43,16 @@ ListName const kListNames[] = {{L"recent", nullptr},
                                {L"history", kValueHistory},
                                {L"apps", kValueApps}};
 
-CommandLine Refused(std::wstring error) {
+}  // namespace
+
+CommandLine RefusedLine(std::wstring error) {
     CommandLine refused;
     refused.action = CommandLine::Action::Refused;
     refused.error = std::move(error);
     return refused;
 }
+
+namespace {
 
 // The names after "/lists:", comma-separated, each once or more, in any order.
 bool ReadLists(const std::wstring& names, const std::wstring& given, CommandLine& out,
@@ -100,7 +104,7 @@ CommandLine ParseCommandLine(const std::vector<std::wstring>& arguments) {
     bool clean = false;
     bool help = false;
     for (const std::wstring& argument : arguments) {
-        if (!IsSwitch(argument)) return Refused(L"not a switch: " + argument);
+        if (!IsSwitch(argument)) return RefusedLine(L"not a switch: " + argument);
         std::wstring const name = Folded(argument.substr(1));
         if (name == L"clean") {
             clean = true;
@@ -109,12 +113,12 @@ CommandLine ParseCommandLine(const std::vector<std::wstring>& arguments) {
         } else if (name == L"?" || name == L"help") {
             help = true;
         } else if (name.rfind(L"lists:", 0) == 0) {
-            if (line.listsNamed) return Refused(L"/lists: given twice");
+            if (line.listsNamed) return RefusedLine(L"/lists: given twice");
             line.listsNamed = true;
             std::wstring error;
-            if (!ReadLists(name.substr(6), argument, line, error)) return Refused(error);
+            if (!ReadLists(name.substr(6), argument, line, error)) return RefusedLine(error);
         } else {
-            return Refused(L"an unknown switch: " + argument);
+            return RefusedLine(L"an unknown switch: " + argument);
         }
     }
     if (help) {
@@ -122,18 +126,18 @@ CommandLine ParseCommandLine(const std::vector<std::wstring>& arguments) {
     } else if (clean) {
         line.action = CommandLine::Action::Clean;
     } else if (line.listsNamed) {
-        return Refused(L"/lists: without /clean");
+        return RefusedLine(L"/lists: without /clean");
     } else {
-        return Refused(L"/quiet without /clean");
+        return RefusedLine(L"/quiet without /clean");
     }
     return line;
 }
 
-std::vector<std::wstring> SplitArguments(const wchar_t* commandLine) {
+std::optional<std::vector<std::wstring>> SplitArguments(const wchar_t* commandLine) {
     std::vector<std::wstring> arguments;
     int count = 0;
     wchar_t** split = CommandLineToArgvW(commandLine, &count);
-    if (!split) return arguments;
+    if (!split) return std::nullopt;
     for (int i = 1; i < count; ++i) arguments.emplace_back(split[i]);
     LocalFree(split);
     return arguments;

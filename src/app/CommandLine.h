@@ -3,6 +3,7 @@
 // dropped on the exe, an "Open with").
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,12 @@ struct CommandLine {
 // The arguments after the program's own path.
 CommandLine ParseCommandLine(const std::vector<std::wstring>& arguments);
 
-// The arguments of a command line as the system splits them, without the program's path.
-std::vector<std::wstring> SplitArguments(const wchar_t* commandLine);
+// The arguments of a command line as the system splits them, without the program's path; none
+// when it could not be split.
+std::optional<std::vector<std::wstring>> SplitArguments(const wchar_t* commandLine);
+
+// A line not understood, for `error`.
+CommandLine RefusedLine(std::wstring error);
 
 // The name of a list as /lists: and the printed lines spell it, by its settings value (null:
 // the recent folder).

@@ -7,7 +7,10 @@
 // The switches are read before the single-instance check: a command line runs beside a resident
 // copy.
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    CommandLine const line = ParseCommandLine(SplitArguments(GetCommandLineW()));
+    auto const arguments = SplitArguments(GetCommandLineW());
+    // A line that could not even be split may have held switches: it starts nothing.
+    CommandLine const line = arguments ? ParseCommandLine(*arguments)
+                                       : RefusedLine(L"the command line could not be read");
     App app;
     if (line.action != CommandLine::Action::Resident) return app.Command(line);
     if (!app.Start()) return 0;

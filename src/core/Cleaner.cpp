@@ -56,7 +56,12 @@ CleanResult Cleaner::Clean(bool recent, bool relist, const NamedLists* named) {
     CleanResult result;
     PassLock lock(passes_, lockWaitMs);
     if (!lock.Held()) {
+        // What was to go is still there: the click's warning names it, the icon stays full.
         result.ran = false;
+        if (recent) {
+            result.remaining = folder_.Count();
+            result.left = folder_.Names();
+        }
         return result;
     }
     if (recent && relist) Rescan();

@@ -21,7 +21,8 @@ struct ListTally {
 
 // What a click's, a lock's, a sign-out's or a command line's pass did.
 struct CleanResult {
-    // False when the pass did not run: another pass held the lock past the wait. Nothing was done.
+    // False when the pass did not run: another pass held the lock past the wait. Nothing was done;
+    // the shortcuts of the last listing count as left.
     bool ran = true;
     // The recent folder was to be cleaned and is not there.
     bool folderMissing = false;

@@ -9,6 +9,8 @@ user_recent="$(find "$WINEPREFIX/drive_c/users" -maxdepth 6 -path '*/Microsoft/W
 [ -n "$user_recent" ] || fail "no per-user Recent folder in the prefix"
 lists="$user_recent/AutomaticDestinations"
 lists_win="$(wine winepath -w "$lists" 2>/dev/null | tr -d '\r')"
+# The lists are in the prefix every test shares: none is left for the next.
+trap 'rm -rf "$lists"; finish' EXIT
 make_list() {  # make_list NAME PINNED OTHERS
     mkdir -p "$lists"
     driver make-jumplist "$lists_win\\$1.automaticDestinations-ms" "$2" "$3" || fail "no jump list $1"

@@ -159,7 +159,10 @@ TEST(Cleaner, APassWaitsForAnotherCopysPassAndDoesNothingWhenItLastsTooLong) {
     ASSERT_EQ(WaitForSingleObject(held, 5000), WAIT_OBJECT_0);
 
     EXPECT_EQ(f.cleaner->Pass(), 1) << "the tick only lists";
-    EXPECT_FALSE(f.cleaner->CleanAll().ran);
+    CleanResult click = f.cleaner->CleanAll();
+    EXPECT_FALSE(click.ran);
+    EXPECT_EQ(click.remaining, 1) << "the icon stays full";
+    EXPECT_EQ(click.left, std::vector<std::wstring>{L"a.lnk"}) << "the warning names it";
     EXPECT_FALSE(f.cleaner->CleanNow().ran);
     EXPECT_TRUE(test::Exists(f.dir / L"a.lnk"));
     EXPECT_EQ(f.list->cleaned, 0);

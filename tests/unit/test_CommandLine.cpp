@@ -97,7 +97,7 @@ TEST(CommandLine, SwitchesAreReadInAnyCaseWithSlashOrDashAndAnythingElseIsRefuse
 TEST(CommandLine, TheSystemsSplitLeavesOutTheProgramsPath) {
     EXPECT_EQ(SplitArguments(L"\"C:\\Program Files\\Zorvane.exe\" /clean \"a b.txt\""),
               (std::vector<std::wstring>{L"/clean", L"a b.txt"}));
-    EXPECT_TRUE(SplitArguments(L"Zorvane.exe").empty());
+    EXPECT_EQ(SplitArguments(L"Zorvane.exe"), std::vector<std::wstring>{});
 }
 
 TEST(CommandLine, TheListsArePrintedByTheNamesTheSwitchTakes) {
