@@ -20,22 +20,33 @@ std::wstring ObjectName(HANDLE object) {
 
 }  // namespace
 
-// The given handle first, whatever it is (a pipe, a file, NUL): the caller chose it. A handle of
-// a console is written as text too.
+// A pipe or a file given as the standard output first: the caller chose it. Then the parent's
+// console. A character device given (NUL, or a console this process is not attached to) is
+// written to only when there is no console to attach to.
 CommandOutput::CommandOutput() {
     HANDLE given = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (given && given != INVALID_HANDLE_VALUE && GetFileType(given) != FILE_TYPE_UNKNOWN) {
+    DWORD const type =
+        given && given != INVALID_HANDLE_VALUE ? GetFileType(given) : FILE_TYPE_UNKNOWN;
+    if (type == FILE_TYPE_PIPE || type == FILE_TYPE_DISK) {
         handle_ = given;
-        console_ = IsConsole(given);
         return;
     }
-    if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
-    conout_.reset(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                              nullptr));
-    if (!conout_) return;
-    handle_ = conout_.get();
-    console_ = true;
+    if (type == FILE_TYPE_CHAR && IsConsole(given)) {
+        handle_ = given;
+        console_ = true;
+        return;
+    }
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        conout_.reset(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                  nullptr));
+        if (conout_) {
+            handle_ = conout_.get();
+            console_ = true;
+            return;
+        }
+    }
+    if (type == FILE_TYPE_CHAR) handle_ = given;
 }
 
 void CommandOutput::Line(const std::wstring& text) { Write(text + L"\r\n"); }

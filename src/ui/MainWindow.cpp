@@ -164,6 +164,7 @@ void MainWindow::OnRightClick() {
 void MainWindow::Exit() {
     if (animating_) return;
     watch_.reset();
+    session_.Stop();
     tray_->Hide();
     ExitProcess(0);
 }
@@ -225,7 +226,7 @@ void MainWindow::OnSessionChange(WPARAM event) {
     locked_ = true;
     if (!settings_.On(kValueLock) || !cleaner_.HasWork()) return;
     CleanResult result = cleaner_.CleanAll();
-    if (result.ran) ShowPicture(result.remaining ? kFull : TrayPictures::kCleanFrame);
+    ShowPicture(result.remaining ? kFull : TrayPictures::kCleanFrame);
 }
 
 // The same pictures at the new size: one request tells the shell of the new picture.
