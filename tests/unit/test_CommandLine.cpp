@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "TestSupport.h"
+#include "app/CleanCommand.h"
 #include "app/CommandLine.h"
 #include "core/Settings.h"
 
@@ -105,4 +111,104 @@ TEST(CommandLine, TheListsArePrintedByTheNamesTheSwitchTakes) {
     EXPECT_STREQ(ListKey(kValueJumpList), L"jumplists");
     EXPECT_STREQ(ListKey(kValueHistory), L"history");
     EXPECT_STREQ(ListKey(kValueApps), L"apps");
+}
+
+namespace {
+
+// The command's pass over a scratch folder, its standard output a scratch file, as a script's
+// redirection gives it.
+struct CommandRun {
+    test::ScratchKey user;
+    test::ScratchFolder dir;
+    Settings settings{user.root()};
+    std::unique_ptr<RecentFolder> folder;
+    std::unique_ptr<Cleaner> cleaner;
+
+    explicit CommandRun(const std::wstring& folderPath = {}) {
+        folder = std::make_unique<RecentFolder>(folderPath.empty() ? dir.path() : folderPath);
+        cleaner = std::make_unique<Cleaner>(settings, *folder,
+                                            std::vector<std::unique_ptr<ListCleaner>>{});
+    }
+    // The exit code and the lines printed, their line ends as "\n".
+    std::pair<int, std::string> Run(const std::vector<std::wstring>& arguments) {
+        std::wstring const out = dir / L"out.txt";
+        HANDLE file = CreateFileW(out.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                  CREATE_ALWAYS, 0, nullptr);
+        HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
+        SetStdHandle(STD_OUTPUT_HANDLE, file);
+        int code = RunClean(ParseCommandLine(arguments), *cleaner);
+        SetStdHandle(STD_OUTPUT_HANDLE, saved);
+        CloseHandle(file);
+        std::string text = test::ReadAll(out);
+        DeleteFileW(out.c_str());
+        std::string lines;
+        for (char c : text)
+            if (c != '\r') lines += c;
+        return {code, lines};
+    }
+};
+
+}  // namespace
+
+// What went, what stayed and why, and the exit code that says which; /quiet prints nothing.
+TEST(CleanCommand, PrintsEachListsCountThenWhatStayedWithTheExitCodeToMatch) {
+    CommandRun run;
+    EXPECT_EQ(run.Run({L"/clean"}), (std::pair<int, std::string>{0, "recent: 0\n"}))
+        << "nothing to do";
+    run.dir.File(L"a.lnk");
+    run.dir.File(L"b.lnk");
+    run.dir.File(L"stuck.lnk", "x", FILE_ATTRIBUTE_READONLY);
+    std::string const folder(run.dir.path().begin(), run.dir.path().end());
+    EXPECT_EQ(run.Run({L"/clean"}),
+              (std::pair<int, std::string>{
+                  1, "recent: 2\nstayed: " + folder + "\\stuck.lnk: read-only\n"}));
+    EXPECT_EQ(run.Run({L"/clean", L"/quiet"}), (std::pair<int, std::string>{1, ""}));
+    SetFileAttributesW((run.dir / L"stuck.lnk").c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(run.Run({L"/clean", L"/lists:history"}), (std::pair<int, std::string>{0, ""}))
+        << "the folder not named, and no history list in this cleaner";
+    EXPECT_TRUE(test::Exists(run.dir / L"stuck.lnk"));
+}
+
+// The pass could not run: exit code 1 with the reason, nothing deleted.
+TEST(CleanCommand, APassThatCouldNotRunEndsWithOneAndSaysWhy) {
+    {
+        test::ScratchFolder parent;
+        CommandRun run(parent / L"gone");
+        EXPECT_EQ(run.Run({L"/clean"}),
+                  (std::pair<int, std::string>{1, "error: no recent folder found\n"}));
+    }
+    CommandRun run;
+    run.dir.File(L"a.lnk");
+    run.cleaner->lockWaitMs = 100;
+    HANDLE held = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread other([&] {
+        PassMutex mutex;
+        PassLock lock(mutex);
+        SetEvent(held);
+        WaitForSingleObject(release, INFINITE);
+    });
+    ASSERT_EQ(WaitForSingleObject(held, 5000), WAIT_OBJECT_0);
+    auto [code, text] = run.Run({L"/clean"});
+    SetEvent(release);
+    other.join();
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(text.rfind("error: another pass", 0), 0u) << text;
+    EXPECT_TRUE(test::Exists(run.dir / L"a.lnk"));
+    for (HANDLE h : {held, release}) CloseHandle(h);
+}
+
+// Why an item stayed, asked of it as it stands.
+TEST(CleanCommand, TheReasonAnItemStayedIsReadFromItNow) {
+    test::ScratchFolder dir;
+    std::wstring const readOnly = dir.File(L"ro.lnk", "x", FILE_ATTRIBUTE_READONLY);
+    std::wstring const held = dir.File(L"held.automaticDestinations-ms");
+    HANDLE holder = CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(WhyStayed(readOnly, true), L"read-only");
+    EXPECT_EQ(WhyStayed(held, true), L"in use by another program");
+    EXPECT_EQ(WhyStayed(dir / L"none", true), L"could not be read");
+    EXPECT_EQ(WhyStayed(L"Software\\Microsoft\\x", false), L"the registry refused its removal");
+    CloseHandle(holder);
+    SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
