@@ -3,10 +3,12 @@
 #include <utility>
 #include <vector>
 
+#include "app/CleanCommand.h"
 #include "core/AppLists.h"
 #include "core/ExplorerHistory.h"
 #include "core/JumpLists.h"
 #include "core/OfficeRecent.h"
+#include "core/PassLock.h"
 #include "ui/Boxes.h"
 #include "ui/Guard.h"
 #include "win32/Paths.h"
@@ -33,6 +35,43 @@ bool SingleInstance::AnotherCopyRuns() {
     return false;
 }
 
+// The lists, as a start and a command line's pass both need them. Whatever the options: a jump
+// list whose replacement was cut short is made whole before anything else reads it, once no other
+// pass is under way (whose own backup it would otherwise take for one left behind).
+void App::BuildCleaner() {
+    auto jumpLists = std::make_unique<core::JumpLists>(core::ShellRecentFolder());
+    {
+        core::PassMutex passes;
+        core::PassLock lock(passes);
+        if (lock.Held()) jumpLists->Recover();
+    }
+    std::wstring const windowsDir = windowsDir_;
+    // The shortcuts' folder by its rule, looked up again whenever it may have changed.
+    folder_ = std::make_unique<core::RecentFolder>(
+        core::LegacyFirstRecentFolder(windowsDir),
+        [windowsDir] { return core::LegacyFirstRecentFolder(windowsDir); }, windowsDir + L"recent");
+    // Each list with the option that switches it on, in the order they are cleared.
+    std::vector<core::SwitchedList> lists;
+    lists.push_back({core::kValueJumpList, std::move(jumpLists)});
+    lists.push_back({core::kValueHistory, std::make_unique<core::ExplorerHistory>()});
+    lists.push_back({core::kValueApps, std::make_unique<core::AppLists>()});
+    lists.push_back(
+        {core::kValueApps, std::make_unique<core::OfficeRecent>(core::OfficeRecentFolder())});
+    cleaner_ = std::make_unique<core::Cleaner>(settings_, *folder_, std::move(lists));
+}
+
+// Beside a resident copy or without one: no instance mutex, no window, no icon, nothing written
+// but what the pass removes.
+int App::Command(const CommandLine& line) {
+    if (line.action != CommandLine::Action::Clean) return ShowUsage(line);
+    int code = kExitStayed;
+    ui::Guarded([&] {
+        BuildCleaner();
+        code = RunClean(line, *cleaner_);
+    });
+    return code;
+}
+
 bool App::Start() {
     if (instance_.AnotherCopyRuns()) {
         ui::ShowBox(kAlreadyRunningText, ui::kBoxCritical, kAlreadyRunningTitle);
@@ -41,24 +80,7 @@ bool App::Start() {
     // An exception at the start ends the program, but never with its icon left behind.
     ui::GuardedStart(
         [this] {
-            // Whatever the options: a jump list whose replacement was cut short is made whole
-            // before anything else reads it.
-            auto jumpLists = std::make_unique<core::JumpLists>(core::ShellRecentFolder());
-            jumpLists->Recover();
-            std::wstring const windowsDir = windowsDir_;
-            // The shortcuts' folder by its rule, looked up again whenever it may have changed.
-            folder_ = std::make_unique<core::RecentFolder>(
-                core::LegacyFirstRecentFolder(windowsDir),
-                [windowsDir] { return core::LegacyFirstRecentFolder(windowsDir); },
-                windowsDir + L"recent");
-            // Each list with the option that switches it on, in the order they are cleared.
-            std::vector<core::SwitchedList> lists;
-            lists.push_back({core::kValueJumpList, std::move(jumpLists)});
-            lists.push_back({core::kValueHistory, std::make_unique<core::ExplorerHistory>()});
-            lists.push_back({core::kValueApps, std::make_unique<core::AppLists>()});
-            lists.push_back({core::kValueApps,
-                             std::make_unique<core::OfficeRecent>(core::OfficeRecentFolder())});
-            cleaner_ = std::make_unique<core::Cleaner>(settings_, *folder_, std::move(lists));
+            BuildCleaner();
             ui::AuxiliaryWindows windows{[this] { windows_.ShowAbout(); },
                                          [this] { windows_.ShowHelp(true); }};
             main_ =

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/CommandLine.h"
 #include "core/Cleaner.h"
 #include "core/RecentFolder.h"
 #include "core/Settings.h"
@@ -39,10 +40,14 @@ class App {
     bool Start();
     // The message loop, until the program ends; its exit code.
     int Run();
+    // A command line with switches, instead of the start: its exit code.
+    int Command(const CommandLine& line);
 
     ui::MainWindow* Main() { return main_.get(); }
 
   private:
+    void BuildCleaner();
+
     SingleInstance instance_;
     std::wstring windowsDir_;   // with a trailing backslash
     std::wstring appDir_;       // with a trailing backslash

@@ -4,8 +4,16 @@
 
 #include "app/App.h"
 
+// The switches are read before the single-instance check: a command line runs beside a resident
+// copy.
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    auto const arguments = app::SplitArguments(GetCommandLineW());
+    // A line that could not even be split may have held switches: it starts nothing.
+    app::CommandLine const line = arguments
+                                      ? app::ParseCommandLine(*arguments)
+                                      : app::RefusedLine(L"the command line could not be read");
     app::App app;
+    if (line.action != app::CommandLine::Action::Resident) return app.Command(line);
     if (!app.Start()) return 0;
     return app.Run();
 }

@@ -1,5 +1,7 @@
 #include "core/Cleaner.h"
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "core/JumpLists.h"
@@ -20,13 +22,37 @@ bool Cleaner::AnyListOn() {
     return false;
 }
 
+namespace {
+
+// One tally per option: the units one option switches (the Office lists and Office's recent
+// folder) count as one list.
+void Tally(std::vector<ListTally>& tallies, const wchar_t* valueName, const CleanOutcome& one) {
+    auto it = std::find_if(tallies.begin(), tallies.end(), [&](const ListTally& t) {
+        return std::wstring_view(t.valueName) == valueName;
+    });
+    if (it == tallies.end()) it = tallies.insert(tallies.end(), {valueName, 0, {}});
+    it->removed += one.removed;
+    it->refused.insert(it->refused.end(), one.refused.begin(), one.refused.end());
+}
+
+}  // namespace
+
+bool Cleaner::Chosen(const SwitchedList& list, const NamedLists* named) {
+    if (!named) return settings_.On(list.valueName);
+    for (const std::wstring& name : named->lists)
+        if (name == list.valueName) return true;
+    return false;
+}
+
 // The options are read afresh, list by list.
-CleanOutcome Cleaner::ClearLists(bool onlyChanged) {
+CleanOutcome Cleaner::ClearLists(bool onlyChanged, const NamedLists* named,
+                                 std::vector<ListTally>* tallies) {
     CleanOutcome all;
     for (SwitchedList& list : lists_) {
-        if (!settings_.On(list.valueName)) continue;
+        if (!Chosen(list, named)) continue;
         if (onlyChanged && !list.unit->ChangedSinceLastPass()) continue;
         CleanOutcome one = list.unit->Clean();
+        if (tallies) Tally(*tallies, list.valueName, one);
         all.removed += one.removed;
         all.jumpListsChanged = all.jumpListsChanged || one.jumpListsChanged;
         all.refused.insert(all.refused.end(), one.refused.begin(), one.refused.end());
@@ -36,15 +62,36 @@ CleanOutcome Cleaner::ClearLists(bool onlyChanged) {
 
 bool Cleaner::HasWork() { return Rescan() != 0 || AnyListOn(); }
 
-CleanResult Cleaner::CleanAll() {
+CleanResult Cleaner::CleanAll() { return Clean(true, false, nullptr); }
+
+CleanResult Cleaner::CleanNow(const NamedLists* named) {
+    return Clean(!named || named->recent, true, named);
+}
+
+// The shortcuts of the last listing go (the click's, or one made once the lock is held); a name
+// another pass deleted meanwhile is not listed afterwards, so it counts as gone.
+CleanResult Cleaner::Clean(bool recent, bool relist, const NamedLists* named) {
     CleanResult result;
-    int const listed = folder_.Count();
+    PassLock lock(passes_, lockWaitMs);
+    if (!lock.Held()) {
+        // What was to go is still there: the click's warning names it, the icon stays full.
+        result.ran = false;
+        if (recent) {
+            result.remaining = folder_.Count();
+            result.left = folder_.Names();
+        }
+        return result;
+    }
+    if (recent && relist) Rescan();
+    result.folderMissing = recent && folder_.Missing();
+    int const listed = recent ? folder_.Count() : 0;
     if (listed) {
-        result.removed = folder_.Purge(listed);
+        result.removed = result.shortcutsRemoved = folder_.Purge(listed);
         result.remaining = Rescan();
     }
-    CleanOutcome lists = ClearLists(false);
-    // The click's and the sign-out's pass tell the shell; the tick never does.
+    CleanOutcome lists = ClearLists(false, named, &result.lists);
+    // The click's, the lock's, the sign-out's and the command line's pass tell the shell; the
+    // tick never does.
     NotifyShellOfJumpLists(lists);
     result.removed += lists.removed;
     result.left = folder_.Names();
@@ -62,11 +109,14 @@ int Cleaner::SilentPass(bool mayHaveChanged) {
     bool const listing =
         mayHaveChanged || !known || (lastCount_ != 0 && settings_.On(kValueAlways));
     int count = listing ? Rescan() : lastCount_;
+    if (!settings_.On(kValueAlways)) return count;
+    // Only a pass that may delete waits for the others; the tick's listing alone does not.
+    PassLock lock(passes_, lockWaitMs);
+    if (!lock.Held()) return count;
     if (count == 0) {
-        if (settings_.On(kValueAlways) && AnyListOn()) ClearLists(true);
+        if (AnyListOn()) ClearLists(true);
         return 0;
     }
-    if (!settings_.On(kValueAlways)) return count;
     folder_.Purge(count);
     int remaining = Rescan();
     ClearLists(true);

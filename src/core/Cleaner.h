@@ -8,17 +8,39 @@
 #include <vector>
 
 #include "core/ListUnit.h"
+#include "core/PassLock.h"
 #include "core/RecentFolder.h"
 #include "core/Settings.h"
 
 namespace core {
 
-// What a click's or a sign-out's pass did.
+// What one list beside the folder did in a pass.
+struct ListTally {
+    const wchar_t* valueName;  // the list's settings value
+    int removed = 0;
+    std::vector<std::wstring> refused;
+};
+
+// What a click's, a lock's, a sign-out's or a command line's pass did.
 struct CleanResult {
+    // False when the pass did not run: another pass held the lock past the wait. Nothing was done;
+    // the shortcuts of the last listing count as left.
+    bool ran = true;
+    // The recent folder was to be cleaned and is not there.
+    bool folderMissing = false;
     int removed = 0;    // shortcuts deleted, and what the lists removed
     int remaining = 0;  // shortcuts still listed afterwards: the icon rule's count
     // Should have gone and could not: the shortcuts left by name, then the lists' refusals.
     std::vector<std::wstring> left;
+    int shortcutsRemoved = 0;      // of `removed`
+    std::vector<ListTally> lists;  // each list the pass cleaned, in the cleaner's order
+};
+
+// The lists a pass cleans when they are named rather than taken from the options: the recent
+// folder only when named, and the lists by their settings values.
+struct NamedLists {
+    bool recent = false;
+    std::vector<std::wstring> lists;
 };
 
 // A list unit and the settings value that switches it on ("ON") or off: the start pairs them.
@@ -40,6 +62,9 @@ class Cleaner {
     // The click's and the sign-out's pass: the shortcuts HasWork listed, then every list that is
     // on; the shell is told when a jump list changed.
     CleanResult CleanAll();
+    // The command line's pass: the folder listed afresh, then cleaned as a click cleans it, with
+    // the options' lists, or only what `named` names.
+    CleanResult CleanNow(const NamedLists* named = nullptr);
     // The tick's pass, and the one after the watch told of a change; returns the icon rule's count.
     // With always-delete on, shortcuts are deleted and the lists that are on and changed since
     // their last pass are cleared, silently. `mayHaveChanged` false (the watch stands and told of
@@ -48,14 +73,22 @@ class Cleaner {
 
     RecentFolder& Folder() { return folder_; }
 
+    // For tests only: how long a pass waits for another's end.
+    DWORD lockWaitMs = PassMutex::kWaitMs;
+
   private:
     bool AnyListOn();
     int Rescan();
-    CleanOutcome ClearLists(bool onlyChanged);
+    // Whether the list is cleaned: named, or (no names) its option on.
+    bool Chosen(const SwitchedList& list, const NamedLists* named);
+    CleanOutcome ClearLists(bool onlyChanged, const NamedLists* named = nullptr,
+                            std::vector<ListTally>* tallies = nullptr);
+    CleanResult Clean(bool recent, bool relist, const NamedLists* named);
 
     Settings& settings_;
     RecentFolder& folder_;
     std::vector<SwitchedList> lists_;
+    PassMutex passes_;
     int lastCount_ = -1;  // the last listing's count; -1 before the first
 };
 

@@ -31,6 +31,8 @@ OptionGroup const kGroups[] = {
      L"フォルダのショートカットも）"},
     {L"サインアウト時に削除(&S)", L"ON", L"OFF", kValueSignOut, false, false, false,
      L"サインアウト時にも削除する"},
+    {L"ロック時に削除(&L)", L"ON", L"OFF", kValueLock, false, false, false,
+     L"画面のロック時にも削除する"},
 };
 
 }  // namespace

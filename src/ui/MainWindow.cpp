@@ -17,6 +17,7 @@ namespace {
 UINT_PTR const kSettleTimer = 2;
 UINT const kSettleMs = 250;  // a burst of names gives one pass, not one per name
 UINT const kFolderChanged = WM_APP + 1;
+UINT const kSessionServicesReady = WM_APP + 2;
 DWORD const kFramePauseMs = 100;
 
 wchar_t const kCleanedText[] = L"[最近使ったﾌｧｲﾙ]の一覧は削除されました";
@@ -65,6 +66,7 @@ bool MainWindow::Create() {
     HWND self = hwnd();
     watch_.emplace([self] { return PostMessageW(self, kFolderChanged, 0, 0) != FALSE; });
     watch_->Rearm(cleaner_.Folder().Path());
+    session_.Start(hwnd(), kSessionServicesReady);
     return true;
 }
 
@@ -160,6 +162,7 @@ void MainWindow::OnRightClick() {
 void MainWindow::Exit() {
     if (animating_) return;
     watch_.reset();
+    session_.Stop();
     tray_->Hide();
     ExitProcess(0);
 }
@@ -207,6 +210,20 @@ void MainWindow::OnEndSession() {
     });
     tray_->Hide();
     DestroyWindow(hwnd());
+}
+
+// The session locks: the cleaning its option asks for, silently, as at sign-out, once per lock
+// however often the system tells of it; the unlock makes the next lock count again.
+void MainWindow::OnSessionChange(WPARAM event) {
+    if (event == WTS_SESSION_UNLOCK) {
+        locked_ = false;
+        return;
+    }
+    if (event != WTS_SESSION_LOCK || locked_) return;
+    locked_ = true;
+    if (!settings_.On(core::kValueLock) || !cleaner_.HasWork()) return;
+    core::CleanResult result = cleaner_.CleanAll();
+    ShowPicture(TrayPictures::ForCount(result.remaining));
 }
 
 // The same pictures at the new size: one request tells the shell of the new picture.
@@ -259,7 +276,14 @@ LRESULT MainWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
             tray_->Hide();
             DestroyWindow(hwnd());
             return 0;
+        case WM_WTSSESSION_CHANGE:
+            OnSessionChange(wp);
+            return 0;
+        case kSessionServicesReady:
+            session_.OnReady();
+            return 0;
         case WM_DESTROY:
+            session_.Stop();
             PostQuitMessage(0);
             return 0;
         default:

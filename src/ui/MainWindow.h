@@ -17,6 +17,7 @@
 #include "ui/TrayIcon.h"
 #include "ui/TrayPictures.h"
 #include "ui/Window.h"
+#include "win32/SessionNotice.h"
 
 namespace ui {
 
@@ -63,6 +64,7 @@ class MainWindow : public Window {
     void Recheck(bool mayHaveChanged);
     void KeepWatching();
     void OnEndSession();
+    void OnSessionChange(WPARAM event);
     void OnDensity(int dpi);
     // The picture by its place in the TrayPictures.
     void ShowPicture(int which);
@@ -76,9 +78,11 @@ class MainWindow : public Window {
     TrayPictures pictures_;
     std::optional<TrayIcon> tray_;
     std::optional<core::FolderWatch> watch_;
+    win32::SessionNotice session_;
     bool animating_ = false;           // the menu and the exit command wait for the animation's end
     bool settling_ = false;            // the watch told of a change and its pass is due
     int modal_ = 0;                    // windows the menu opened modally, still up
+    bool locked_ = false;              // the session's lock had its pass; until the unlock
     int shown_ = TrayPictures::kFull;  // what the icon shows
     UINT taskbarCreated_ = 0;
 };

@@ -45,9 +45,11 @@ for doc in documents:
         if not exists(name):
             problems.append(f"{doc.relative_to(root)} names {name}, which the tree does not hold")
 
-# A line break in running text is a space to a browser: inside Japanese text it shows as one.
+# A line break in running text is a space to a browser: inside Japanese text it shows as one. A
+# preformatted block keeps its breaks as breaks.
 blocks = r"</?(?:html|head|body|title|style|meta|h1|h2|h3|p|ul|ol|li|table|tr|td|th|br)\b[^>]*>"
 page = (root / "dist" / "Readme.html").read_text(encoding="utf-8")
+page = re.sub(r"<pre\b.*?</pre>", lambda m: "\0" * m.group(0).count("\n") + "\0", page, flags=re.S)
 flow = re.sub(blocks, "\0", page)
 flow = re.sub(r"<[^>]*>", "", flow)
 line = 1

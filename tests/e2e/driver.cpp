@@ -679,6 +679,26 @@ int wmain(int argc, wchar_t** argv) {
                    ? 0
                    : 1;
     }
+    if (cmd == L"run-bare") {
+        // run-bare EXE ARGS: started with no standard handles and no console to attach to, as a
+        // shortcut or Explorer starts a program; its exit code.
+        std::wstring line = L"\"" + title + L"\"";
+        for (int i = 3; i < argc; ++i) line += std::wstring(L" ") + argv[i];
+        FreeConsole();
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        si.dwFlags = STARTF_USESTDHANDLES;
+        PROCESS_INFORMATION pi{};
+        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS,
+                            nullptr, nullptr, &si, &pi))
+            return 99;
+        WaitForSingleObject(pi.hProcess, INFINITE);
+        DWORD code = 99;
+        GetExitCodeProcess(pi.hProcess, &code);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+        return static_cast<int>(code);
+    }
     if (cmd == L"close") {
         HWND h = FindWindowW(nullptr, title.c_str());
         if (!h) return 1;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestSupport.h"
@@ -103,4 +104,71 @@ TEST(Cleaner, TheTickClearsOnlyListsThatChangedAndOnlyWithAlways) {
     f.Set(kValueHistory, L"OFF");
     f.cleaner->SilentPass();
     EXPECT_EQ(f.list->cleaned, 1) << "its option off";
+}
+
+// The command line's pass lists the folder itself; named lists are cleaned whatever their
+// options say, and the folder only when named.
+TEST(Cleaner, TheCommandLinesPassCleansTheOptionsChoiceOrOnlyWhatIsNamed) {
+    Fixture f;
+    f.dir.File(L"a.lnk");
+    f.list->removes = 2;
+    CleanResult byOptions = f.cleaner->CleanNow();
+    EXPECT_TRUE(byOptions.ran);
+    EXPECT_EQ(byOptions.shortcutsRemoved, 1) << "listed by the pass, not by an earlier click";
+    EXPECT_EQ(f.list->cleaned, 0) << "its option off";
+    EXPECT_TRUE(byOptions.lists.empty());
+
+    f.dir.File(L"b.lnk");
+    NamedLists listsOnly{false, {kValueHistory}};
+    CleanResult named = f.cleaner->CleanNow(&listsOnly);
+    EXPECT_EQ(f.list->cleaned, 1) << "named, with its option off";
+    ASSERT_EQ(named.lists.size(), 1u);
+    EXPECT_EQ(named.lists[0].removed, 2);
+    EXPECT_EQ(named.shortcutsRemoved, 0);
+    EXPECT_TRUE(test::Exists(f.dir / L"b.lnk")) << "the folder not named";
+
+    NamedLists folderOnly{true, {}};
+    f.Set(kValueHistory, L"ON");
+    CleanResult folder = f.cleaner->CleanNow(&folderOnly);
+    EXPECT_EQ(folder.shortcutsRemoved, 1);
+    EXPECT_EQ(f.list->cleaned, 1) << "on, but not named";
+}
+
+// Another copy's pass holds the user's pass mutex: no pass of this one deletes until it lets go,
+// and one that waited too long did nothing.
+TEST(Cleaner, APassWaitsForAnotherCopysPassAndDoesNothingWhenItLastsTooLong) {
+    Fixture f;
+    f.Set(kValueAlways, L"ON");
+    f.Set(kValueHistory, L"ON");
+    f.list->changed = true;
+    f.dir.File(L"a.lnk");
+    f.cleaner->lockWaitMs = 100;
+    ASSERT_FALSE(PassMutexName().empty());
+    EXPECT_EQ(PassMutexName().rfind(L"Global\\Zorvane.Pass.S-1-", 0), 0u);
+    HANDLE held = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    // A mutex is its thread's: the other copy is another thread.
+    std::thread other([&] {
+        PassMutex mutex;
+        PassLock lock(mutex);
+        SetEvent(held);
+        WaitForSingleObject(release, INFINITE);
+    });
+    ASSERT_EQ(WaitForSingleObject(held, 5000), WAIT_OBJECT_0);
+
+    EXPECT_EQ(f.cleaner->SilentPass(), 1) << "the tick only lists";
+    CleanResult click = f.cleaner->CleanAll();
+    EXPECT_FALSE(click.ran);
+    EXPECT_EQ(click.remaining, 1) << "the icon stays full";
+    EXPECT_EQ(click.left, std::vector<std::wstring>{L"a.lnk"}) << "the warning names it";
+    EXPECT_FALSE(f.cleaner->CleanNow().ran);
+    EXPECT_TRUE(test::Exists(f.dir / L"a.lnk"));
+    EXPECT_EQ(f.list->cleaned, 0);
+
+    SetEvent(release);
+    other.join();
+    EXPECT_EQ(f.cleaner->SilentPass(), 0) << "let go: the pass runs";
+    EXPECT_FALSE(test::Exists(f.dir / L"a.lnk"));
+    EXPECT_EQ(f.list->cleaned, 1);
+    for (HANDLE h : {held, release}) CloseHandle(h);
 }

@@ -609,6 +609,43 @@ TEST_F(MainTest, AtSignOutTheFolderIsCleanedBeforeTheIconGoesOnlyWhenAskedAndThe
     }
 }
 
+// The session's lock cleans as sign-out does, silently, once per lock, only with its option on;
+// the window stays.
+TEST_F(MainTest, ALockCleansSilentlyOncePerLockOnlyWithItsOptionOn) {
+    JumpListsOn on;
+    std::wstring list = on.Make(L"a", 0, 2);
+    Start(on.Lists());
+    Options(L"ON", L"ON", L"ON");
+    Set(kValueJumpList, L"ON");
+    auto lock = [&](WPARAM event) { SendMessageW(main->hwnd(), WM_WTSSESSION_CHANGE, event, 1); };
+
+    Set(kValueLock, L"OFF");
+    dir.File(L"doc.lnk");
+    ShowFull();
+    lock(WTS_SESSION_LOCK);
+    EXPECT_TRUE(test::Exists(dir / L"doc.lnk")) << "the option off";
+    EXPECT_TRUE(test::Exists(list));
+    EXPECT_TRUE(log.empty());
+    lock(WTS_SESSION_UNLOCK);
+
+    Set(kValueLock, L"ON");
+    lock(WTS_SESSION_LOCK);
+    EXPECT_FALSE(test::Exists(dir / L"doc.lnk"));
+    EXPECT_FALSE(test::Exists(list));
+    EXPECT_EQ(log, std::vector<std::string>{"icon:19"}) << "no animation, beep or box";
+    EXPECT_EQ(notices, 1) << "the shell told of the jump lists";
+
+    dir.File(L"later.lnk");
+    Clear();
+    lock(WTS_SESSION_LOCK);
+    EXPECT_TRUE(test::Exists(dir / L"later.lnk")) << "one pass per lock";
+    lock(WTS_SESSION_UNLOCK);
+    lock(WTS_SESSION_LOCK);
+    EXPECT_FALSE(test::Exists(dir / L"later.lnk")) << "the next lock";
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(IsWindow(main->hwnd()));
+}
+
 TEST_F(MainTest, AClosedWindowRemovesItsIconAndATaskbarRestartAddsItAgain) {
     Start();
     SendMessageW(main->hwnd(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);

@@ -87,8 +87,8 @@ TEST_F(MenuTest, MenuTreeAsDesigned) {
               (std::vector<std::wstring>{
                   L"Windows起動時(&W)", L"メッセージ(&M)", L"ビープ音(&B)", L"アニメーション(&A)",
                   L"常に削除(&D)", L"", L"ジャンプリスト(&J)", L"エクスプローラーの履歴(&E)",
-                  L"Office・アプリの履歴(&O)", L"サインアウト時に削除(&S)", L"",
-                  L"バージョン情報(&V)", L"ヘルプ表示(&H)", L"", L"終了(&X)"}));
+                  L"Office・アプリの履歴(&O)", L"サインアウト時に削除(&S)", L"ロック時に削除(&L)",
+                  L"", L"バージョン情報(&V)", L"ヘルプ表示(&H)", L"", L"終了(&X)"}));
     struct Item {
         const wchar_t* value;
         bool on;
@@ -108,7 +108,9 @@ TEST_F(MenuTest, MenuTreeAsDesigned) {
                        {kValueHistory, true, L"削除する"},
                        {kValueHistory, false, L"削除しない"},
                        {kValueSignOut, true, L"ON"},
-                       {kValueSignOut, false, L"OFF"}};
+                       {kValueSignOut, false, L"OFF"},
+                       {kValueLock, true, L"ON"},
+                       {kValueLock, false, L"OFF"}};
     for (const Item& item : items)
         EXPECT_EQ(Caption(item.value, item.on), item.caption) << item.caption;
     // The items' commands follow the table's order, two to a group, nothing between.
@@ -126,7 +128,7 @@ TEST_F(MenuTest, MenuTreeAsDesigned) {
     EXPECT_EQ(Marks(kValueBeep), "01");
     EXPECT_EQ(Marks(kValueAni), "10");
     for (const wchar_t* value :
-         {kValueAlways, kValueJumpList, kValueHistory, kValueSignOut, kValueApps})
+         {kValueAlways, kValueJumpList, kValueHistory, kValueSignOut, kValueApps, kValueLock})
         EXPECT_EQ(Marks(value), "01") << value;
 }
 
@@ -137,7 +139,8 @@ TEST_F(MenuTest, FirstStartWritesDefaultsAndRegisters) {
     EXPECT_EQ(Setting(kValueBeep), L"ON");
     EXPECT_EQ(Setting(kValueAni), L"ON");
     EXPECT_EQ(Setting(kValueAlways), L"OFF");
-    for (const wchar_t* later : {kValueJumpList, kValueHistory, kValueApps, kValueSignOut})
+    for (const wchar_t* later :
+         {kValueJumpList, kValueHistory, kValueApps, kValueSignOut, kValueLock})
         EXPECT_EQ(Setting(later), L"OFF") << "off until the user chooses";
     EXPECT_EQ(Marks(nullptr), "10");
     EXPECT_EQ(Marks(kValueMessage), "10");
@@ -161,8 +164,9 @@ TEST_F(MenuTest, StoredTextsMarkTheirGroups) {
         SCOPED_TRACE(testing::PrintToString(c.stored));
         test::ScratchKey u, m;
         Make(u.root(), m.root(), kAppDir);
-        for (const wchar_t* name : {kValueMessage, kValueBeep, kValueAni, kValueAlways,
-                                    kValueJumpList, kValueHistory, kValueApps, kValueSignOut})
+        for (const wchar_t* name :
+             {kValueMessage, kValueBeep, kValueAni, kValueAlways, kValueJumpList, kValueHistory,
+              kValueApps, kValueSignOut, kValueLock})
             win32::RegWriteString(u.root(), kSettingsKey, name, c.stored);
         menu->MarkAtLoad();
         EXPECT_EQ(Marks(kValueBeep), c.beepMarks);
@@ -170,6 +174,7 @@ TEST_F(MenuTest, StoredTextsMarkTheirGroups) {
         EXPECT_EQ(Marks(kValueJumpList), c.alwaysMarks);
         EXPECT_EQ(Marks(kValueSignOut), c.alwaysMarks);
         EXPECT_EQ(Marks(kValueApps), c.alwaysMarks);
+        EXPECT_EQ(Marks(kValueLock), c.alwaysMarks);
         if (c.stored != L"ON" && c.stored != L"OFF") {
             EXPECT_EQ(Marks(kValueAni), "10") << "as designed";
             EXPECT_EQ(win32::RegReadString(u.root(), kSettingsKey, kValueBeep), c.stored)
@@ -214,7 +219,7 @@ TEST_F(MenuTest, OptionChoicesStoreOnAndOff) {
     Store(kValueMessage, L"ON");
     menu->MarkAtLoad();
     for (const wchar_t* value : {kValueMessage, kValueBeep, kValueAni, kValueAlways, kValueJumpList,
-                                 kValueHistory, kValueSignOut, kValueApps}) {
+                                 kValueHistory, kValueSignOut, kValueApps, kValueLock}) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(value)));
         Choose(value, false);
         EXPECT_EQ(Setting(value), L"OFF");

@@ -1,0 +1,93 @@
+#include "app/CommandOutput.h"
+
+#include "win32/Text.h"
+
+namespace app {
+
+namespace {
+
+bool IsConsole(HANDLE h) {
+    DWORD mode = 0;
+    return GetConsoleMode(h, &mode) != FALSE;
+}
+
+std::wstring ObjectName(HANDLE object) {
+    wchar_t name[256] = {};
+    DWORD needed = 0;
+    if (!object || !GetUserObjectInformationW(object, UOI_NAME, name, sizeof name, &needed))
+        return {};
+    name[255] = L'\0';
+    return name;
+}
+
+}  // namespace
+
+// A pipe or a file given as the standard output first: the caller chose it. Then the parent's
+// console. A character device given (NUL, or a console this process is not attached to) is
+// written to only when there is no console to attach to.
+CommandOutput::CommandOutput() {
+    HANDLE given = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD const type =
+        given && given != INVALID_HANDLE_VALUE ? GetFileType(given) : FILE_TYPE_UNKNOWN;
+    if (type == FILE_TYPE_PIPE || type == FILE_TYPE_DISK) {
+        handle_ = given;
+        return;
+    }
+    if (type == FILE_TYPE_CHAR && IsConsole(given)) {
+        handle_ = given;
+        console_ = true;
+        return;
+    }
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        conout_.reset(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                  nullptr));
+        if (conout_) {
+            handle_ = conout_.get();
+            console_ = true;
+            return;
+        }
+    }
+    if (type == FILE_TYPE_CHAR) handle_ = given;
+}
+
+void CommandOutput::Line(const std::wstring& text) { Write(text + L"\r\n"); }
+
+// A reader that went away (a closed pipe) ends the writing, not the pass.
+void CommandOutput::Write(const std::wstring& text) {
+    if (!handle_ || text.empty()) return;
+    if (console_) {
+        DWORD written = 0;
+        WriteConsoleW(handle_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        return;
+    }
+    int const size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    if (size <= 0) return;
+    std::string bytes(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
+                        nullptr, nullptr);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD written = 0;
+        if (!WriteFile(handle_, bytes.data() + done, static_cast<DWORD>(bytes.size() - done),
+                       &written, nullptr) ||
+            written == 0)
+            return;
+        done += written;
+    }
+}
+
+bool OnInteractiveDesktop() {
+    std::wstring const station = ObjectName(GetProcessWindowStation());
+    if (!win32::SameNameIgnoringCase(station.c_str(), station.size(), L"WinSta0", 7)) return false;
+    HDESK input = OpenInputDesktop(0, FALSE, DESKTOP_READOBJECTS);
+    if (!input) return false;
+    std::wstring const inputName = ObjectName(input);
+    CloseDesktop(input);
+    std::wstring const ours = ObjectName(GetThreadDesktop(GetCurrentThreadId()));
+    return !ours.empty() && win32::SameNameIgnoringCase(ours.c_str(), ours.size(),
+                                                        inputName.c_str(), inputName.size());
+}
+
+}  // namespace app
