@@ -23,6 +23,12 @@ start_xvfb() {
         n="${n%%.*}"
         export DISPLAY=":$n"
         XVFB_PID=
+        # A server that died leaves its socket and its lock behind: a lock naming no live process.
+        local holder
+        holder="$(tr -d ' ' < "/tmp/.X$n-lock" 2>/dev/null || true)"
+        if [ -n "$holder" ] && ! kill -0 "$holder" 2>/dev/null; then
+            rm -f "/tmp/.X11-unix/X$n" "/tmp/.X$n-lock"
+        fi
         [ -e "/tmp/.X11-unix/X$n" ] && return 0
         Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
         XVFB_PID=$!
