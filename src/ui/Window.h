@@ -13,7 +13,9 @@ class Window {
 
   protected:
     Window() = default;
-    // Destroys the window when it is still there: no message reaches a half-destroyed object.
+    // Destroys the window when it is still there, detached from this object first: no message
+    // reaches a half-destroyed object, whether or not a derived destructor destroyed it before.
+    // A derived class that must see its window go (OnDestroyed) destroys it in its own destructor.
     virtual ~Window();
 
     struct Class {
