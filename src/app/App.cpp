@@ -9,6 +9,7 @@
 #include "ui/Boxes.h"
 #include "ui/DialogWindow.h"
 #include "ui/Guard.h"
+#include "ui/PostedMessages.h"
 #include "win32/Paths.h"
 #include "win32/Platform.h"
 
@@ -55,7 +56,8 @@ bool App::Start() {
             lists.push_back(std::make_unique<AppLists>());
             cleaner_ = std::make_unique<Cleaner>(settings_, *folder_, std::move(lists));
             AuxiliaryWindows windows{[this] { windows_.ShowAbout(); },
-                                     [this] { windows_.ShowHelp(true); }};
+                                     [this] { windows_.ShowHelp(true); },
+                                     [this] { windows_.CloseAll(); }};
             main_ = std::make_unique<MainWindow>(settings_, *cleaner_, std::move(windows), appDir_);
             if (!main_->Create()) throw std::runtime_error("the main window could not be made");
             // After the load, so the icon is already in place when the Help window appears.
@@ -70,6 +72,9 @@ bool App::Start() {
 int App::Run() {
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        // This loop filters what only the system may send by itself; the others run under the
+        // filter's hook.
+        if (PostedMessageFilter::Ignored(msg.message)) continue;
         if (DialogWindow::TranslateKey(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);

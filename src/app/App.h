@@ -49,7 +49,6 @@ class App {
     std::unique_ptr<RecentFolder> folder_;
     std::unique_ptr<Cleaner> cleaner_;
     std::unique_ptr<MainWindow> main_;
-    PostedMessageFilter filter_;
 };
 
 inline constexpr wchar_t kAlreadyRunningText[] =

@@ -22,3 +22,8 @@ void AboutAndHelp::ShowHelp(bool modal) {
         help_.Show(modal);
     }
 }
+
+void AboutAndHelp::CloseAll() {
+    about_.Destroy();
+    help_.Destroy();
+}

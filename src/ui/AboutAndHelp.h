@@ -22,6 +22,9 @@ class AboutAndHelp {
     // Modal from the menu; modeless on a first start, beside the icon.
     void ShowHelp(bool modal);
 
+    // At the program's end: whichever is open is destroyed, without its zoom.
+    void CloseAll();
+
     AboutWindow& About() { return about_; }
     HelpWindow& Help() { return help_; }
 
