@@ -1,6 +1,7 @@
 // The base of every window of ours: one window procedure thunk per class. `this` arrives in
 // CREATESTRUCT::lpCreateParams at WM_NCCREATE, is kept in GWLP_USERDATA and is cleared at
-// WM_NCDESTROY, the last message; every message between goes to OnMessage, under the one guard.
+// WM_NCDESTROY, the last message, or by the base's destructor before it destroys a window that is
+// still there; every message between goes to OnMessage, under the one guard.
 #pragma once
 
 #include <windows.h>
