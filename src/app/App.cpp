@@ -11,6 +11,7 @@
 #include "core/PassLock.h"
 #include "ui/Boxes.h"
 #include "ui/Guard.h"
+#include "ui/PostedMessages.h"
 #include "win32/Paths.h"
 #include "win32/Platform.h"
 
@@ -82,7 +83,8 @@ bool App::Start() {
         [this] {
             BuildCleaner();
             ui::AuxiliaryWindows windows{[this] { windows_.ShowAbout(); },
-                                         [this] { windows_.ShowHelp(true); }};
+                                         [this] { windows_.ShowHelp(true); },
+                                         [this] { windows_.CloseAll(); }};
             main_ =
                 std::make_unique<ui::MainWindow>(settings_, *cleaner_, std::move(windows), appDir_);
             if (!main_->Create()) throw std::runtime_error("the main window could not be made");
@@ -98,6 +100,9 @@ bool App::Start() {
 int App::Run() {
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        // This loop filters what only the system may send by itself; the others run under the
+        // filter's hook.
+        if (ui::PostedMessageFilter::Ignored(msg.message)) continue;
         if (windows_.TranslateKey(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);

@@ -56,7 +56,6 @@ class App {
     std::unique_ptr<core::RecentFolder> folder_;
     std::unique_ptr<core::Cleaner> cleaner_;
     std::unique_ptr<ui::MainWindow> main_;
-    ui::PostedMessageFilter filter_;
 };
 
 inline constexpr wchar_t kAlreadyRunningText[] =

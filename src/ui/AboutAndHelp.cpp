@@ -25,4 +25,9 @@ void AboutAndHelp::ShowHelp(bool modal) {
     }
 }
 
+void AboutAndHelp::CloseAll() {
+    about_.Destroy();
+    help_.Destroy();
+}
+
 }  // namespace ui

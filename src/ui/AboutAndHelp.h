@@ -27,6 +27,9 @@ class AboutAndHelp {
     // The keys of whichever of the two msg is for: the main loop serves them through here.
     bool TranslateKey(MSG& msg) { return about_.TranslateKey(msg) || help_.TranslateKey(msg); }
 
+    // At the program's end: whichever is open is destroyed, without its zoom.
+    void CloseAll();
+
     AboutWindow& About() { return about_; }
     HelpWindow& Help() { return help_; }
 

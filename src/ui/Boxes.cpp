@@ -1,11 +1,13 @@
 #include "ui/Boxes.h"
 
 #include "ui/FrontWindow.h"
+#include "ui/PostedMessages.h"
 #include "win32/Platform.h"
 
 namespace ui {
 
 int ShowBox(const std::wstring& prompt, UINT style, const std::wstring& title, HWND owner) {
+    PostedMessageFilter inTheBoxLoop;
     return win32::platform().MessageBoxW(owner, prompt.c_str(), title.c_str(),
                                          style | MB_SETFOREGROUND);
 }

@@ -62,10 +62,13 @@ bool DialogWindow::Create() {
     // A first size, for a frame to measure: the layout gives the real one.
     RECT r{0, 0, 256, 256};
     AdjustWindowRectEx(&r, kStyle, FALSE, kExStyle);
+    filter_.emplace();
     if (!Window::Create({kClassName, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)}, kExStyle,
                         design_.caption, kStyle, CW_USEDEFAULT, CW_USEDEFAULT, r.right - r.left,
-                        r.bottom - r.top, nullptr))
+                        r.bottom - r.top, nullptr)) {
+        filter_.reset();
         return false;
+    }
     dpi_ = win32::WindowDpi(hwnd());
     tips_.Create(hwnd());
     CreateControls();
@@ -130,6 +133,7 @@ void DialogWindow::OnDestroyed() {
     bigIcon_.reset();
     smallIconImage_.reset();
     defaultFont_.reset();
+    filter_.reset();
     OnClosed();
 }
 

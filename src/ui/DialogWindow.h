@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "ui/Layout.h"
 #include "ui/Canvas.h"
 #include "ui/Panel.h"
+#include "ui/PostedMessages.h"
 #include "ui/ToolTips.h"
 #include "ui/Window.h"
 #include "win32/Handles.h"
@@ -43,6 +45,9 @@ class DialogWindow : public Window {
     void BringForward();
     // The closing zoom, then the window goes; never refused.
     void Close();
+    // Without the zoom: at the program's end, and for the destructors while the controls still
+    // stand. Harmless when closed.
+    void Destroy();
 
     // The window's keys when msg is for it or one of its controls, as designed: Tab and Shift+Tab
     // in the window's tab order, holders included; Enter presses the focused button or else the
@@ -84,8 +89,6 @@ class DialogWindow : public Window {
     void KeepFocus(bool on) { keeper_.Keep(on); }
     // The client area, in device pixels, whatever the frame's thickness.
     void FitClient(int width, int height);
-    // Without the zoom: for the destructors, while the controls still stand.
-    void Destroy();
     // A command button in a sunken holder of its own, with its tip; the default button when it is
     // the design's.
     HWND AddButton(Panel& holder, int id, const wchar_t* caption, const wchar_t* tip);
@@ -121,6 +124,8 @@ class DialogWindow : public Window {
     bool ownFocus_ = false;      // the window itself holds the keyboard focus
     win32::ScopedIcon bigIcon_, smallIconImage_;
     win32::ScopedFont defaultFont_;
+    // While the window is open: the loops of its controls and its own modal loop are filtered.
+    std::optional<PostedMessageFilter> filter_;
 };
 
 }  // namespace ui

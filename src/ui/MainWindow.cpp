@@ -6,6 +6,7 @@
 #include "ui/Guard.h"
 #include "win32/Dpi.h"
 #include "win32/Platform.h"
+#include "win32/Timers.h"
 
 namespace ui {
 
@@ -15,6 +16,8 @@ wchar_t const MainWindow::kTip[] = L"Zorvane - 左ｸﾘｯｸで最近使った
 namespace {
 
 UINT_PTR const kSettleTimer = 2;
+// The tick is the fallback of the watch: it may come this much later, with other timers.
+ULONG const kTickToleranceMs = 500;
 UINT const kSettleMs = 250;  // a burst of names gives one pass, not one per name
 UINT const kFolderChanged = WM_APP + 1;
 UINT const kSessionServicesReady = WM_APP + 2;
@@ -62,7 +65,7 @@ bool MainWindow::Create() {
     // The tip alone sends nothing; the second request carries it.
     tray_->SetTip(kTip);
     ShowPicture(shown_);
-    SetTimer(hwnd(), kTickTimer, kTickMs, nullptr);
+    win32::SetCoalescableTimer(hwnd(), kTickTimer, kTickMs, kTickToleranceMs);
     HWND self = hwnd();
     watch_.emplace([self] { return PostMessageW(self, kFolderChanged, 0, 0) != FALSE; });
     watch_->Rearm(cleaner_.Folder().Path());
@@ -160,11 +163,15 @@ void MainWindow::OnRightClick() {
 }
 
 void MainWindow::Exit() {
-    if (animating_) return;
+    if (!animating_) End();
+}
+
+void MainWindow::End() {
+    tray_->Hide();
     watch_.reset();
     session_.Stop();
-    tray_->Hide();
-    ExitProcess(0);
+    if (windows_.closeAll) windows_.closeAll();
+    DestroyWindow(hwnd());  // WM_DESTROY posts the quit
 }
 
 void MainWindow::Recheck(bool mayHaveChanged) {
@@ -272,9 +279,7 @@ LRESULT MainWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         case WM_CLOSE:
             // Closed by the system or by a close request: the icon goes first.
-            watch_.reset();
-            tray_->Hide();
-            DestroyWindow(hwnd());
+            End();
             return 0;
         case WM_WTSSESSION_CHANGE:
             OnSessionChange(wp);

@@ -25,6 +25,7 @@ namespace ui {
 struct AuxiliaryWindows {
     std::function<void()> showAbout;  // modal: returns once it has closed
     std::function<void()> showHelp;   // modal too
+    std::function<void()> closeAll;   // at the end: whichever is open goes, without its zoom
 };
 
 class MainWindow : public Window {
@@ -43,7 +44,8 @@ class MainWindow : public Window {
     // notification area, starts the tick and the watch. False when the window could not be made.
     bool Create();
 
-    // The exit command: refused while the click's animation runs.
+    // The exit command, refused while the click's animation runs: the end (End), after which the
+    // message loop returns.
     void Exit();
 
     TrayIcon& Tray() { return *tray_; }
@@ -65,6 +67,9 @@ class MainWindow : public Window {
     void KeepWatching();
     void OnEndSession();
     void OnSessionChange(WPARAM event);
+    // The icon goes, the watch stops, the windows the menu opens and this one are destroyed (their
+    // queued messages with them) and the quit is posted: nothing the user could see runs after.
+    void End();
     void OnDensity(int dpi);
     // The picture by its place in the TrayPictures.
     void ShowPicture(int which);

@@ -1,9 +1,8 @@
 #include "ui/OptionsMenu.h"
 
-#include <commctrl.h>
-
 #include <utility>
 
+#include "ui/PostedMessages.h"
 #include "win32/Platform.h"
 
 namespace ui {
@@ -12,40 +11,6 @@ namespace {
 
 wchar_t const kNotSaved[] = L"設定を保存できませんでした。";
 wchar_t const kRunNotSaved[] = L"Windows起動時の設定を保存できませんでした。";
-
-BOOL CALLBACK PopTip(HWND h, LPARAM) {
-    wchar_t cls[32] = {};
-    GetClassNameW(h, cls, 32);
-    if (IsWindowVisible(h) && lstrcmpiW(cls, TOOLTIPS_CLASSW) == 0) PostMessageW(h, TTM_POP, 0, 0);
-    return TRUE;
-}
-
-// A menu opened from the taskbar (the notification area's icon) stands beside it, not over it:
-// placed by the taskbar's own rectangle. The work area would do it too, but Wine places a
-// program's first menu by the whole screen (its later ones by the work area), so that one alone
-// covered the taskbar. The taskbar's thread when the menu comes from there, else 0.
-DWORD BesideTaskbar(POINT& pt, UINT& flags) {
-    HWND bar = win32::platform().FindWindowA("Shell_TrayWnd", nullptr);
-    RECT r{};
-    if (!bar || !GetWindowRect(bar, &r) || !PtInRect(&r, pt)) return 0;
-    MONITORINFO mi{};
-    mi.cbSize = sizeof mi;
-    if (!GetMonitorInfoW(MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &mi)) return 0;
-    if (r.right - r.left >= r.bottom - r.top) {
-        if (r.top > mi.rcMonitor.top) {
-            flags |= TPM_BOTTOMALIGN;
-            pt.y = r.top;
-        } else {
-            pt.y = r.bottom;
-        }
-    } else if (r.left > mi.rcMonitor.left) {
-        flags |= TPM_RIGHTALIGN;
-        pt.x = r.left;
-    } else {
-        pt.x = r.right;
-    }
-    return GetWindowThreadProcessId(bar, nullptr);
-}
 
 }  // namespace
 
@@ -145,26 +110,24 @@ OptionsMenu::Command OptionsMenu::Run(UINT id) {
     return Command::None;
 }
 
-void OptionsMenu::PopTaskbarTips() const {
-    if (taskbarThread_) EnumThreadWindows(taskbarThread_, &PopTip, 0);
-}
+void OptionsMenu::PopTaskbarTips() const { quirks_.PopTaskbarTips(); }
 
+// As Windows' own tray samples do it: at the pointer, aligned as the system's menus drop; the
+// owner is in front already, and the WM_NULL after it lets the menu of a background window close
+// when the user clicks elsewhere. Wine's quirks are worked around in their own place.
 OptionsMenu::Command OptionsMenu::Track(HWND owner) {
     POINT pt{};
     GetCursorPos(&pt);
-    UINT flags = TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD;
-    taskbarThread_ = BesideTaskbar(pt, flags);
-    // The taskbar's tooltip for the icon stays off the menu while it is open: Wine's shows up over
-    // it, also when its delay ends after the click.
-    if (taskbarThread_) {
-        PopTaskbarTips();
-        SetTimer(owner, kTipTimer, 100, nullptr);
+    UINT flags = (GetSystemMetrics(SM_MENUDROPALIGNMENT) ? TPM_RIGHTALIGN : TPM_LEFTALIGN) |
+                 TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD;
+    quirks_.BeforeMenu(owner, pt, flags);
+    UINT chosen = 0;
+    {
+        PostedMessageFilter inTheMenuLoop;
+        chosen = static_cast<UINT>(
+            win32::platform().TrackPopupMenuEx(menu_.get(), flags, pt.x, pt.y, owner));
     }
-    UINT chosen = static_cast<UINT>(
-        win32::platform().TrackPopupMenuEx(menu_.get(), flags, pt.x, pt.y, owner));
-    if (taskbarThread_) KillTimer(owner, kTipTimer);
-    taskbarThread_ = 0;
-    // Lets the menu of a background window close when the user clicks elsewhere.
+    quirks_.AfterMenu(owner);
     PostMessageW(owner, WM_NULL, 0, 0);
     return chosen ? Run(chosen) : Command::None;
 }

@@ -8,6 +8,7 @@
 
 #include "core/Settings.h"
 #include "ui/Boxes.h"
+#include "ui/WineTaskbarQuirks.h"
 #include "win32/Handles.h"
 
 namespace ui {
@@ -26,14 +27,15 @@ class OptionsMenu {
     // from the registry (empty values get their defaults), then the Run value is checked.
     void MarkAtLoad();
 
-    // Opens the menu at the pointer for `owner` (beside the taskbar when it comes from there),
+    // Opens the menu at the pointer for `owner` (under Wine beside the taskbar when it comes from
+    // there),
     // runs the option the user chose and returns the plain command chosen. Only the menu's own
     // answer runs anything: a WM_COMMAND in the queue is never taken for a choice.
     Command Track(HWND owner);
     // What choosing the item `id` does.
     Command Run(UINT id);
-    // The owner's timer that keeps the taskbar's tooltip off the open menu.
-    static UINT_PTR const kTipTimer = 0x5A02;
+    // The owner's timer that keeps Wine's taskbar tooltip off the open menu.
+    static UINT_PTR const kTipTimer = WineTaskbarQuirks::kTipTimer;
     void PopTaskbarTips() const;
 
     HMENU Handle() const { return menu_.get(); }
@@ -58,7 +60,7 @@ class OptionsMenu {
     TrayBoxes& boxes_;
     std::wstring appDir_;
     win32::ScopedMenu menu_;
-    DWORD taskbarThread_ = 0;  // the taskbar's, while the menu opened from it is up
+    WineTaskbarQuirks quirks_;
 };
 
 }  // namespace ui

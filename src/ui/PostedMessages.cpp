@@ -2,12 +2,29 @@
 
 namespace ui {
 
-PostedMessageFilter::PostedMessageFilter()
-    : hook_(SetWindowsHookExW(WH_GETMESSAGE, &Hook, nullptr, GetCurrentThreadId())) {}
+namespace {
+
+// A thread hook belongs to its thread, and so does the count of the filters that use it.
+struct ThreadHook {
+    HHOOK hook = nullptr;
+    int users = 0;
+};
+thread_local ThreadHook shared;
+
+}  // namespace
+
+PostedMessageFilter::PostedMessageFilter() {
+    if (shared.users++ == 0)
+        shared.hook = SetWindowsHookExW(WH_GETMESSAGE, &Hook, nullptr, GetCurrentThreadId());
+}
 
 PostedMessageFilter::~PostedMessageFilter() {
-    if (hook_) UnhookWindowsHookEx(hook_);
+    if (--shared.users > 0 || !shared.hook) return;
+    UnhookWindowsHookEx(shared.hook);
+    shared.hook = nullptr;
 }
+
+bool PostedMessageFilter::Active() { return shared.hook != nullptr; }
 
 bool PostedMessageFilter::Ignored(UINT msg) {
     return msg == WM_NCDESTROY || msg == WM_DESTROY || msg == WM_QUERYENDSESSION ||

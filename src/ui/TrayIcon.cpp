@@ -49,12 +49,29 @@ void TrayIcon::Readd() {
     Send();
 }
 
+// The liveness request: a modify that states only the callback message. The shell answers it as
+// any modify, false for an icon it does not have, and under Wine it carries no picture, whose
+// bits every request with NIF_ICON copies.
+bool TrayIcon::StillThere() {
+    NOTIFYICONDATAA nid{};
+    nid.cbSize = kRecordSize;
+    nid.hWnd = window_;
+    nid.uID = kIconId;
+    nid.uFlags = NIF_MESSAGE;
+    nid.uCallbackMessage = kCallbackMessage;
+    sentAt_ = win32::platform().GetTickCount64();
+    return win32::platform().Shell_NotifyIconA(NIM_MODIFY, &nid) != FALSE;
+}
+
 void TrayIcon::Send() {
-    // The shell is told only what changed since it last accepted the icon, or when that failed,
-    // or once a minute: an idle tick wakes neither the taskbar nor anyone else.
-    if (added_ && accepted_ && acceptedPicture_ == picture_ && acceptedTip_ == tip_ &&
-        win32::platform().GetTickCount64() - sentAt_ < kLivenessMs)
-        return;
+    // The shell is told only what changed since it last accepted the icon, or when that failed;
+    // once a minute it is asked whether it still has the icon: an idle tick wakes neither the
+    // taskbar nor anyone else.
+    if (added_ && accepted_ && acceptedPicture_ == picture_ && acceptedTip_ == tip_) {
+        if (win32::platform().GetTickCount64() - sentAt_ < kLivenessMs || StillThere()) return;
+        // Dropped without a word: added again whole.
+        added_ = false;
+    }
     NOTIFYICONDATAA nid{};
     nid.cbSize = kRecordSize;
     nid.hWnd = window_;

@@ -10,7 +10,7 @@ namespace ui {
 class TrayIcon {
   public:
     // The callback message the icon's window receives, with the mouse message in lParam.
-    static UINT const kCallbackMessage = WM_MOUSEMOVE;  // 512
+    static constexpr UINT kCallbackMessage = WM_MOUSEMOVE;  // 512
 
     // `window` receives the callbacks; it must outlive the icon.
     explicit TrayIcon(HWND window) : window_(window) {}
@@ -20,7 +20,8 @@ class TrayIcon {
     // Shows the picture (not owned; it must live while shown): adds the icon when it is not in the
     // notification area, else tells the shell what changed since it last accepted the icon, or
     // nothing at all. A request that failed is made again at the next Show, and once a minute the
-    // icon is sent anyway, since a taskbar may drop it without a word.
+    // shell is asked whether it still has the icon, since a taskbar may drop it without a word:
+    // then it is added again.
     void Show(HICON picture);
     // The tip goes with the next request that shows the icon; alone it sends nothing.
     void SetTip(std::wstring tip) { tip_ = std::move(tip); }
@@ -34,6 +35,7 @@ class TrayIcon {
 
   private:
     void Send();
+    bool StillThere();
     template <typename Record>
     void Request(Record& record);
 

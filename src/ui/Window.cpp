@@ -1,11 +1,18 @@
 #include "ui/Window.h"
 
+#include <utility>
+
 #include "ui/Guard.h"
 
 namespace ui {
 
+// The derived parts are gone by now: the window is detached from this object first, so that the
+// messages of its destruction go to DefWindowProc and never to OnMessage or OnDestroyed.
 Window::~Window() {
-    if (hwnd_) DestroyWindow(hwnd_);
+    HWND const h = std::exchange(hwnd_, nullptr);
+    if (!h) return;
+    SetWindowLongPtrW(h, GWLP_USERDATA, 0);
+    DestroyWindow(h);
 }
 
 HWND Window::Create(const Class& cls, DWORD exStyle, const wchar_t* caption, DWORD style, int x,

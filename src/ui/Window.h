@@ -1,6 +1,7 @@
 // The base of every window of ours: one window procedure thunk per class. `this` arrives in
 // CREATESTRUCT::lpCreateParams at WM_NCCREATE, is kept in GWLP_USERDATA and is cleared at
-// WM_NCDESTROY, the last message; every message between goes to OnMessage, under the one guard.
+// WM_NCDESTROY, the last message, or by the base's destructor before it destroys a window that is
+// still there; every message between goes to OnMessage, under the one guard.
 #pragma once
 
 #include <windows.h>
@@ -15,7 +16,9 @@ class Window {
 
   protected:
     Window() = default;
-    // Destroys the window when it is still there: no message reaches a half-destroyed object.
+    // Destroys the window when it is still there, detached from this object first: no message
+    // reaches a half-destroyed object, whether or not a derived destructor destroyed it before.
+    // A derived class that must see its window go (OnDestroyed) destroys it in its own destructor.
     virtual ~Window();
 
     struct Class {

@@ -2,6 +2,8 @@
 
 #include <shlobj.h>
 
+#include "win32/Exports.h"
+
 namespace win32 {
 
 namespace {
@@ -36,6 +38,10 @@ Platform RealPlatform() {
         return ::TrackPopupMenuEx(menu, flags, x, y, owner, nullptr);
     };
     p.GetTickCount64 = [] { return ::GetTickCount64(); };
+    // Asked once: the answer holds for the life of the process.
+    bool const wine =
+        ExportOf<FARPROC>(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    p.RunsOnWine = [wine] { return wine; };
     p.ExitProcess = [](UINT code) { ::ExitProcess(code); };
     p.SHChangeNotify = [](LONG event, UINT flags, const void* item1, const void* item2) {
         ::SHChangeNotify(event, flags, item1, item2);

@@ -28,6 +28,9 @@ struct Platform {
     std::function<BOOL(HMENU, UINT flags, int x, int y, HWND owner)> TrackPopupMenuEx;
     // The clock of time-based decisions (milliseconds).
     std::function<ULONGLONG()> GetTickCount64;
+    // Whether the program runs under Wine (ntdll exports wine_get_version): the workarounds of its
+    // quirks run there only.
+    std::function<bool()> RunsOnWine;
     // Ends the process; the real one does not return.
     std::function<void(UINT code)> ExitProcess;
     // Tells the shell that something it shows changed.

@@ -34,7 +34,7 @@ namespace {
 
 HANDLE logFile = INVALID_HANDLE_VALUE;
 
-// Written at once: the exit command ends the process without returning here.
+// Written at once: a fatal error at the start ends the process without returning here.
 void Log(const std::wstring& line) {
     std::string s = probe::Utf8(line) + "\n";
     DWORD written = 0;

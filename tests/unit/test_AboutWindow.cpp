@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "WindowTesting.h"
 #include "ui/AboutWindow.h"
+#include "ui/PostedMessages.h"
 #include "ui/Zoom.h"
 #include "win32/Dpi.h"
 
@@ -293,3 +294,13 @@ TEST_F(AboutTest, ASettingChangeLaysOutOnlyWhenTheDensityMoved) {
 }
 
 }  // namespace
+
+// While the window is open every loop of the thread, its controls' own included, runs under the
+// filter of posted end messages; closed, the filter goes with it.
+TEST_F(AboutTest, HoldsThePostedMessageFilterWhileOpen) {
+    EXPECT_FALSE(PostedMessageFilter::Active());
+    about.Show(false);
+    EXPECT_TRUE(PostedMessageFilter::Active());
+    about.Close();
+    EXPECT_FALSE(PostedMessageFilter::Active());
+}

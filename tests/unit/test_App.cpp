@@ -6,6 +6,7 @@
 
 #include "app/App.h"
 #include "ui/Guard.h"
+#include "ui/PostedMessages.h"
 #include "win32/Paths.h"
 #include "win32/Platform.h"
 
@@ -106,4 +107,53 @@ TEST(Start, AnExceptionAtTheStartRemovesTheIconAndEndsWithAMessage) {
     EXPECT_FALSE(Guarded([] { throw 42; })) << "a handler's exception is caught";
     EXPECT_TRUE(Guarded([] {}));
     EXPECT_TRUE(steps.empty()) << "and the program goes on";
+}
+
+namespace {
+
+std::vector<UINT> received;
+
+LRESULT CALLBACK Receiver(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (PostedMessageFilter::Ignored(msg)) {
+        received.push_back(msg);
+        return 0;
+    }
+    return DefWindowProcW(h, msg, wp, lp);
+}
+
+}  // namespace
+
+// The end messages another program may post reach no window while a filter stands, however many
+// stand at once; without one (the main loop drops them itself) the hook is gone.
+TEST(PostedMessages, EndMessagesArePassedOverWhileAFilterStands) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &Receiver;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"ZorvaneTestReceiver";
+    RegisterClassW(&wc);
+    HWND window = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                  nullptr, wc.hInstance, nullptr);
+    ASSERT_TRUE(window);
+    auto postAndPump = [window] {
+        received.clear();
+        for (UINT m : {WM_NCDESTROY, WM_DESTROY, WM_QUERYENDSESSION, WM_ENDSESSION})
+            PostMessageW(window, m, 1, 0);
+        MSG msg;
+        while (PeekMessageW(&msg, window, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        return received.size();
+    };
+    EXPECT_FALSE(PostedMessageFilter::Active());
+    {
+        PostedMessageFilter outer;
+        EXPECT_EQ(postAndPump(), 0u);
+        {
+            PostedMessageFilter inner;
+            EXPECT_EQ(postAndPump(), 0u);
+        }
+        EXPECT_TRUE(PostedMessageFilter::Active()) << "the outer filter still stands";
+        EXPECT_EQ(postAndPump(), 0u);
+    }
+    EXPECT_FALSE(PostedMessageFilter::Active());
+    EXPECT_EQ(postAndPump(), 4u) << "no hook is left behind";
+    DestroyWindow(window);
 }

@@ -96,7 +96,8 @@ class MainTest : public ::testing::Test {
         folder = std::make_unique<RecentFolder>(dir.path());
         cleaner = std::make_unique<Cleaner>(*settings, *folder, std::move(lists));
         AuxiliaryWindows windows{[this] { log.push_back("about"); },
-                                 [this] { log.push_back("help"); }};
+                                 [this] { log.push_back("help"); },
+                                 [this] { log.push_back("close-all"); }};
         main = std::make_unique<MainWindow>(*settings, *cleaner, std::move(windows), kAppDir);
         ASSERT_TRUE(main->Create());
         Clear();
@@ -230,7 +231,7 @@ TEST_F(MainTest, ALeftClickDeletesThenAnimatesBeepsAndConfirms) {
     bool busyDuringSleep = false;
     seam->Sleep = [&](DWORD ms) {
         busyDuringSleep = main->Animating();
-        main->Exit();  // refused: would end the process if it acted
+        main->Exit();  // refused while the animation runs
         log.push_back("sleep:" + std::to_string(ms));
     };
     Callback(WM_LBUTTONDOWN);
@@ -343,6 +344,7 @@ TEST_F(MainTest, AModalWindowOrABoxKeepsTheKeyboard) {
                              Callback(WM_LBUTTONDOWN);
                              EXPECT_FALSE(test::Exists(dir / L"during.lnk"));
                          },
+                         {},
                          {}},
         kAppDir);
     ASSERT_TRUE(main->Create());
@@ -653,8 +655,28 @@ TEST_F(MainTest, AClosedWindowRemovesItsIconAndATaskbarRestartAddsItAgain) {
     Clear();
     HWND window = main->hwnd();
     SendMessageW(window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(log, std::vector<std::string>{"delete"});
+    EXPECT_EQ(log, (std::vector<std::string>{"delete", "close-all"}));
     EXPECT_FALSE(IsWindow(window));
+}
+
+// The exit ends nothing itself: the icon goes, the windows the menu opens and the main window
+// are destroyed, and the quit waits in the queue for the loop to return.
+TEST_F(MainTest, TheExitCommandRemovesTheIconDestroysTheWindowsAndPostsTheQuit) {
+    Start();
+    HWND window = main->hwnd();
+    PostMessageW(window, WM_TIMER, MainWindow::kTickTimer, 0);  // dropped with the window
+    menuChoice = OptionsMenu::kExit;
+    Callback(WM_RBUTTONDOWN);
+    EXPECT_EQ(log, (std::vector<std::string>{"menu", "delete", "close-all"}));
+    EXPECT_FALSE(IsWindow(window));
+    MSG msg;
+    std::vector<UINT> queued;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        queued.push_back(msg.message);
+        DispatchMessageW(&msg);
+    }
+    EXPECT_EQ(queued, std::vector<UINT>{WM_QUIT}) << "nothing of the window's is left to run";
+    EXPECT_EQ(log.size(), 3u) << "no icon came back";
 }
 
 TEST_F(MainTest, ADensityChangeLoadsThePicturesAtTheSizeItNamesAndTellsTheShellOnce) {

@@ -310,3 +310,58 @@ TEST_F(MenuTest, RunCommandOutsideTheCodePageIsStoredExactlyAndRecognised) {
         EXPECT_TRUE(boxes.empty()) << "no false \"could not save\"";
     }
 }
+
+// Under Wine the menu opened from the taskbar stands beside it and the taskbar's tips are popped
+// while it is up; elsewhere it opens at the pointer as the system's own tray samples open it,
+// and the taskbar is not even looked up. Either way the owner gets its WM_NULL afterwards and no
+// timer is left.
+TEST_F(MenuTest, TheMenuIsPlacedByTheTaskbarOnlyUnderWine) {
+    int const width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    HWND bar = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, height - 30, width,
+                               30, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPED, 0, 0, 50, 50, nullptr,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(bar && owner);
+    POINT const pointer{width / 2, height - 10};
+    ASSERT_TRUE(SetCursorPos(pointer.x, pointer.y));
+    for (bool wine : {true, false}) {
+        SCOPED_TRACE(wine ? "under Wine" : "on Windows");
+        int lookups = 0;
+        UINT flags = 0;
+        POINT at{};
+        bool tipTimer = false;
+        seam->RunsOnWine = [wine] { return wine; };
+        seam->FindWindowA = [&](const char* cls, const char*) {
+            ++lookups;
+            return lstrcmpA(cls, "Shell_TrayWnd") == 0 ? bar : nullptr;
+        };
+        seam->TrackPopupMenuEx = [&](HMENU, UINT f, int x, int y, HWND) {
+            flags = f;
+            at = {x, y};
+            tipTimer = KillTimer(owner, OptionsMenu::kTipTimer) != FALSE;
+            if (tipTimer) SetTimer(owner, OptionsMenu::kTipTimer, 100, nullptr);
+            return FALSE;
+        };
+        EXPECT_EQ(menu->Track(owner), OptionsMenu::Command::None);
+        UINT const align = TPM_RIGHTALIGN | TPM_BOTTOMALIGN;
+        if (wine) {
+            EXPECT_EQ(flags & align, static_cast<UINT>(TPM_BOTTOMALIGN));
+            EXPECT_EQ(at.x, pointer.x);
+            EXPECT_EQ(at.y, height - 30) << "on the taskbar's top edge";
+            EXPECT_TRUE(tipTimer);
+        } else {
+            EXPECT_EQ(flags & align, GetSystemMetrics(SM_MENUDROPALIGNMENT) ? TPM_RIGHTALIGN : 0u);
+            EXPECT_EQ(at.x, pointer.x);
+            EXPECT_EQ(at.y, pointer.y);
+            EXPECT_FALSE(tipTimer);
+            EXPECT_EQ(lookups, 0);
+        }
+        EXPECT_EQ(flags & (TPM_RIGHTBUTTON | TPM_RETURNCMD),
+                  static_cast<UINT>(TPM_RIGHTBUTTON | TPM_RETURNCMD));
+        EXPECT_FALSE(KillTimer(owner, OptionsMenu::kTipTimer)) << "the tip timer outlived the menu";
+        MSG msg;
+        EXPECT_TRUE(PeekMessageW(&msg, owner, WM_NULL, WM_NULL, PM_REMOVE));
+    }
+    DestroyWindow(owner);
+    DestroyWindow(bar);
+}

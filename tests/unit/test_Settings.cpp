@@ -48,6 +48,35 @@ TEST(Settings, OptionsFollowASettingsKeyDeletedAndMadeAgain) {
     EXPECT_FALSE(settings.On(kValueBeep));
 }
 
+// What was read is answered again only while no writer changed the key: any change, by any
+// handle, the key or its parent deleted and made again included, is seen at the next read.
+TEST(Settings, AChangeByAnyWriterIsSeenAtTheNextRead) {
+    test::ScratchKey user;
+    Settings settings(user.root());
+    auto set = [&](const wchar_t* name, const wchar_t* text) {
+        ASSERT_TRUE(win32::RegWriteString(user.root(), kSettingsKey, name, text));
+    };
+    set(kValueBeep, L"ON");
+    EXPECT_TRUE(settings.On(kValueBeep));
+    EXPECT_TRUE(settings.On(kValueBeep));
+    set(kValueBeep, L"OFF");
+    EXPECT_FALSE(settings.On(kValueBeep));
+    set(kValueBeep, L"ON");
+    EXPECT_TRUE(settings.On(kValueBeep));
+    ASSERT_EQ(RegDeleteKeyValueW(user.root(), kSettingsKey, kValueBeep), ERROR_SUCCESS);
+    EXPECT_FALSE(settings.On(kValueBeep)) << "a value deleted";
+    EXPECT_FALSE(settings.On(kValueAni)) << "a value missing";
+    set(kValueAni, L"ON");
+    EXPECT_TRUE(settings.On(kValueAni)) << "a value added";
+    set(kValueBeep, L"ON");
+    ASSERT_EQ(RegDeleteTreeW(user.root(), L"Software\\Quendrial"), ERROR_SUCCESS);
+    EXPECT_FALSE(settings.On(kValueBeep)) << "the parent deleted";
+    set(kValueBeep, L"ON");
+    EXPECT_TRUE(settings.On(kValueBeep)) << "the parent made again";
+    set(kValueBeep, L"OFF");
+    EXPECT_FALSE(settings.On(kValueBeep)) << "the new parent is watched";
+}
+
 TEST(Settings, TheFirstStartMarkerOnlyTestsEmptiness) {
     test::ScratchKey user;
     Settings settings(user.root());

@@ -205,14 +205,29 @@ TEST_F(TrayTest, TellsTheShellOnlyWhatChangedRetriesFailuresAndChecksOnceAMinute
         tray.Show(image);
     }
     EXPECT_TRUE(requests.empty());
-    // Then one liveness modify, and quiet again.
+    // Then one liveness modify, which carries no picture and no tip, and quiet again.
     now += 5000;
     tray.Show(image);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].action, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_EQ(requests[0].data.uFlags, static_cast<UINT>(NIF_MESSAGE));
+    EXPECT_EQ(requests[0].data.uCallbackMessage, TrayIcon::kCallbackMessage);
     now += 5000;
     tray.Show(image);
     EXPECT_EQ(requests.size(), 1u);
+    // A taskbar that dropped the icon answers the next check false: the whole icon is added.
+    modifyFails = true;
+    now += 60 * 1000;
+    tray.Show(image);
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[2].action, static_cast<DWORD>(NIM_ADD));
+    EXPECT_EQ(requests[2].data.uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP));
+    EXPECT_EQ(requests[2].tip(), "tip");
+    modifyFails = false;
+    now += 5000;
+    tray.Show(image);
+    EXPECT_EQ(requests.size(), 3u) << "accepted: quiet again";
+    requests.erase(requests.begin() + 1, requests.end());
     // A picture or a tip that changed goes at once, each change once.
     tray.Show(other);
     tray.SetTip(L"new tip");
