@@ -41,7 +41,7 @@ bool App::Start() {
         [this] {
             // Whatever the options: a jump list whose replacement was cut short is made whole
             // before anything else reads it.
-            auto jumpLists = std::make_unique<JumpLists>(ShellRecentFolder());
+            auto jumpLists = std::make_unique<JumpLists>(ShellRecentFolder(), &keep_);
             jumpLists->Recover();
             std::wstring const windowsDir = windowsDir_;
             // The shortcuts' folder by its rule, looked up again whenever it may have changed.
@@ -49,11 +49,12 @@ bool App::Start() {
                 LegacyFirstRecentFolder(windowsDir),
                 [windowsDir] { return LegacyFirstRecentFolder(windowsDir); },
                 windowsDir + L"recent");
+            folder_->KeepThrough(&keep_);
             std::vector<std::unique_ptr<ListCleaner>> lists;
             lists.push_back(std::move(jumpLists));
             lists.push_back(std::make_unique<ExplorerHistory>());
-            lists.push_back(std::make_unique<AppLists>());
-            cleaner_ = std::make_unique<Cleaner>(settings_, *folder_, std::move(lists));
+            lists.push_back(std::make_unique<AppLists>(HKEY_CURRENT_USER, &keep_));
+            cleaner_ = std::make_unique<Cleaner>(settings_, *folder_, std::move(lists), &keep_);
             AuxiliaryWindows windows{[this] { windows_.ShowAbout(); },
                                      [this] { windows_.ShowHelp(true); }};
             main_ = std::make_unique<MainWindow>(settings_, *cleaner_, std::move(windows), appDir_);

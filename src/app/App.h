@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/Cleaner.h"
+#include "core/KeepList.h"
 #include "core/RecentFolder.h"
 #include "core/Settings.h"
 #include "ui/AboutAndHelp.h"
@@ -46,6 +47,7 @@ class App {
     std::wstring appDir_;      // with a trailing backslash
     AboutAndHelp windows_;     // outlives the main window, which opens them
     Settings settings_;
+    KeepStore keep_;
     std::unique_ptr<RecentFolder> folder_;
     std::unique_ptr<Cleaner> cleaner_;
     std::unique_ptr<MainWindow> main_;

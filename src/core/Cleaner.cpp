@@ -5,8 +5,18 @@
 #include "core/JumpLists.h"
 
 Cleaner::Cleaner(Settings& settings, RecentFolder& folder,
-                 std::vector<std::unique_ptr<ListCleaner>> lists)
-    : settings_(settings), folder_(folder), lists_(std::move(lists)) {}
+                 std::vector<std::unique_ptr<ListCleaner>> lists, KeepStore* keep)
+    : settings_(settings), folder_(folder), lists_(std::move(lists)), keep_(keep) {}
+
+// A change to the keep-list is a change to every list: what it no longer keeps goes at this pass.
+// Its key's stamp is all a quiet tick reads of it.
+bool Cleaner::KeepListChanged() {
+    if (!keep_) return false;
+    registry::Stamp now = keep_->Stamp();
+    bool const changed = keepSeen_ && !(*keepSeen_ == now);
+    keepSeen_ = std::move(now);
+    return changed;
+}
 
 int Cleaner::Rescan() {
     lastCount_ = folder_.Rescan();
@@ -55,6 +65,8 @@ CleanResult Cleaner::CleanAll() {
 // With always-delete on, the lists beside the folder that are on go silently too, but only when
 // they changed: a quiet tick rewrites nothing.
 int Cleaner::Pass(bool mayHaveChanged) {
+    bool const keepChanged = KeepListChanged();
+    mayHaveChanged = mayHaveChanged || keepChanged;
     bool const known = lastCount_ >= 0 && !folder_.MayHaveMoved();
     // Nothing to learn from a listing: the folder was empty and nothing came, or shortcuts wait
     // and stay (the full icon) while always-delete is off.
@@ -62,12 +74,12 @@ int Cleaner::Pass(bool mayHaveChanged) {
         mayHaveChanged || !known || (lastCount_ != 0 && settings_.On(kValueAlways));
     int count = listing ? Rescan() : lastCount_;
     if (count == 0) {
-        if (settings_.On(kValueAlways) && AnyListOn()) ClearLists(true);
+        if (settings_.On(kValueAlways) && AnyListOn()) ClearLists(!keepChanged);
         return 0;
     }
     if (!settings_.On(kValueAlways)) return count;
     folder_.Purge(count);
     int remaining = Rescan();
-    ClearLists(true);
+    ClearLists(!keepChanged);
     return remaining;
 }

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/KeepList.h"
 #include "core/ListCleaner.h"
 #include "core/RecentFolder.h"
 #include "core/Settings.h"
@@ -21,9 +23,9 @@ struct CleanResult {
 
 class Cleaner {
   public:
-    // The settings and the folder stay the caller's and must outlive the cleaner.
+    // The settings, the folder and the keep-list stay the caller's and must outlive the cleaner.
     Cleaner(Settings& settings, RecentFolder& folder,
-            std::vector<std::unique_ptr<ListCleaner>> lists);
+            std::vector<std::unique_ptr<ListCleaner>> lists, KeepStore* keep = nullptr);
 
     // The load's look at the folder: its count, nothing deleted.
     int Survey() { return Rescan(); }
@@ -43,6 +45,7 @@ class Cleaner {
 
   private:
     bool AnyListOn();
+    bool KeepListChanged();
     int Rescan();
     CleanOutcome ClearLists(bool onlyChanged);
 
@@ -50,4 +53,6 @@ class Cleaner {
     RecentFolder& folder_;
     std::vector<std::unique_ptr<ListCleaner>> lists_;
     int lastCount_ = -1;  // the last listing's count; -1 before the first
+    KeepStore* keep_;
+    std::optional<registry::Stamp> keepSeen_;  // the keep-list's key at the last pass
 };

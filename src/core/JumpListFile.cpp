@@ -83,8 +83,11 @@ std::optional<JumpListFile> JumpListFile::Read(const std::vector<unsigned char>&
             fixed + 2 * size_t{Get16(record + layout->pathLengthAt)} + layout->trailingBytes;
         if (size - at < length) return {};
         if (layout->trailingBytes && Get32(record + length - layout->trailingBytes) != 0) return {};
+        std::wstring path(Get16(record + layout->pathLengthAt), L'\0');
+        for (size_t i = 0; i < path.size(); ++i)
+            path[i] = static_cast<wchar_t>(Get16(record + fixed + 2 * i));
         Record r{Get32(record + kAtEntryNumber), Get32(record + kAtPinState) != kNotPinned, at,
-                 length};
+                 length, std::move(path)};
         if (!entries.insert(r.entry).second) return {};
         list.records_.push_back(r);
         at += length;
@@ -103,6 +106,16 @@ std::optional<JumpListFile> JumpListFile::Read(const std::vector<unsigned char>&
 size_t JumpListFile::Pinned() const {
     return static_cast<size_t>(
         std::count_if(records_.begin(), records_.end(), [](const Record& r) { return r.pinned; }));
+}
+
+size_t JumpListFile::Staying() const {
+    return static_cast<size_t>(
+        std::count_if(records_.begin(), records_.end(), [](const Record& r) { return r.Stays(); }));
+}
+
+void JumpListFile::Keep(const KeepList& keep) {
+    if (keep.Empty()) return;
+    for (Record& r : records_) r.kept = !r.pinned && keep.Keeps(r.path);
 }
 
 const std::vector<unsigned char>& JumpListFile::DestList() const {
@@ -126,10 +139,10 @@ std::vector<unsigned char> JumpListFile::PrunedToPins() const {
     out.rootCreated = file_.rootCreated;
     out.rootModified = file_.rootModified;
     std::vector<unsigned char> destList(DestList().begin(), DestList().begin() + kHeaderBytes);
-    Put32(destList.data() + kAtEntries, static_cast<uint32_t>(Pinned()));
+    Put32(destList.data() + kAtEntries, static_cast<uint32_t>(Staying()));
     out.streams.push_back({kDestList, {}});
     for (const Record& r : records_) {
-        if (!r.pinned) continue;
+        if (!r.Stays()) continue;
         std::vector<unsigned char> record = RecordBytes(r);
         destList.insert(destList.end(), record.begin(), record.end());
         out.streams.push_back({StreamName(r.entry), StreamOf(r)});
@@ -147,11 +160,11 @@ bool JumpListFile::IsPrunedFrom(const JumpListFile& original) const {
         return false;
     std::vector<unsigned char> header(original.DestList().begin(),
                                       original.DestList().begin() + kHeaderBytes);
-    Put32(header.data() + kAtEntries, static_cast<uint32_t>(original.Pinned()));
+    Put32(header.data() + kAtEntries, static_cast<uint32_t>(original.Staying()));
     if (!std::equal(header.begin(), header.end(), DestList().begin())) return false;
     size_t mine = 0;
     for (const Record& r : original.records_) {
-        if (!r.pinned) continue;
+        if (!r.Stays()) continue;
         if (mine == records_.size() || RecordBytes(records_[mine]) != original.RecordBytes(r) ||
             StreamOf(records_[mine]) != original.StreamOf(r))
             return false;

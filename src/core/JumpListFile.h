@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/CompoundFile.h"
+#include "core/KeepList.h"
 
 class JumpListFile {
   public:
@@ -17,12 +18,19 @@ class JumpListFile {
 
     size_t Entries() const { return records_.size(); }
     size_t Pinned() const;
+    // The entries that stay: the pinned ones and those the keep-list keeps (see Keep).
+    size_t Staying() const;
 
-    // A new compound file that holds the DestList with the pinned records only and the pinned
-    // entries' streams, and nothing else; empty when it cannot be made.
+    // Marks the entries that are not pinned but whose path `keep` keeps: they stay as pins do,
+    // their pin state as it was.
+    void Keep(const KeepList& keep);
+
+    // A new compound file that holds the DestList with the records that stay only and their
+    // entries' streams, and nothing else; the header's pinned count as it was, its entry count
+    // the staying ones'. Empty when it cannot be made.
     std::vector<unsigned char> PrunedToPins() const;
     // Whether this list is exactly what PrunedToPins of `original` must give: the same header
-    // but for the number of entries, the pinned records byte for byte in their order, their
+    // but for the number of entries, the staying records byte for byte in their order, their
     // streams byte for byte, no other stream, the same root entry.
     bool IsPrunedFrom(const JumpListFile& original) const;
     // Whether `other` holds every pinned entry of this list: its record and its stream byte for
@@ -34,6 +42,9 @@ class JumpListFile {
         uint32_t entry;  // names the entry's stream, in lower-case hexadecimal
         bool pinned;
         size_t offset, size;  // within the DestList stream
+        std::wstring path;
+        bool kept = false;  // not pinned, but on the keep-list
+        bool Stays() const { return pinned || kept; }
     };
     const std::vector<unsigned char>& DestList() const;
     std::vector<unsigned char> RecordBytes(const Record& record) const;

@@ -17,9 +17,9 @@ namespace {
 
 // What one list file is, as read through the handle held on it.
 enum class ListState {
-    NoPins,    // known for certain, nothing pinned: deleted whole
-    SomePins,  // known for certain, some entries pinned: rewritten to its pins
-    AllPins,   // known for certain, every entry pinned: left as it is
+    NoPins,    // known for certain, nothing pinned or kept: deleted whole
+    SomePins,  // known for certain, some entries pinned or kept: rewritten to those
+    AllPins,   // known for certain, every entry pinned or kept: left as it is
     Unknown,   // anything not known for certain, a link, a folder: kept whole, silently
     Locked,    // another program holds it so that it cannot be read: kept, and named
 };
@@ -140,7 +140,8 @@ struct Inspected {
 // file (as Wine shows a Unix one) is never read through. The entry is opened once, for reading,
 // deletion and (to change it) writing, shared for reading only: from the reading of it to its
 // deletion or replacement nobody can write a pin into it, rename, replace or delete it.
-Inspected Inspect(const CheckedFolder& folder, const std::wstring& name, bool toChange) {
+Inspected Inspect(const CheckedFolder& folder, const std::wstring& name, bool toChange,
+                  const KeepList& keep) {
     Inspected out;
     if (toChange) {
         out.entry = folder.Open(name, GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ);
@@ -160,13 +161,14 @@ Inspected Inspect(const CheckedFolder& folder, const std::wstring& name, bool to
     std::optional<std::vector<unsigned char>> bytes;
     if (IsDiskFile(out.entry.file.get())) bytes = ReadWhole(out.entry.file.get(), &locked);
     if (bytes) out.list = JumpListFile::Read(*bytes);
+    if (out.list) out.list->Keep(keep);
     if (!out.list) {
         out.state = locked ? ListState::Locked : ListState::Unknown;
-    } else if (out.list->Pinned() == 0) {
+    } else if (out.list->Staying() == 0) {
         out.state = ListState::NoPins;
     } else {
         out.state =
-            out.list->Pinned() == out.list->Entries() ? ListState::AllPins : ListState::SomePins;
+            out.list->Staying() == out.list->Entries() ? ListState::AllPins : ListState::SomePins;
     }
     if (out.state != ListState::NoPins && out.state != ListState::SomePins) out.entry.file.reset();
     if (bytes) out.bytes = std::move(*bytes);
@@ -273,8 +275,12 @@ bool JumpLists::Entry::operator==(const Entry& o) const {
 }
 
 // Without a Recent folder there is none: never "\AutomaticDestinations", the current drive's.
-JumpLists::JumpLists(const std::wstring& recentFolder)
-    : folder_(recentFolder.empty() ? std::wstring() : recentFolder + L"\\AutomaticDestinations") {}
+JumpLists::JumpLists(const std::wstring& recentFolder, KeepStore* keep)
+    : folder_(recentFolder.empty() ? std::wstring() : recentFolder + L"\\AutomaticDestinations"),
+      keep_(keep) {}
+
+// Read afresh at each pass: a path the user has just added is kept by the next one.
+KeepList JumpLists::Kept() const { return keep_ ? keep_->Current() : KeepList(); }
 
 std::vector<JumpLists::Entry> JumpLists::List() const {
     std::vector<Entry> entries;
@@ -290,8 +296,9 @@ std::vector<JumpLists::Entry> JumpLists::List() const {
 std::vector<std::wstring> JumpLists::Pending() {
     std::vector<std::wstring> pending;
     CheckedFolder folder(folder_);
+    KeepList const keep = Kept();
     for (const Entry& entry : List()) {
-        ListState state = Inspect(folder, entry.name, false).state;
+        ListState state = Inspect(folder, entry.name, false, keep).state;
         if (state == ListState::NoPins || state == ListState::SomePins)
             pending.push_back(folder_ + L"\\" + entry.name);
     }
@@ -304,8 +311,9 @@ CleanOutcome JumpLists::Clean() {
     CleanOutcome outcome;
     CheckedFolder folder(folder_);
     if (folder.Valid()) {
+        KeepList const keep = Kept();
         for (const Entry& entry : List()) {
-            Inspected inspected = Inspect(folder, entry.name, true);
+            Inspected inspected = Inspect(folder, entry.name, true, keep);
             bool changed = false;
             bool failed = inspected.state == ListState::Locked;
             if (inspected.state == ListState::NoPins) {

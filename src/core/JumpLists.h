@@ -1,6 +1,7 @@
 // The jump lists the shell keeps per program, the files of Recent\AutomaticDestinations: a list
 // without pins is deleted, a list with some pins is rewritten to hold its pinned entries only, a
 // list of pins alone is left as it is, and whatever cannot be read with certainty is kept whole.
+// An entry the keep-list keeps counts as a pin here, its own pin state unchanged.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/KeepList.h"
 #include "core/ListCleaner.h"
 #include "core/Settings.h"
 
@@ -37,7 +39,8 @@ struct RecoveryOutcome {
 class JumpLists : public ListCleaner {
   public:
     // `recentFolder` is the per-user Recent folder; the lists are in its AutomaticDestinations.
-    explicit JumpLists(const std::wstring& recentFolder);
+    // The keep-list, when given, stays the caller's and must outlive this object.
+    explicit JumpLists(const std::wstring& recentFolder, KeepStore* keep = nullptr);
 
     const wchar_t* ValueName() const override { return kValueJumpList; }
     // Full paths of the lists a Clean would delete or rewrite. A file held so that it cannot be
@@ -66,8 +69,10 @@ class JumpLists : public ListCleaner {
         bool operator==(const Entry& o) const;
     };
     std::vector<Entry> List() const;
+    KeepList Kept() const;
 
     std::wstring folder_;  // ...\Recent\AutomaticDestinations
+    KeepStore* keep_;
     LastPass<Entry> last_;
 };
 

@@ -108,7 +108,8 @@ std::optional<GUID> GuidOf(std::wstring_view text) {
     }
     if (count != 16) return {};
     GUID guid{};
-    guid.Data1 = static_cast<unsigned long>(bytes[0]) << 24 | static_cast<unsigned long>(bytes[1]) << 16 |
+    guid.Data1 = static_cast<unsigned long>(bytes[0]) << 24 |
+                 static_cast<unsigned long>(bytes[1]) << 16 |
                  static_cast<unsigned long>(bytes[2]) << 8 | bytes[3];
     guid.Data2 = static_cast<unsigned short>(bytes[4] << 8 | bytes[5]);
     guid.Data3 = static_cast<unsigned short>(bytes[6] << 8 | bytes[7]);
@@ -188,26 +189,19 @@ std::vector<KeptValue> KeepStore::Values() const {
     return kept;
 }
 
-registry::Stamp KeepStore::StampNow() const {
+registry::Stamp KeepStore::Stamp() const {
     win32::ScopedRegKey key;
     Open(KEY_QUERY_VALUE, key);
     return registry::StampOf(kKeepSubkey, key.get());
 }
 
-bool KeepStore::Changed() {
-    registry::Stamp now = StampNow();
-    bool const changed = !stamp_ || !(*stamp_ == now);
-    if (changed) {
-        std::vector<std::wstring> paths;
-        for (KeptValue& value : Values()) paths.push_back(std::move(value.path));
-        current_ = KeepList(std::move(paths));
-        stamp_ = std::move(now);
-    }
-    return changed;
-}
-
 const KeepList& KeepStore::Current() {
-    Changed();
+    registry::Stamp now = Stamp();
+    if (read_ && *read_ == now) return current_;
+    std::vector<std::wstring> paths;
+    for (KeptValue& value : Values()) paths.push_back(std::move(value.path));
+    current_ = KeepList(std::move(paths));
+    read_ = std::move(now);
     return current_;
 }
 

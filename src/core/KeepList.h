@@ -62,11 +62,11 @@ class KeepStore {
     // comparable; any other type, an empty, relative or invalid path ignored. At most kMostKept
     // values are read.
     std::vector<KeptValue> Values() const;
-    // The list read afresh when the key changed since the last call (by its write time and
+    // The list read afresh when the key changed since it was last read (by its write time and
     // counts), the one already read otherwise: a pass over an unchanged key reads no values.
     const KeepList& Current();
-    // Whether the key changed since the last Current or Changed; true at the first call.
-    bool Changed();
+    // The key's write time and counts now: what tells a change.
+    registry::Stamp Stamp() const;
 
     // Stores `path` under the lowest free number ("1", "2", ...), never over an existing value.
     KeepWrite Add(std::wstring_view path);
@@ -75,9 +75,8 @@ class KeepStore {
 
   private:
     registry::Opened Open(REGSAM access, win32::ScopedRegKey& key) const;
-    registry::Stamp StampNow() const;
 
     HKEY root_;
-    std::optional<registry::Stamp> stamp_;
+    std::optional<registry::Stamp> read_;  // the key as it was when current_ was read
     KeepList current_;
 };

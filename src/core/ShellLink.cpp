@@ -53,7 +53,8 @@ std::optional<std::wstring> AnsiAt(Bytes in, size_t at) {
     int const length = static_cast<int>(static_cast<const unsigned char*>(end) - (in.data + at));
     if (length == 0) return std::wstring();
     const char* text = reinterpret_cast<const char*>(in.data + at);
-    int const wide = MultiByteToWideChar(win32::CodePage(), MB_ERR_INVALID_CHARS, text, length, nullptr, 0);
+    int const wide =
+        MultiByteToWideChar(win32::CodePage(), MB_ERR_INVALID_CHARS, text, length, nullptr, 0);
     if (wide <= 0) return std::nullopt;
     std::wstring out(static_cast<size_t>(wide), L'\0');
     MultiByteToWideChar(win32::CodePage(), MB_ERR_INVALID_CHARS, text, length, out.data(), wide);
@@ -165,22 +166,27 @@ std::optional<std::wstring> ShellLinkTarget(std::span<const unsigned char> span)
 // Opened without following a link: a Unix link that Wine shows as a plain file is never read
 // through, nor is a reparse point.
 std::optional<std::wstring> ShellLinkFileTarget(const std::wstring& path) {
-    win32::ScopedFile file(CreateFileW(path.c_str(), GENERIC_READ,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                       nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
-                                       nullptr));
+    win32::ScopedFile file(CreateFileW(
+        path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!file) return std::nullopt;
     BY_HANDLE_FILE_INFORMATION data{};
     if (!GetFileInformationByHandle(file.get(), &data) ||
         (data.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) ||
         GetFileType(file.get()) != FILE_TYPE_DISK)
         return std::nullopt;
+    return ShellLinkTargetOf(file.get());
+}
+
+std::optional<std::wstring> ShellLinkTargetOf(HANDLE file) {
+    LARGE_INTEGER const start{};
+    if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) return std::nullopt;
     std::vector<unsigned char> bytes(kShellLinkBytesRead);
     size_t done = 0;
     while (done < bytes.size()) {
         DWORD got = 0;
-        if (!ReadFile(file.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done),
-                      &got, nullptr))
+        if (!ReadFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &got,
+                      nullptr))
             return std::nullopt;
         if (got == 0) break;
         done += got;

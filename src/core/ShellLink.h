@@ -2,6 +2,8 @@
 // alone: never resolved, so that neither the disk nor the network is searched.
 #pragma once
 
+#include <windows.h>
+
 #include <optional>
 #include <span>
 #include <string>
@@ -18,3 +20,5 @@ std::optional<std::wstring> ShellLinkTarget(std::span<const unsigned char> bytes
 // The same for a shortcut file, opened as itself (never through a link) and read up to
 // kShellLinkBytesRead.
 std::optional<std::wstring> ShellLinkFileTarget(const std::wstring& path);
+// The same read from the start of a file already open for reading, up to kShellLinkBytesRead.
+std::optional<std::wstring> ShellLinkTargetOf(HANDLE file);

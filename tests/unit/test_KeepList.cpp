@@ -23,8 +23,8 @@ std::wstring const kKeep = std::wstring(kSettingsKey) + L"\\Keep";
 // The Documents folder's path as the shell gives it.
 std::wstring Documents() {
     PWSTR path = nullptr;
-    EXPECT_TRUE(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_DONT_VERIFY, nullptr,
-                                               &path)));
+    EXPECT_TRUE(
+        SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_DONT_VERIFY, nullptr, &path)));
     std::wstring out = path ? path : L"";
     CoTaskMemFree(path);
     return out;
@@ -120,8 +120,7 @@ TEST_F(KeepListMatching, PathsAreComparedAsWindowsComparesNames) {
         {L"Work\\a.txt", false},
         {L"", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(keep.Keeps(c.path), c.kept) << win32::ToAnsi(c.path);
+    for (const Case& c : cases) EXPECT_EQ(keep.Keeps(c.path), c.kept) << win32::ToAnsi(c.path);
 }
 
 TEST(ComparablePath, IsMadeByTextAlone) {
@@ -173,10 +172,10 @@ TEST(KeepStore, WritesTheLowestFreeNumberAndNeverOverAnotherValue) {
     EXPECT_EQ(dump[L"|4"], std::to_string(REG_SZ) + ":" + Wide(L"C:\\Mine\\b"));
 
     EXPECT_TRUE(store.Current().Keeps(L"C:\\Mine\\b\\c.txt"));
-    EXPECT_FALSE(store.Changed());
+    registry::Stamp const before = store.Stamp();
     EXPECT_TRUE(store.Remove(L"4"));
-    EXPECT_TRUE(store.Changed()) << "a removal is seen at once";
-    EXPECT_FALSE(store.Current().Keeps(L"C:\\Mine\\b\\c.txt"));
+    EXPECT_FALSE(store.Stamp() == before);
+    EXPECT_FALSE(store.Current().Keeps(L"C:\\Mine\\b\\c.txt")) << "a removal is seen at once";
     EXPECT_EQ(store.Add(L"C:\\Again"), KeepWrite::Stored);
     EXPECT_EQ(test::DumpOf(scratch.root(), kKeep)[L"|4"],
               std::to_string(REG_SZ) + ":" + Wide(L"C:\\Again"));
@@ -239,7 +238,8 @@ class Bytes {
     size_t Size() const { return b_.size(); }
     std::vector<unsigned char>& Data() { return b_; }
     void Set32(size_t at, unsigned v) {
-        for (int i = 0; i < 4; ++i) b_[at + static_cast<size_t>(i)] = static_cast<unsigned char>(v >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            b_[at + static_cast<size_t>(i)] = static_cast<unsigned char>(v >> (8 * i));
     }
 
   private:
@@ -265,10 +265,10 @@ std::vector<unsigned char> IdList(unsigned itemBytes) {
 }
 
 struct Target {
-    std::string base;       // local base path (ANSI); empty: a network share
-    std::string share;      // the share's name (ANSI)
-    std::string suffix;     // common path suffix (ANSI)
-    std::wstring baseW;     // with the Unicode fields when any of these is set
+    std::string base;    // local base path (ANSI); empty: a network share
+    std::string share;   // the share's name (ANSI)
+    std::string suffix;  // common path suffix (ANSI)
+    std::wstring baseW;  // with the Unicode fields when any of these is set
     std::wstring suffixW;
     bool unicode = false;
 };
@@ -360,8 +360,7 @@ TEST(ShellLinkTarget, ReadsThePublishedLayout) {
         {"no link info", noInfo.Data(), std::nullopt},
         {"link info forced off", forced.Data(), std::nullopt},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ShellLinkTarget(c.bytes), c.target) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(ShellLinkTarget(c.bytes), c.target) << c.what;
 }
 
 TEST(ShellLinkTarget, DamagedShortcutsGiveNoTarget) {
