@@ -6,6 +6,7 @@
 #include "core/AppLists.h"
 #include "core/ExplorerHistory.h"
 #include "core/JumpLists.h"
+#include "core/RecentItems.h"
 #include "ui/Boxes.h"
 #include "ui/DialogWindow.h"
 #include "ui/Guard.h"
@@ -55,8 +56,15 @@ bool App::Start() {
             lists.push_back(std::make_unique<ExplorerHistory>());
             lists.push_back(std::make_unique<AppLists>(HKEY_CURRENT_USER, &keep_));
             cleaner_ = std::make_unique<Cleaner>(settings_, *folder_, std::move(lists), &keep_);
+            std::wstring const shellRecent = ShellRecentFolder();
+            keepWindow_ = std::make_unique<KeepWindow>(keep_, [this, shellRecent] {
+                return RecentItems(folder_->Path(), shellRecent.empty()
+                                                        ? std::wstring()
+                                                        : shellRecent + L"\\AutomaticDestinations");
+            });
             AuxiliaryWindows windows{[this] { windows_.ShowAbout(); },
-                                     [this] { windows_.ShowHelp(true); }};
+                                     [this] { windows_.ShowHelp(true); },
+                                     [this] { windows_.ShowKeep(*keepWindow_); }};
             main_ = std::make_unique<MainWindow>(settings_, *cleaner_, std::move(windows), appDir_);
             if (!main_->Create()) throw std::runtime_error("the main window could not be made");
             // After the load, so the icon is already in place when the Help window appears.

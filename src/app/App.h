@@ -10,6 +10,7 @@
 #include "core/RecentFolder.h"
 #include "core/Settings.h"
 #include "ui/AboutAndHelp.h"
+#include "ui/KeepWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/PostedMessages.h"
 #include "win32/Handles.h"
@@ -50,6 +51,7 @@ class App {
     KeepStore keep_;
     std::unique_ptr<RecentFolder> folder_;
     std::unique_ptr<Cleaner> cleaner_;
+    std::unique_ptr<KeepWindow> keepWindow_;  // goes before the windows' owner leaves COM
     std::unique_ptr<MainWindow> main_;
     PostedMessageFilter filter_;
 };

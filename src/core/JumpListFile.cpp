@@ -23,6 +23,8 @@ size_t const kAtVersion = 0, kAtEntries = 4, kAtPinned = 8;
 // (-1 for not pinned, otherwise the entry's place among the pins), then the path's length in
 // characters (16 bits) and the UTF-16 path without a terminator.
 size_t const kAtEntryNumber = 88, kAtPinState = 108;
+// When the entry was last used, a FILETIME, in every version.
+size_t const kAtUsed = 100;
 uint32_t const kNotPinned = 0xFFFFFFFF;
 
 struct Layout {
@@ -86,8 +88,12 @@ std::optional<JumpListFile> JumpListFile::Read(const std::vector<unsigned char>&
         std::wstring path(Get16(record + layout->pathLengthAt), L'\0');
         for (size_t i = 0; i < path.size(); ++i)
             path[i] = static_cast<wchar_t>(Get16(record + fixed + 2 * i));
-        Record r{Get32(record + kAtEntryNumber), Get32(record + kAtPinState) != kNotPinned, at,
-                 length, std::move(path)};
+        Record r{Get32(record + kAtEntryNumber),
+                 Get32(record + kAtPinState) != kNotPinned,
+                 at,
+                 length,
+                 std::move(path),
+                 Get64(record + kAtUsed)};
         if (!entries.insert(r.entry).second) return {};
         list.records_.push_back(r);
         at += length;
@@ -111,6 +117,12 @@ size_t JumpListFile::Pinned() const {
 size_t JumpListFile::Staying() const {
     return static_cast<size_t>(
         std::count_if(records_.begin(), records_.end(), [](const Record& r) { return r.Stays(); }));
+}
+
+std::vector<JumpListFile::Item> JumpListFile::Items() const {
+    std::vector<Item> items;
+    for (const Record& r : records_) items.push_back({r.path, r.used});
+    return items;
 }
 
 void JumpListFile::Keep(const KeepList& keep) {

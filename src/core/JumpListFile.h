@@ -21,6 +21,13 @@ class JumpListFile {
     // The entries that stay: the pinned ones and those the keep-list keeps (see Keep).
     size_t Staying() const;
 
+    // Each entry's path and when it was last used (a FILETIME), in the list's order.
+    struct Item {
+        std::wstring path;
+        uint64_t used;
+    };
+    std::vector<Item> Items() const;
+
     // Marks the entries that are not pinned but whose path `keep` keeps: they stay as pins do,
     // their pin state as it was.
     void Keep(const KeepList& keep);
@@ -43,6 +50,7 @@ class JumpListFile {
         bool pinned;
         size_t offset, size;  // within the DestList stream
         std::wstring path;
+        uint64_t used;      // last used, a FILETIME
         bool kept = false;  // not pinned, but on the keep-list
         bool Stays() const { return pinned || kept; }
     };

@@ -21,6 +21,9 @@ class AboutAndHelp {
     void ShowAbout();
     // Modal from the menu; modeless on a first start, beside the icon.
     void ShowHelp(bool modal);
+    // Modal: returns once it has closed. The window stays the caller's and must not outlive this
+    // owner, whose apartment its pickers use.
+    void ShowKeep(DialogWindow& keep);
 
     AboutWindow& About() { return about_; }
     HelpWindow& Help() { return help_; }

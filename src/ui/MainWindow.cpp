@@ -145,6 +145,9 @@ void MainWindow::OnRightClick() {
         show();
     };
     switch (menu_.Track(hwnd())) {
+        case OptionsMenu::Command::Keep:
+            modally(windows_.showKeep);
+            break;
         case OptionsMenu::Command::About:
             modally(windows_.showAbout);
             break;

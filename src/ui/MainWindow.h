@@ -20,8 +20,9 @@
 
 // The windows the menu opens; the main window asks for them and never holds them.
 struct AuxiliaryWindows {
-    std::function<void()> showAbout;  // modal: returns once it has closed
-    std::function<void()> showHelp;   // modal too
+    std::function<void()> showAbout;      // modal: returns once it has closed
+    std::function<void()> showHelp;       // modal too
+    std::function<void()> showKeep = {};  // the keep-list's window, modal too
 };
 
 class MainWindow : public Window {

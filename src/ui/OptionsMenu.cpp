@@ -8,7 +8,6 @@
 
 namespace {
 
-wchar_t const kNotSaved[] = L"設定を保存できませんでした。";
 wchar_t const kRunNotSaved[] = L"Windows起動時の設定を保存できませんでした。";
 
 BOOL CALLBACK PopTip(HWND h, LPARAM) {
@@ -61,6 +60,7 @@ OptionsMenu::OptionsMenu(Settings& settings, TrayBoxes& boxes, std::wstring appD
                     CommandOf(group.firstIndex + 1), group.offItem);
     }
     AppendMenuW(root, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(root, MF_STRING, kKeep, L"残す項目(&K)");
     AppendMenuW(root, MF_STRING, kAbout, L"バージョン情報(&V)");
     AppendMenuW(root, MF_STRING, kHelp, L"ヘルプ表示(&H)");
     AppendMenuW(root, MF_SEPARATOR, 0, nullptr);
@@ -100,7 +100,7 @@ void OptionsMenu::MarkAtLoad() {
 void OptionsMenu::ChooseOption(const OptionGroup& group, bool on) {
     std::optional<bool> stored = settings_.Choose(group, on);
     Mark(group, stored);
-    if (stored != on) boxes_.Show(kNotSaved, kBoxExclamation, kErrorTitle);
+    if (stored != on) boxes_.Show(kNotSavedText, kBoxExclamation, kErrorTitle);
 }
 
 void OptionsMenu::ChooseStartWithWindows(bool on) {
@@ -117,6 +117,8 @@ void OptionsMenu::ChooseStartWithWindows(bool on) {
 
 OptionsMenu::Command OptionsMenu::Run(UINT id) {
     switch (id) {
+        case kKeep:
+            return Command::Keep;
         case kAbout:
             return Command::About;
         case kHelp:

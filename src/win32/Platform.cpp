@@ -2,6 +2,8 @@
 
 #include <shlobj.h>
 
+#include "win32/Com.h"
+
 namespace win32 {
 
 namespace {
@@ -43,6 +45,7 @@ Platform RealPlatform() {
     p.SHChangeNotify = [](LONG event, UINT flags, const void* item1, const void* item2) {
         ::SHChangeNotify(event, flags, item1, item2);
     };
+    p.PickPaths = [](HWND owner, bool folders) { return PickPaths(owner, folders); };
     return p;
 }
 

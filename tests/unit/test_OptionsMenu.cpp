@@ -73,7 +73,7 @@ TEST_F(MenuTest, MenuTreeAsDesigned) {
               (std::vector<std::wstring>{
                   L"Windows起動時(&W)", L"メッセージ(&M)", L"ビープ音(&B)", L"アニメーション(&A)",
                   L"常に削除(&D)", L"", L"ジャンプリスト(&J)", L"エクスプローラーの履歴(&E)",
-                  L"Office・アプリの履歴(&O)", L"サインアウト時に削除(&S)", L"",
+                  L"Office・アプリの履歴(&O)", L"サインアウト時に削除(&S)", L"", L"残す項目(&K)",
                   L"バージョン情報(&V)", L"ヘルプ表示(&H)", L"", L"終了(&X)"}));
     struct Item {
         int index;
@@ -193,6 +193,7 @@ TEST_F(MenuTest, OptionChoicesStoreOnAndOff) {
         EXPECT_EQ(Marks(g.first), "10");
     }
     EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(menu->Run(OptionsMenu::kKeep), OptionsMenu::Command::Keep);
     EXPECT_EQ(menu->Run(OptionsMenu::kAbout), OptionsMenu::Command::About);
     EXPECT_EQ(menu->Run(OptionsMenu::kHelp), OptionsMenu::Command::Help);
     EXPECT_EQ(menu->Run(OptionsMenu::kExit), OptionsMenu::Command::Exit);
