@@ -64,7 +64,8 @@ std::optional<std::vector<unsigned char>> ReadList(const std::wstring& path) {
 
 }  // namespace
 
-std::vector<std::wstring> RecentItems(const std::wstring& shortcuts, const std::wstring& jumpLists) {
+std::vector<std::wstring> RecentItems(const std::wstring& shortcuts,
+                                      const std::wstring& jumpLists) {
     std::vector<Found> found;
     auto add = [&](const std::wstring& path, uint64_t when) {
         std::optional<std::wstring> full = ComparablePath(WithKnownFolder(path));

@@ -30,7 +30,10 @@ struct KeepLayout {
 // Narrow enough to stand whole on a screen of 800 pixels at 144 dpi.
 KeepLayout const kKeepLayout{
     {8, 8, 320, 236},
-    {{336, 8, 136, 27}, {336, 40, 136, 27}, {336, 72, 136, 27}, {336, 112, 136, 27},
+    {{336, 8, 136, 27},
+     {336, 40, 136, 27},
+     {336, 72, 136, 27},
+     {336, 112, 136, 27},
      {336, 217, 136, 27}},
     {8, 250, 464, 18},
     480,
@@ -55,21 +58,22 @@ struct ChoiceLayout {
     Box add, cancel;
     int width, height;
 };
-ChoiceLayout const kChoiceLayout{{8, 8, 480, 236}, {296, 252, 91, 27}, {397, 252, 91, 27}, 496,
-                                 287};
+ChoiceLayout const kChoiceLayout{
+    {8, 8, 480, 236}, {296, 252, 91, 27}, {397, 252, 91, 27}, 496, 287};
 
 DialogWindow::Design const kKeepDesign{KeepWindow::kCaption, IDI_ZORVANE, KeepWindow::kCloseId,
-                                       KeepWindow::kCloseId, 100, false};
-DialogWindow::Design const kChoiceDesign{RecentChoiceWindow::kCaption, IDI_ZORVANE,
-                                         RecentChoiceWindow::kAddId, RecentChoiceWindow::kCancelId,
-                                         100, false};
+                                       KeepWindow::kCloseId, 100,         false};
+DialogWindow::Design const kChoiceDesign{
+    RecentChoiceWindow::kCaption,  IDI_ZORVANE, RecentChoiceWindow::kAddId,
+    RecentChoiceWindow::kCancelId, 100,         false};
 
 // A path's icon by its name alone (SHGFI_USEFILEATTRIBUTES): neither the disk nor the network is
 // asked. A name without an extension, or a drive's root, is shown as a folder.
 int IconOf(const std::wstring& path) {
     size_t const name = path.find_last_of(L'\\');
-    std::wstring_view const last =
-        name == std::wstring::npos ? std::wstring_view(path) : std::wstring_view(path).substr(name + 1);
+    std::wstring_view const last = name == std::wstring::npos
+                                       ? std::wstring_view(path)
+                                       : std::wstring_view(path).substr(name + 1);
     bool const folder = last.empty() || last.find(L'.') == std::wstring_view::npos;
     SHFILEINFOW info{};
     SHGetFileInfoW(path.c_str(), folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL, &info,
@@ -140,8 +144,8 @@ void PathList::Fit(HFONT font) {
 std::vector<int> PathList::Selected() const {
     std::vector<int> rows;
     for (int at = -1;;) {
-        at = static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(at),
-                                           LVNI_SELECTED));
+        at = static_cast<int>(
+            SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(at), LVNI_SELECTED));
         if (at < 0) return rows;
         rows.push_back(at);
     }
@@ -256,8 +260,7 @@ void KeepWindow::OnRemove() {
     std::vector<int> const rows = list_.Selected();
     if (rows.empty()) return;
     bool failed = false;
-    for (int row : rows)
-        failed = !store_.Remove(rows_[static_cast<size_t>(row)].name) || failed;
+    for (int row : rows) failed = !store_.Remove(rows_[static_cast<size_t>(row)].name) || failed;
     Refresh();
     if (failed) ShowBox(kNotSavedText, kBoxExclamation, kErrorTitle, hwnd());
 }

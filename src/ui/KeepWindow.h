@@ -56,7 +56,15 @@ class RecentChoiceWindow : public DialogWindow {
 class KeepWindow : public DialogWindow {
   public:
     static constexpr wchar_t kCaption[] = L"Zorvane  - 残す項目 -";
-    enum : int { kListId = 200, kAddFilesId, kAddFolderId, kRecentId, kRemoveId, kCloseId, kNoticeId };
+    enum : int {
+        kListId = 200,
+        kAddFilesId,
+        kAddFolderId,
+        kRecentId,
+        kRemoveId,
+        kCloseId,
+        kNoticeId
+    };
 
     // The store stays the caller's; `recent` gives the documents and folders the recent lists
     // point at now, newest first.

@@ -56,7 +56,7 @@ TEST(HelpPage, SizeAndAddressRowsScaleWithTheDensity) {
         SCOPED_TRACE(dpi);
         HelpPage page(dpi);
         EXPECT_EQ(page.Width(), MulDiv(341, dpi, 96));
-        EXPECT_EQ(page.Height(), MulDiv(378, dpi, 96));
+        EXPECT_EQ(page.Height(), MulDiv(522, dpi, 96));
         BITMAP bm{};
         ASSERT_TRUE(GetObjectW(page.Bitmap(), sizeof bm, &bm));
         EXPECT_EQ(bm.bmWidth, page.Width());
