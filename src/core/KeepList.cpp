@@ -189,10 +189,18 @@ std::vector<KeptValue> KeepStore::Values() const {
     return kept;
 }
 
-registry::Stamp KeepStore::Stamp() const {
-    win32::ScopedRegKey key;
-    Open(KEY_QUERY_VALUE, key);
-    return registry::StampOf(kKeepSubkey, key.get());
+registry::Stamp KeepStore::Stamp() {
+    registry::Stamp stamp{kKeepSubkey, {}, 0, 0};
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!held_ && Open(KEY_QUERY_VALUE, held_) != registry::Opened::Yes) return stamp;
+        if (RegQueryInfoKeyW(held_.get(), nullptr, nullptr, nullptr, &stamp.subkeys, nullptr,
+                             nullptr, &stamp.values, nullptr, nullptr, nullptr,
+                             &stamp.written) == ERROR_SUCCESS)
+            return stamp;
+        held_.reset();  // deleted, perhaps made again: opened anew
+        stamp = {kKeepSubkey, {}, 0, 0};
+    }
+    return stamp;
 }
 
 const KeepList& KeepStore::Current() {

@@ -65,8 +65,9 @@ class KeepStore {
     // The list read afresh when the key changed since it was last read (by its write time and
     // counts), the one already read otherwise: a pass over an unchanged key reads no values.
     const KeepList& Current();
-    // The key's write time and counts now: what tells a change.
-    registry::Stamp Stamp() const;
+    // The key's write time and counts now: what tells a change. Read through a handle held on
+    // the key, opened again only when the key was missing or deleted: a quiet tick opens nothing.
+    registry::Stamp Stamp();
 
     // Stores `path` under the lowest free number ("1", "2", ...), never over an existing value.
     KeepWrite Add(std::wstring_view path);
@@ -78,5 +79,6 @@ class KeepStore {
 
     HKEY root_;
     std::optional<registry::Stamp> read_;  // the key as it was when current_ was read
+    win32::ScopedRegKey held_;
     KeepList current_;
 };

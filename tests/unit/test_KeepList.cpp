@@ -176,8 +176,18 @@ TEST(KeepStore, WritesTheLowestFreeNumberAndNeverOverAnotherValue) {
     EXPECT_TRUE(store.Remove(L"4"));
     EXPECT_FALSE(store.Stamp() == before);
     EXPECT_FALSE(store.Current().Keeps(L"C:\\Mine\\b\\c.txt")) << "a removal is seen at once";
+    // The whole key deleted and made again: read afresh, not through the handle held on the old
+    // one.
+    RegDeleteTreeW(scratch.root(), kKeep.c_str());
+    RegDeleteKeyW(scratch.root(), kKeep.c_str());
+    EXPECT_TRUE(store.Current().Empty());
+    test::SetValue(scratch.root(), kKeep, L"x", REG_SZ, Wide(L"C:\\Remade"));
+    EXPECT_TRUE(store.Current().Keeps(L"C:\\Remade\\a.txt"));
+    test::SetValue(scratch.root(), kKeep, L"1", REG_SZ, Wide(L"C:\\Deployed"));
+    test::SetValue(scratch.root(), kKeep, L"3", REG_DWORD, std::string(4, '\0'));
+    EXPECT_TRUE(store.Remove(L"x"));
     EXPECT_EQ(store.Add(L"C:\\Again"), KeepWrite::Stored);
-    EXPECT_EQ(test::DumpOf(scratch.root(), kKeep)[L"|4"],
+    EXPECT_EQ(test::DumpOf(scratch.root(), kKeep)[L"|2"],
               std::to_string(REG_SZ) + ":" + Wide(L"C:\\Again"));
 }
 
