@@ -189,10 +189,29 @@ std::vector<KeptValue> KeepStore::Values() const {
     return kept;
 }
 
+// Making or deleting Keep changes the settings key's subkey count and write time.
+bool KeepStore::SettingsKeyChanged() {
+    if (!settings_ && registry::OpenOwnPath(root_, kSettingsKey, KEY_QUERY_VALUE, settings_) !=
+                          registry::Opened::Yes)
+        return true;
+    registry::Stamp now{kSettingsKey, {}, 0, 0};
+    if (RegQueryInfoKeyW(settings_.get(), nullptr, nullptr, nullptr, &now.subkeys, nullptr, nullptr,
+                         &now.values, nullptr, nullptr, nullptr, &now.written) != ERROR_SUCCESS) {
+        settings_.reset();
+        settingsSeen_.reset();
+        return true;
+    }
+    bool const changed = !settingsSeen_ || !(*settingsSeen_ == now);
+    settingsSeen_ = std::move(now);
+    return changed;
+}
+
 registry::Stamp KeepStore::Stamp() {
     registry::Stamp stamp{kKeepSubkey, {}, 0, 0};
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!held_ && Open(KEY_QUERY_VALUE, held_) != registry::Opened::Yes) return stamp;
+        if (!held_ &&
+            (!SettingsKeyChanged() || Open(KEY_QUERY_VALUE, held_) != registry::Opened::Yes))
+            return stamp;
         if (RegQueryInfoKeyW(held_.get(), nullptr, nullptr, nullptr, &stamp.subkeys, nullptr,
                              nullptr, &stamp.values, nullptr, nullptr, nullptr,
                              &stamp.written) == ERROR_SUCCESS)

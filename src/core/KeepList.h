@@ -66,7 +66,8 @@ class KeepStore {
     // counts), the one already read otherwise: a pass over an unchanged key reads no values.
     const KeepList& Current();
     // The key's write time and counts now: what tells a change. Read through a handle held on
-    // the key, opened again only when the key was missing or deleted: a quiet tick opens nothing.
+    // the key; while it is missing, it is looked for again only once the settings key's subkeys
+    // changed. A quiet tick opens nothing.
     registry::Stamp Stamp();
 
     // Stores `path` under the lowest free number ("1", "2", ...), never over an existing value.
@@ -79,6 +80,10 @@ class KeepStore {
 
     HKEY root_;
     std::optional<registry::Stamp> read_;  // the key as it was when current_ was read
+    bool SettingsKeyChanged();
+
     win32::ScopedRegKey held_;
+    win32::ScopedRegKey settings_;  // held while Keep is missing
+    std::optional<registry::Stamp> settingsSeen_;
     KeepList current_;
 };

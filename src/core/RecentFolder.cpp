@@ -37,8 +37,9 @@ void RecentFolder::List() {
     kept_.clear();
     missing_ = true;
     // Read at each listing: a change to the keep-list counts from the next pass on.
-    KeepList const keep = keep_ ? keep_->Current() : KeepList();
-    std::unordered_map<std::wstring, Seen> seen;
+    static KeepList const none;
+    const KeepList& keep = keep_ ? keep_->Current() : none;
+    std::map<std::wstring, Seen> seen;
     WIN32_FIND_DATAW data;
     std::wstring folder = win32::LongPath(path_);
     if (folder.empty()) return;
@@ -65,8 +66,7 @@ void RecentFolder::List() {
 // A shortcut is read when its name, size or time is new; a target that cannot be read with
 // certainty keeps nothing.
 bool RecentFolder::Kept(const KeepList& keep, const std::wstring& folder,
-                        const WIN32_FIND_DATAW& data,
-                        std::unordered_map<std::wstring, Seen>& seen) const {
+                        const WIN32_FIND_DATAW& data, std::map<std::wstring, Seen>& seen) const {
     unsigned long long const size =
         static_cast<unsigned long long>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
     unsigned long long const written =
@@ -111,7 +111,8 @@ int RecentFolder::Purge(int count) const {
     int n = count < Count() ? count : Count();
     if (n <= 0) return 0;
     CheckedFolder folder(path_);
-    KeepList const keep = keep_ ? keep_->Current() : KeepList();
+    static KeepList const none;
+    const KeepList& keep = keep_ ? keep_->Current() : none;
     int deleted = 0;
     for (int i = 0; i < n; ++i) {
         if (keep.Empty()) {

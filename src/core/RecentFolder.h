@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <map>
 #include <vector>
 
 #include "core/KeepList.h"
@@ -57,7 +57,7 @@ class RecentFolder {
     void List();
     bool Admits(const std::wstring& name, unsigned long attributes) const;
     bool Kept(const KeepList& keep, const std::wstring& folder, const WIN32_FIND_DATAW& data,
-              std::unordered_map<std::wstring, Seen>& seen) const;
+              std::map<std::wstring, Seen>& seen) const;
 
     std::wstring path_;
     std::function<std::wstring()> rule_;
@@ -66,7 +66,7 @@ class RecentFolder {
     std::vector<std::wstring> kept_;
     bool missing_ = false;
     KeepStore* keep_ = nullptr;
-    std::unordered_map<std::wstring, Seen> seen_;  // by name, for the shortcuts listed last
+    std::map<std::wstring, Seen> seen_;  // by name, for the shortcuts listed last
 };
 
 // Where the shortcuts are: the legacy folder, the Windows directory's "recent", where it exists;
