@@ -9,6 +9,8 @@
 #include "core/JumpLists.h"
 #include "core/OfficeRecent.h"
 #include "core/PassLock.h"
+#include "core/RecentItems.h"
+#include "core/ShellLink.h"
 #include "ui/Boxes.h"
 #include "ui/Guard.h"
 #include "ui/PostedMessages.h"
@@ -40,7 +42,7 @@ bool SingleInstance::AnotherCopyRuns() {
 // list whose replacement was cut short is made whole before anything else reads it, once no other
 // pass is under way (whose own backup it would otherwise take for one left behind).
 void App::BuildCleaner() {
-    auto jumpLists = std::make_unique<core::JumpLists>(core::ShellRecentFolder());
+    auto jumpLists = std::make_unique<core::JumpLists>(core::ShellRecentFolder(), &keep_);
     {
         core::PassMutex passes;
         core::PassLock lock(passes);
@@ -51,14 +53,24 @@ void App::BuildCleaner() {
     folder_ = std::make_unique<core::RecentFolder>(
         core::LegacyFirstRecentFolder(windowsDir),
         [windowsDir] { return core::LegacyFirstRecentFolder(windowsDir); }, windowsDir + L"recent");
+    folder_->KeepThrough(&keep_);
     // Each list with the option that switches it on, in the order they are cleared.
     std::vector<core::SwitchedList> lists;
     lists.push_back({core::kValueJumpList, std::move(jumpLists)});
     lists.push_back({core::kValueHistory, std::make_unique<core::ExplorerHistory>()});
-    lists.push_back({core::kValueApps, std::make_unique<core::AppLists>()});
     lists.push_back(
-        {core::kValueApps, std::make_unique<core::OfficeRecent>(core::OfficeRecentFolder())});
-    cleaner_ = std::make_unique<core::Cleaner>(settings_, *folder_, std::move(lists));
+        {core::kValueApps, std::make_unique<core::AppLists>(HKEY_CURRENT_USER, &keep_)});
+    // A shortcut of Office's recent folder stays when the keep-list keeps its target, read from
+    // the handle it would be deleted through.
+    lists.push_back({core::kValueApps,
+                     std::make_unique<core::OfficeRecent>(
+                         core::OfficeRecentFolder(), [this](HANDLE shortcut, const std::wstring&) {
+                             const core::KeepList& kept = keep_.Current();
+                             if (kept.Empty()) return false;
+                             std::optional<std::wstring> target = core::ShellLinkTargetOf(shortcut);
+                             return target && kept.Keeps(*target);
+                         })});
+    cleaner_ = std::make_unique<core::Cleaner>(settings_, *folder_, std::move(lists), &keep_);
 }
 
 // Beside a resident copy or without one: no instance mutex, no window, no icon, nothing written
@@ -82,9 +94,20 @@ bool App::Start() {
     ui::GuardedStart(
         [this] {
             BuildCleaner();
+            std::wstring const shellRecent = core::ShellRecentFolder();
+            keepWindow_ = std::make_unique<ui::KeepWindow>(keep_, [this, shellRecent] {
+                return core::RecentItems(folder_->Path(),
+                                         shellRecent.empty()
+                                             ? std::wstring()
+                                             : shellRecent + L"\\AutomaticDestinations");
+            });
             ui::AuxiliaryWindows windows{[this] { windows_.ShowAbout(); },
                                          [this] { windows_.ShowHelp(true); },
-                                         [this] { windows_.CloseAll(); }};
+                                         [this] {
+                                             windows_.CloseAll();
+                                             if (keepWindow_) keepWindow_->Destroy();
+                                         },
+                                         [this] { windows_.ShowKeep(*keepWindow_); }};
             main_ =
                 std::make_unique<ui::MainWindow>(settings_, *cleaner_, std::move(windows), appDir_);
             if (!main_->Create()) throw std::runtime_error("the main window could not be made");

@@ -7,9 +7,11 @@
 
 #include "app/CommandLine.h"
 #include "core/Cleaner.h"
+#include "core/KeepList.h"
 #include "core/RecentFolder.h"
 #include "core/Settings.h"
 #include "ui/AboutAndHelp.h"
+#include "ui/KeepWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/PostedMessages.h"
 #include "win32/Handles.h"
@@ -53,8 +55,10 @@ class App {
     std::wstring appDir_;       // with a trailing backslash
     ui::AboutAndHelp windows_;  // outlives the main window, which opens them
     core::Settings settings_;
+    core::KeepStore keep_;
     std::unique_ptr<core::RecentFolder> folder_;
     std::unique_ptr<core::Cleaner> cleaner_;
+    std::unique_ptr<ui::KeepWindow> keepWindow_;  // goes before the windows' owner leaves COM
     std::unique_ptr<ui::MainWindow> main_;
 };
 

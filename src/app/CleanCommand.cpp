@@ -4,6 +4,7 @@
 
 #include "app/CommandOutput.h"
 #include "ui/Boxes.h"
+#include "win32/Text.h"
 
 namespace app {
 
@@ -64,12 +65,12 @@ int RunClean(const CommandLine& line, core::Cleaner& cleaner) {
                 code = kExitStayed;
             } else {
                 lines.push_back(std::wstring(ListKey(nullptr)) + L": " +
-                                std::to_wstring(result.shortcutsRemoved));
+                                win32::Decimal(result.shortcutsRemoved));
             }
         }
         for (const core::ListTally& list : result.lists)
             lines.push_back(std::wstring(ListKey(list.valueName)) + L": " +
-                            std::to_wstring(list.removed));
+                            win32::Decimal(list.removed));
         std::wstring const folder = cleaner.Folder().Path() + L"\\";
         for (int i = 0; i < result.remaining; ++i) {
             std::wstring const path = folder + result.left[static_cast<size_t>(i)];

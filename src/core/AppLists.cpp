@@ -7,6 +7,8 @@
 #include <set>
 #include <string_view>
 
+#include "win32/Text.h"
+
 namespace core {
 
 using win32::nt::Opened;
@@ -19,13 +21,22 @@ wchar_t const* const kOfficeLists[] = {L"File MRU", L"Place MRU"};
 wchar_t const kItem[] = L"Item ";
 wchar_t const kMetadata[] = L"Item Metadata ";
 
-// Every value goes; the keys, and every other key under Applets and Player, stay.
+// Every value goes but the kept ones; the keys, and every other key under Applets and Player,
+// stay.
 ListKey const kApplets[] = {
     {L"Windows\\CurrentVersion\\Applets\\Paint\\Recent File List", false},
     {L"Windows\\CurrentVersion\\Applets\\Wordpad\\Recent File List", false},
     {L"MediaPlayer\\Player\\RecentFileList", false},
     {L"MediaPlayer\\Player\\RecentURLList", false},
 };
+
+// How each applet list names its values, in kApplets' order: the name and the list's own first
+// number ("File1", "File0", "URL0").
+struct AppletNames {
+    const wchar_t* prefix;
+    unsigned first;
+};
+AppletNames const kAppletNames[] = {{L"File", 1}, {L"File", 1}, {L"File", 0}, {L"URL", 0}};
 
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
@@ -84,9 +95,14 @@ bool Group(std::wstring_view text, size_t& at, wchar_t letter, size_t digits,
     return true;
 }
 
+struct OfficeItem {
+    bool pinned;
+    std::wstring path;
+};
+
 // An Office item, "[F00000001][T01D9A0B1C2D3E4F5][O00000000]*C:\path", as text: whether it is
-// pinned (bit 0 of the F number); nothing when it is not of this form.
-std::optional<bool> PinnedItem(const win32::nt::Value& value) {
+// pinned (bit 0 of the F number), and its path; nothing when it is not of this form.
+std::optional<OfficeItem> ParseItem(const win32::nt::Value& value) {
     if (value.type != REG_SZ || value.data.size() % sizeof(wchar_t)) return std::nullopt;
     std::wstring text(value.data.size() / sizeof(wchar_t), L'\0');
     std::memcpy(text.data(), value.data.data(), value.data.size());
@@ -98,12 +114,12 @@ std::optional<bool> PinnedItem(const win32::nt::Value& value) {
     while (at < text.size() && text[at] == L'[')
         if (!Group(text, at, 0, 0)) return std::nullopt;
     if (at + 1 >= text.size() || text[at] != L'*') return std::nullopt;
-    return (flags & 1) != 0;
+    return OfficeItem{(flags & 1) != 0, text.substr(at + 1)};
 }
 
 struct Item {
     win32::nt::Value value;
-    bool pinned;
+    bool pinned;  // or kept: it stays as a pin does, its flags as they were
 };
 
 // An Office list as read: its items and their metadata by number; unknown when a value named
@@ -114,7 +130,7 @@ struct OfficeList {
     std::map<unsigned, win32::nt::Value> metadata;
 };
 
-OfficeList Read(HKEY key) {
+OfficeList Read(HKEY key, const KeepList& keep) {
     OfficeList list;
     std::optional<std::vector<win32::nt::Value>> values = win32::nt::Values(key);
     if (!values) return list;
@@ -131,9 +147,10 @@ OfficeList Read(HKEY key) {
             case Named::Item:
                 break;
         }
-        std::optional<bool> pinned = PinnedItem(value);
-        if (!pinned) return {};
-        list.items[number] = Item{std::move(value), *pinned};
+        std::optional<OfficeItem> item = ParseItem(value);
+        if (!item) return {};
+        bool const stays = item->pinned || keep.Keeps(item->path);
+        list.items[number] = Item{std::move(value), stays};
     }
     list.known = true;
     return list;
@@ -157,15 +174,15 @@ std::vector<std::wstring> HistoryIn(const OfficeList& list) {
     return names;
 }
 
-std::wstring ItemName(unsigned number) { return kItem + std::to_wstring(number); }
-std::wstring MetadataName(unsigned number) { return kMetadata + std::to_wstring(number); }
+std::wstring ItemName(unsigned number) { return kItem + win32::Decimal(number); }
+std::wstring MetadataName(unsigned number) { return kMetadata + win32::Decimal(number); }
 
-// One pass over one Office list: the pins renumbered 1, 2, ... in their order, everything else
-// named like an item removed.
+// One pass over one Office list: the pins and the kept items renumbered 1, 2, ... in their order,
+// everything else named like an item removed.
 class Pruning {
   public:
-    Pruning(HKEY key, const ListKey& list, CleanOutcome& outcome)
-        : key_(key), list_(list), outcome_(outcome), read_(Read(key)) {
+    Pruning(HKEY key, const ListKey& list, const KeepList& keep, CleanOutcome& outcome)
+        : key_(key), list_(list), keep_(keep), outcome_(outcome), read_(Read(key, keep)) {
         for (const auto& [number, item] : read_.items) items_[number] = item.pinned;
         for (const auto& [number, value] : read_.metadata) metadata_.insert(number);
     }
@@ -188,7 +205,7 @@ class Pruning {
         for (const auto& [number, pinned] : std::map<unsigned, bool>(items_))
             if (!pinned) Remove(ItemName(number));
         // Listed again: no item that is not pinned may be left unnamed.
-        for (const std::wstring& name : HistoryIn(Read(key_))) {
+        for (const std::wstring& name : HistoryIn(Read(key_, keep_))) {
             std::wstring shown = ShownName(list_.path, name);
             auto named = outcome_.refused.begin() + static_cast<std::ptrdiff_t>(from);
             if (std::find(named, outcome_.refused.end(), shown) == outcome_.refused.end())
@@ -240,6 +257,7 @@ class Pruning {
 
     HKEY key_;
     const ListKey& list_;
+    const KeepList& keep_;
     CleanOutcome& outcome_;
     OfficeList read_;
     std::map<unsigned, bool> items_;  // what each number holds now: a pin, or not
@@ -267,9 +285,122 @@ void EachListOf(HKEY owner, const std::wstring& ownerPath, REGSAM access,
     }
 }
 
+// A text value whose path the keep-list keeps.
+bool IsKept(const win32::nt::Value& value, const KeepList& keep) {
+    if (keep.Empty() || (value.type != REG_SZ && value.type != REG_EXPAND_SZ)) return false;
+    std::wstring text(value.data.size() / sizeof(wchar_t), L'\0');
+    std::memcpy(text.data(), value.data.data(), text.size() * sizeof(wchar_t));
+    return keep.Keeps(text.substr(0, text.find(L'\0')));
+}
+
+// The number of a name "prefix" + digits, without leading zeros, from the list's first on.
+std::optional<unsigned> NumberOf(std::wstring_view name, const AppletNames& names) {
+    std::wstring_view const prefix = names.prefix;
+    if (!StartsWith(name, prefix)) return std::nullopt;
+    std::wstring_view const digits = name.substr(prefix.size());
+    if (digits.empty() || digits.size() > 9 || (digits.size() > 1 && digits[0] == L'0') ||
+        !std::all_of(digits.begin(), digits.end(), IsDigit))
+        return std::nullopt;
+    unsigned number = 0;
+    for (wchar_t c : digits) number = number * 10 + static_cast<unsigned>(c - L'0');
+    if (number < names.first) return std::nullopt;
+    return number;
+}
+
+bool SameName(std::wstring_view a, std::wstring_view b) {
+    return win32::SameNameIgnoringCase(a.data(), a.size(), b.data(), b.size());
+}
+
+// One applet list: every value goes but the kept ones, which are renumbered in their old order
+// from the list's first number. A kept value is written at its new name before its old one is
+// deleted, so that an interrupted pass leaves it twice, never lost; a kept value not named by the
+// list's rule stays where it is. A list whose values cannot all be read loses nothing.
+void PruneApplet(HKEY key, const ListKey& list, const AppletNames& names, const KeepList& keep,
+                 CleanOutcome& outcome) {
+    std::optional<std::vector<win32::nt::Value>> values = win32::nt::Values(key);
+    std::vector<std::wstring> staying;  // the names that hold a kept value now
+    if (values) {
+        std::map<unsigned, const win32::nt::Value*> numbered;
+        for (const win32::nt::Value& value : *values) {
+            if (!IsKept(value, keep)) continue;
+            std::optional<unsigned> number = NumberOf(value.name, names);
+            if (number)
+                numbered[*number] = &value;
+            else
+                staying.push_back(value.name);
+        }
+        unsigned target = names.first;
+        bool moving = true;
+        for (const auto& [number, value] : numbered) {
+            std::wstring const name = names.prefix + win32::Decimal(target++);
+            // The targets only ever go down, onto names that go anyway or that an earlier kept
+            // value has left.
+            if (moving && number != target - 1) {
+                if (win32::nt::SetValue(key, name, value->type, value->data)) {
+                    staying.push_back(name);
+                    if (win32::nt::DeleteValue(key, value->name) != Removal::Refused) continue;
+                    outcome.refused.push_back(ShownName(list.path, value->name));
+                } else {
+                    outcome.refused.push_back(ShownName(list.path, value->name));
+                }
+                // What is not yet moved stays where it is: a later move could overwrite it.
+                moving = false;
+            }
+            staying.push_back(value->name);
+        }
+        for (const win32::nt::Value& value : *values) {
+            if (std::any_of(staying.begin(), staying.end(),
+                            [&](const std::wstring& kept) { return SameName(kept, value.name); }))
+                continue;
+            switch (win32::nt::DeleteValue(key, value.name)) {
+                case Removal::Removed:
+                    ++outcome.removed;
+                    break;
+                case Removal::Refused:
+                    outcome.refused.push_back(ShownName(list.path, value.name));
+                    break;
+                case Removal::Absent:
+                    break;
+            }
+        }
+        // A kept value written over one that was to go removed that one.
+        for (const std::wstring& name : staying)
+            if (std::any_of(values->begin(), values->end(), [&](const win32::nt::Value& v) {
+                    return SameName(v.name, name) && !IsKept(v, keep);
+                }))
+                ++outcome.removed;
+    }
+    // Listed again: whatever should have gone and is there is named, once.
+    for (const std::wstring& name : win32::nt::ValueNames(key)) {
+        if (std::any_of(staying.begin(), staying.end(),
+                        [&](const std::wstring& kept) { return SameName(kept, name); }))
+            continue;
+        std::wstring shown = ShownName(list.path, name);
+        if (std::find(outcome.refused.begin(), outcome.refused.end(), shown) ==
+            outcome.refused.end())
+            outcome.refused.push_back(std::move(shown));
+    }
+}
+
+// Hands every applet list's key, with how it names its values, to `each`.
+template <typename Each>
+void ForEachApplet(const RegistryLists& lists, REGSAM access, Each each,
+                   std::vector<std::wstring>& refused) {
+    lists.ForEach(
+        kApplets, access,
+        [&](const ListKey& list, HKEY key) {
+            each(list, kAppletNames[static_cast<size_t>(&list - kApplets)], key);
+        },
+        refused);
+}
+
 }  // namespace
 
-AppLists::AppLists(HKEY root) : RegistryListUnit(root, L"Software\\Microsoft", kApplets) {}
+AppLists::AppLists(HKEY root, KeepStore* keep)
+    : RegistryListUnit(root, L"Software\\Microsoft", kApplets), store_(keep) {}
+
+// Read afresh at each pass: a path the user has just added is kept by the next one.
+KeepList AppLists::Kept() const { return store_ ? store_->Current() : KeepList(); }
 
 // Every version key, every program key under it, and every identity under a program's User MRU.
 void AppLists::ForEachOfficeList(REGSAM access, const RegistryLists::Each& each,
@@ -305,11 +436,25 @@ void AppLists::ForEachOfficeList(REGSAM access, const RegistryLists::Each& each,
 }
 
 std::vector<std::wstring> AppLists::Pending() {
-    std::vector<std::wstring> pending = RegistryListUnit::Pending();
+    KeepList const keep = Kept();
+    std::vector<std::wstring> pending;
+    ForEachApplet(
+        Lists(), 0,
+        [&](const ListKey& list, const AppletNames&, HKEY key) {
+            std::optional<std::vector<win32::nt::Value>> values = win32::nt::Values(key);
+            if (!values) {
+                for (const std::wstring& name : win32::nt::ValueNames(key))
+                    pending.push_back(ShownName(list.path, name));
+                return;
+            }
+            for (const win32::nt::Value& value : *values)
+                if (!IsKept(value, keep)) pending.push_back(ShownName(list.path, value.name));
+        },
+        pending);
     ForEachOfficeList(
         0,
         [&](const ListKey& list, HKEY key) {
-            for (const std::wstring& name : HistoryIn(Read(key)))
+            for (const std::wstring& name : HistoryIn(Read(key, keep)))
                 pending.push_back(ShownName(list.path, name));
         },
         pending);
@@ -317,9 +462,17 @@ std::vector<std::wstring> AppLists::Pending() {
 }
 
 CleanOutcome AppLists::EmptyLists() {
-    CleanOutcome outcome = RegistryListUnit::EmptyLists();
+    KeepList const keep = Kept();
+    CleanOutcome outcome;
+    ForEachApplet(
+        Lists(), KEY_SET_VALUE,
+        [&](const ListKey& list, const AppletNames& names, HKEY key) {
+            PruneApplet(key, list, names, keep, outcome);
+        },
+        outcome.refused);
     ForEachOfficeList(
-        KEY_SET_VALUE, [&](const ListKey& list, HKEY key) { Pruning(key, list, outcome).Run(); },
+        KEY_SET_VALUE,
+        [&](const ListKey& list, HKEY key) { Pruning(key, list, keep, outcome).Run(); },
         outcome.refused);
     return outcome;
 }

@@ -1,6 +1,7 @@
 // The recent lists of Office and of the programs that come with Windows: Office's recent documents
 // and places, every pin kept and renumbered; Paint's and WordPad's recent files; Windows Media
-// Player's recent files and addresses. The keys themselves stay.
+// Player's recent files and addresses. What the keep-list keeps stays in each, renumbered with
+// the pins, or on its own in the lists without pins. The keys themselves stay.
 #pragma once
 
 #include <windows.h>
@@ -8,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/KeepList.h"
+#include "core/KeepList.h"
 #include "core/RegistryList.h"
 
 namespace core {
@@ -16,7 +19,8 @@ class AppLists : public RegistryListUnit {
   public:
     // The lists are looked for under `root`\Software\Microsoft. The handle stays the caller's and
     // must outlive this object.
-    explicit AppLists(HKEY root = HKEY_CURRENT_USER);
+    // must outlive this object; so does the keep-list, when given.
+    explicit AppLists(HKEY root = HKEY_CURRENT_USER, KeepStore* keep = nullptr);
 
     // Names relative to Software\Microsoft: "Office\16.0\Word\File MRU\Item 3",
     // "MediaPlayer\Player\RecentFileList\File0"; a key that refused to be opened as itself.
@@ -29,6 +33,9 @@ class AppLists : public RegistryListUnit {
     // that does not open (a link, a refusal) is named in `refused`.
     void ForEachOfficeList(REGSAM access, const RegistryLists::Each& each,
                            std::vector<std::wstring>& refused) const;
+    KeepList Kept() const;
+
+    KeepStore* store_;
 };
 
 }  // namespace core

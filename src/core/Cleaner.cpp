@@ -8,8 +8,19 @@
 
 namespace core {
 
-Cleaner::Cleaner(Settings& settings, RecentFolder& folder, std::vector<SwitchedList> lists)
-    : settings_(settings), folder_(folder), lists_(std::move(lists)) {}
+Cleaner::Cleaner(Settings& settings, RecentFolder& folder, std::vector<SwitchedList> lists,
+                 KeepStore* keep)
+    : settings_(settings), folder_(folder), lists_(std::move(lists)), keep_(keep) {}
+
+// A change to the keep-list is a change to every list: what it no longer keeps goes at this pass.
+// Its key's stamp is all a quiet tick reads of it.
+bool Cleaner::KeepListChanged() {
+    if (!keep_) return false;
+    KeyStamp now = keep_->Stamp();
+    bool const changed = keepSeen_ && !(*keepSeen_ == now);
+    keepSeen_ = std::move(now);
+    return changed;
+}
 
 int Cleaner::Rescan() {
     lastCount_ = folder_.Rescan();
@@ -103,6 +114,8 @@ CleanResult Cleaner::Clean(bool recent, bool relist, const NamedLists* named) {
 // With always-delete on, the lists beside the folder that are on go silently too, but only when
 // they changed: a quiet tick rewrites nothing.
 int Cleaner::SilentPass(bool mayHaveChanged) {
+    bool const keepChanged = KeepListChanged();
+    mayHaveChanged = mayHaveChanged || keepChanged;
     bool const known = lastCount_ >= 0 && !folder_.MayHaveMoved();
     // Nothing to learn from a listing: the folder was empty and nothing came, or shortcuts wait
     // and stay (the full icon) while always-delete is off.
@@ -114,12 +127,12 @@ int Cleaner::SilentPass(bool mayHaveChanged) {
     PassLock lock(passes_, lockWaitMs);
     if (!lock.Held()) return count;
     if (count == 0) {
-        if (AnyListOn()) ClearLists(true);
+        if (AnyListOn()) ClearLists(!keepChanged);
         return 0;
     }
     folder_.Purge(count);
     int remaining = Rescan();
-    ClearLists(true);
+    ClearLists(!keepChanged);
     return remaining;
 }
 

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/KeepList.h"
 #include "core/ListUnit.h"
 #include "core/PassLock.h"
 #include "core/RecentFolder.h"
@@ -51,8 +53,9 @@ struct SwitchedList {
 
 class Cleaner {
   public:
-    // The settings and the folder stay the caller's and must outlive the cleaner.
-    Cleaner(Settings& settings, RecentFolder& folder, std::vector<SwitchedList> lists);
+    // The settings, the folder and the keep-list stay the caller's and must outlive the cleaner.
+    Cleaner(Settings& settings, RecentFolder& folder, std::vector<SwitchedList> lists,
+            KeepStore* keep = nullptr);
 
     // The load's look at the folder: its count, nothing deleted.
     int Survey() { return Rescan(); }
@@ -78,6 +81,7 @@ class Cleaner {
 
   private:
     bool AnyListOn();
+    bool KeepListChanged();
     int Rescan();
     // Whether the list is cleaned: named, or (no names) its option on.
     bool Chosen(const SwitchedList& list, const NamedLists* named);
@@ -90,6 +94,8 @@ class Cleaner {
     std::vector<SwitchedList> lists_;
     PassMutex passes_;
     int lastCount_ = -1;  // the last listing's count; -1 before the first
+    KeepStore* keep_;
+    std::optional<KeyStamp> keepSeen_;  // the keep-list's key at the last pass
 };
 
 }  // namespace core

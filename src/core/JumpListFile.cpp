@@ -26,6 +26,8 @@ size_t const kAtVersion = 0, kAtEntries = 4, kAtPinned = 8;
 // (-1 for not pinned, otherwise the entry's place among the pins), then the path's length in
 // characters (16 bits) and the UTF-16 path without a terminator.
 size_t const kAtEntryNumber = 88, kAtPinState = 108;
+// When the entry was last used, a FILETIME, in every version.
+size_t const kAtUsed = 100;
 uint32_t const kNotPinned = 0xFFFFFFFF;
 
 struct Layout {
@@ -101,7 +103,8 @@ std::optional<JumpListFile> JumpListFile::Read(const std::vector<unsigned char>&
                  length,
                  at + fixed,
                  Get16(record + layout->pathLengthAt),
-                 0};
+                 0,
+                 Get64(record + kAtUsed)};
         if (!entries.insert(r.entry).second) return {};
         list.records_.push_back(r);
         at += length;
@@ -130,6 +133,12 @@ bool KeepPinned(const ListEntry& entry) { return entry.pinned; }
 size_t JumpListFile::Kept(const KeepRule& keep) const {
     return static_cast<size_t>(std::count_if(records_.begin(), records_.end(),
                                              [&](const Record& r) { return keep(EntryOf(r)); }));
+}
+
+std::vector<JumpListFile::Item> JumpListFile::Items() const {
+    std::vector<Item> items;
+    for (const Record& r : records_) items.push_back({EntryOf(r).path, r.used});
+    return items;
 }
 
 const std::vector<unsigned char>& JumpListFile::DestList() const {

@@ -22,7 +22,7 @@ struct ListEntry {
 // Which entries of a list stay when it is pruned: the one place that decides it.
 using KeepRule = std::function<bool(const ListEntry&)>;
 
-// What the program keeps: the pinned entries.
+// What the program keeps of itself: the pinned entries (the keep-list adds its own).
 bool KeepPinned(const ListEntry& entry);
 
 class JumpListFile {
@@ -42,6 +42,13 @@ class JumpListFile {
     // for the number of entries, the kept records byte for byte in their order, their streams
     // byte for byte, no other stream, the same root entry.
     bool IsPrunedFrom(const JumpListFile& original, const KeepRule& keep) const;
+
+    // Each entry's path and when it was last used (a FILETIME), in the list's order.
+    struct Item {
+        std::wstring path;
+        uint64_t used;
+    };
+    std::vector<Item> Items() const;
     // Whether `other` holds every pinned entry of this list: its record and its stream byte for
     // byte.
     bool PinsKeptIn(const JumpListFile& other) const;
@@ -53,6 +60,7 @@ class JumpListFile {
         size_t offset, size;  // within the DestList stream
         size_t pathAt, pathChars;
         size_t stream;  // its index among the file's streams
+        uint64_t used;  // last used, a FILETIME
     };
     const std::vector<unsigned char>& DestList() const;
     std::vector<unsigned char> RecordBytes(const Record& record) const;

@@ -24,9 +24,9 @@ namespace {
 
 // What one list file is, as read through the handle held on it.
 enum class ListState {
-    NoPins,    // known for certain, nothing pinned: deleted whole
-    SomePins,  // known for certain, some entries pinned: rewritten to its pins
-    AllPins,   // known for certain, every entry pinned: left as it is
+    NoPins,    // known for certain, nothing pinned or kept: deleted whole
+    SomePins,  // known for certain, some entries pinned or kept: rewritten to those
+    AllPins,   // known for certain, every entry pinned or kept: left as it is
     Unknown,   // anything not known for certain, a link, a folder: kept whole, silently
     Locked,    // another program holds it so that it cannot be read: kept, and named
 };
@@ -482,8 +482,24 @@ bool JumpLists::Entry::operator==(const Entry& o) const {
 }
 
 // Without a Recent folder there is none: never "\AutomaticDestinations", the current drive's.
-JumpLists::JumpLists(const std::wstring& recentFolder)
-    : folder_(recentFolder.empty() ? std::wstring() : recentFolder + L"\\AutomaticDestinations") {}
+JumpLists::JumpLists(const std::wstring& recentFolder, KeepStore* keep)
+    : folder_(recentFolder.empty() ? std::wstring() : recentFolder + L"\\AutomaticDestinations"),
+      store_(keep) {}
+
+// Read afresh at each pass: a path the user has just added is kept by the next one. A kept entry
+// stays as a pin does, its pin state as it was.
+KeepRule JumpLists::RuleNow() {
+    if (!store_) return keep_;
+    const KeepList& kept = store_->Current();
+    if (kept.Paths() != keptSeen_) {
+        keptSeen_ = kept.Paths();
+        leftAlone_.clear();
+    }
+    if (kept.Empty()) return keep_;
+    return [rule = keep_, kept](const ListEntry& entry) {
+        return rule(entry) || kept.Keeps(entry.path);
+    };
+}
 
 std::vector<JumpLists::Entry> JumpLists::List() const {
     std::vector<Entry> entries;
@@ -516,9 +532,10 @@ std::vector<std::wstring> JumpLists::Pending() {
     std::vector<std::wstring> pending;
     CheckedFolder folder(folder_);
     std::vector<WIN32_FIND_DATAW> const backups = Backups();
+    KeepRule const keep = RuleNow();
     for (const Entry& entry : List()) {
         if (HasBackup(backups, entry.name)) continue;
-        ListState state = Inspect(folder, entry.name, false, keep_).state;
+        ListState state = Inspect(folder, entry.name, false, keep).state;
         if (state == ListState::NoPins || state == ListState::SomePins)
             pending.push_back(folder_ + L"\\" + entry.name);
     }
@@ -535,6 +552,7 @@ CleanOutcome JumpLists::Clean() {
     std::vector<Entry> leftAlone;
     if (folder.Valid()) {
         std::vector<WIN32_FIND_DATAW> const backups = Backups();
+        KeepRule const keep = RuleNow();
         Hooks const hooks{stepHook, partialWriteBytes};
         for (const Entry& entry : List()) {
             std::wstring const path = folder_ + L"\\" + entry.name;
@@ -548,7 +566,7 @@ CleanOutcome JumpLists::Clean() {
                 leftAlone.push_back(entry);
                 continue;
             }
-            Inspected inspected = Inspect(folder, entry.name, true, keep_);
+            Inspected inspected = Inspect(folder, entry.name, true, keep);
             bool changed = false;
             bool failed = inspected.state == ListState::Locked;
             if (inspected.state == ListState::NoPins) {
@@ -556,7 +574,7 @@ CleanOutcome JumpLists::Clean() {
                 changed = deleted == DeleteOutcome::Deleted;
                 failed = deleted == DeleteOutcome::Failed;
             } else if (inspected.state == ListState::SomePins) {
-                Rewrite rewrite = RewriteList(folder, entry.name, inspected, keep_, hooks);
+                Rewrite rewrite = RewriteList(folder, entry.name, inspected, keep, hooks);
                 changed = rewrite == Rewrite::Done;
                 failed = rewrite == Rewrite::Failed;
             } else if (inspected.state == ListState::AllPins ||
@@ -583,9 +601,10 @@ RecoveryOutcome JumpLists::Recover() {
     CheckedFolder folder(folder_);
     if (!folder.Valid()) return outcome;
     size_t const suffixSize = std::wstring(kJumpListBackupSuffix).size();
+    KeepRule const keep = RuleNow();
     for (const WIN32_FIND_DATAW& data : Backups()) {
         std::wstring backup = data.cFileName;
-        switch (RecoverList(folder, backup.substr(0, backup.size() - suffixSize), backup, keep_,
+        switch (RecoverList(folder, backup.substr(0, backup.size() - suffixSize), backup, keep,
                             {stepHook, partialWriteBytes})) {
             case Recovery::Forward:
                 ++outcome.rolledForward;

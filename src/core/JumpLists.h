@@ -1,6 +1,7 @@
 // The jump lists the shell keeps per program, the files of Recent\AutomaticDestinations: a list
 // without pins is deleted, a list with some pins is rewritten to hold its pinned entries only, a
 // list of pins alone is left as it is, and whatever cannot be read with certainty is kept whole.
+// An entry the keep-list keeps counts as a pin here, its own pin state unchanged.
 #pragma once
 
 #include <windows.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "core/JumpListFile.h"
+#include "core/KeepList.h"
 #include "core/ListUnit.h"
 
 namespace core {
@@ -54,7 +56,8 @@ struct RecoveryOutcome {
 class JumpLists : public ListUnit {
   public:
     // `recentFolder` is the per-user Recent folder; the lists are in its AutomaticDestinations.
-    explicit JumpLists(const std::wstring& recentFolder);
+    // The keep-list, when given, stays the caller's and must outlive this object.
+    explicit JumpLists(const std::wstring& recentFolder, KeepStore* keep = nullptr);
 
     // Full paths of the lists a Clean would delete or rewrite. A file held so that it cannot be
     // read is not among them: Clean names it as refused.
@@ -96,9 +99,14 @@ class JumpLists : public ListUnit {
     std::vector<Entry> List() const;
     // The plain files of the folder named as backups of lists.
     std::vector<WIN32_FIND_DATAW> Backups() const;
+    // What stays in a list now: the rule's entries (the pins) and those the keep-list keeps, read
+    // afresh; a keep-list that changed has every list read again.
+    KeepRule RuleNow();
 
     KeepRule keep_ = KeepPinned;
     std::wstring folder_;  // ...\Recent\AutomaticDestinations
+    KeepStore* store_;
+    std::vector<std::wstring> keptSeen_;  // the keep-list's paths at the last pass
     LastPass<Entry> last_;
     // The lists the last pass read and left as they were (every entry kept, or not known for
     // certain): while their name, time and size stay, a pass does not read them again.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/CheckedDelete.h"
+#include "core/ShellLink.h"
 #include "win32/Handles.h"
 #include "win32/Paths.h"
 
@@ -35,7 +36,12 @@ bool RecentFolder::Admits(const std::wstring& name, unsigned long attributes) co
 // opens it: a folder nested past 260 characters is read the same.
 void RecentFolder::List() {
     names_.clear();
+    kept_.clear();
     missing_ = true;
+    // Read at each listing: a change to the keep-list counts from the next pass on.
+    static KeepList const none;
+    const KeepList& keep = keep_ ? keep_->Current() : none;
+    std::map<std::wstring, Seen> seen;
     WIN32_FIND_DATAW data;
     std::wstring folder = win32::LongPath(path_);
     if (folder.empty()) return;
@@ -48,8 +54,35 @@ void RecentFolder::List() {
     // One string per entry, moved into the listing: allocation is most of our cost per entry.
     do {
         std::wstring name(data.cFileName);
-        if (Admits(name, data.dwFileAttributes)) names_.push_back(std::move(name));
+        if (!Admits(name, data.dwFileAttributes)) continue;
+        if (!keep.Empty() && Kept(keep, folder, data, seen)) {
+            kept_.push_back(std::move(name));
+            continue;
+        }
+        names_.push_back(std::move(name));
     } while (FindNextFileW(find.get(), &data));
+    // Only the shortcuts still there are remembered; with no keep-list, none.
+    seen_ = std::move(seen);
+}
+
+// A shortcut is read when its name, size or time is new; a target that cannot be read with
+// certainty keeps nothing.
+bool RecentFolder::Kept(const KeepList& keep, const std::wstring& folder,
+                        const WIN32_FIND_DATAW& data, std::map<std::wstring, Seen>& seen) const {
+    unsigned long long const size =
+        static_cast<unsigned long long>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+    unsigned long long const written =
+        static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32 |
+        data.ftLastWriteTime.dwLowDateTime;
+    std::wstring const name = data.cFileName;
+    auto known = seen_.find(name);
+    Seen entry =
+        known != seen_.end() && known->second.size == size && known->second.written == written
+            ? known->second
+            : Seen{size, written, ShellLinkFileTarget(folder + name)};
+    bool const kept = entry.target && keep.Keeps(*entry.target);
+    seen.emplace(name, std::move(entry));
+    return kept;
 }
 
 bool RecentFolder::MayHaveMoved() const {
@@ -80,8 +113,22 @@ int RecentFolder::Purge(int count) const {
     int n = count < Count() ? count : Count();
     if (n <= 0) return 0;
     CheckedFolder folder(path_);
+    static KeepList const none;
+    const KeepList& keep = keep_ ? keep_->Current() : none;
     int deleted = 0;
-    for (int i = 0; i < n; ++i) deleted += folder.Delete(Name(i)) == DeleteOutcome::Deleted;
+    for (int i = 0; i < n; ++i) {
+        if (keep.Empty()) {
+            deleted += folder.Delete(Name(i)) == DeleteOutcome::Deleted;
+            continue;
+        }
+        // Read through the handle that deletes it, shared for reading only: a shortcut written
+        // over it since the listing, to a kept target, is read as it is now and stays.
+        CheckedEntry entry = folder.Open(Name(i), GENERIC_READ | DELETE, FILE_SHARE_READ);
+        if (!entry.file) continue;
+        std::optional<std::wstring> target = ShellLinkTargetOf(entry.file.get());
+        if (target && keep.Keeps(*target)) continue;
+        deleted += CheckedFolder::Delete(entry) == DeleteOutcome::Deleted;
+    }
     return deleted;
 }
 

@@ -1,14 +1,21 @@
 // The recent folder: its shortcut files listed, counted and deleted.
 #pragma once
 
+#include <windows.h>
+
 #include <functional>
+#include <optional>
 #include <string>
+#include <map>
 #include <vector>
+
+#include "core/KeepList.h"
 
 namespace core {
 
 // A snapshot of the shortcut files of one folder. It changes only on Rescan: deleting a file does
-// not take its name out.
+// not take its name out. A shortcut whose target the keep-list keeps is not among them: it is
+// nothing to clean, for the count, the icon, the deletion and the warning alike.
 class RecentFolder {
   public:
     // Where the folder is by the rule, looked up again at a rescan that finds it missing, or while
@@ -18,6 +25,10 @@ class RecentFolder {
                           std::wstring preferred = {});
 
     const std::wstring& Path() const { return path_; }  // without trailing backslash
+
+    // Shortcuts whose target `keep` keeps are left out from the next rescan on. The store stays
+    // the caller's and must outlive the folder.
+    void KeepThrough(KeepStore* keep) { keep_ = keep; }
 
     // Re-reads the folder (after looking it up again when it may have changed); returns the count.
     int Rescan();
@@ -29,19 +40,35 @@ class RecentFolder {
     const std::wstring& Name(int i) const { return names_.at(static_cast<size_t>(i)); }
     const std::vector<std::wstring>& Names() const { return names_; }
 
+    // The shortcuts the last rescan left out as kept.
+    const std::vector<std::wstring>& Kept() const { return kept_; }
+
     // Deletes the files at positions 0..count-1 of the listing as it stood after the last rescan,
-    // each through the checked deletion; returns how many were deleted.
+    // each through the checked deletion; returns how many were deleted. With a keep-list, each is
+    // read again through the handle that deletes it, and one that is kept by now stays.
     int Purge(int count) const;
 
   private:
+    // What a shortcut pointed at when it had this size and time: read once, not at every pass.
+    struct Seen {
+        unsigned long long size;
+        unsigned long long written;
+        std::optional<std::wstring> target;
+    };
+
     void List();
     bool Admits(const std::wstring& name, unsigned long attributes) const;
+    bool Kept(const KeepList& keep, const std::wstring& folder, const WIN32_FIND_DATAW& data,
+              std::map<std::wstring, Seen>& seen) const;
 
     std::wstring path_;
     std::function<std::wstring()> rule_;
     std::wstring preferred_;
     std::vector<std::wstring> names_;
+    std::vector<std::wstring> kept_;
     bool missing_ = false;
+    KeepStore* keep_ = nullptr;
+    std::map<std::wstring, Seen> seen_;  // by name, for the shortcuts listed last
 };
 
 // Where the shortcuts are: the legacy folder, the Windows directory's "recent", where it exists;

@@ -16,6 +16,15 @@ void AboutAndHelp::ShowAbout() {
     }
 }
 
+void AboutAndHelp::ShowKeep(DialogWindow& keep) {
+    com_.Enter();
+    if (keep.IsOpen()) {
+        keep.BringForward();
+    } else {
+        keep.Show(true);
+    }
+}
+
 void AboutAndHelp::ShowHelp(bool modal) {
     com_.Enter();
     if (help_.IsOpen()) {

@@ -23,6 +23,9 @@ class AboutAndHelp {
     void ShowAbout();
     // Modal from the menu; modeless on a first start, beside the icon.
     void ShowHelp(bool modal);
+    // Modal: returns once it has closed. The window stays the caller's and must not outlive this
+    // owner, whose apartment its pickers use.
+    void ShowKeep(DialogWindow& keep);
 
     // The keys of whichever of the two msg is for: the main loop serves them through here.
     bool TranslateKey(MSG& msg) { return about_.TranslateKey(msg) || help_.TranslateKey(msg); }

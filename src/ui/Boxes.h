@@ -14,6 +14,8 @@ UINT const kBoxExclamation = MB_ICONEXCLAMATION;  // 48
 
 // The title of the program's error messages, written once.
 inline constexpr wchar_t kErrorTitle[] = L"Zorvane  - ｴﾗｰﾒｯｾｰｼﾞ -";
+// A setting that could not be stored: an option, or the keep-list.
+inline constexpr wchar_t kNotSavedText[] = L"設定を保存できませんでした。";
 
 // A box that comes to the front (MB_SETFOREGROUND): owned by no window, a box of the hidden main
 // window would stay behind the application the user was in.

@@ -79,6 +79,7 @@ bool DialogWindow::Create() {
                  (GetSystemMetrics(SM_CYSCREEN) - (outer.bottom - outer.top)) / 2, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     keeper_.Start(hwnd(), Control(design_.defaultButton));
+    if (!design_.keepsFocus) keeper_.Keep(false);
     // Sized and centred first: the zoom ends on the window's final place.
     ZoomOpening(hwnd());
     return true;

@@ -24,10 +24,11 @@ class DialogWindow : public Window {
   public:
     struct Design {
         const wchar_t* caption;
-        int iconId;         // the window's big and small icon, each loaded at its own size
-        int defaultButton;  // Enter's button, where the focus is kept
-        int cancelButton;   // Esc's; 0 for none
-        UINT focusMs;       // how often the focus is put back on the default button
+        int iconId;              // the window's big and small icon, each loaded at its own size
+        int defaultButton;       // Enter's button, where the focus is kept
+        int cancelButton;        // Esc's; 0 for none
+        UINT focusMs;            // how often the focus is put back on the default button
+        bool keepsFocus = true;  // false: the user works in the window's list, left where it is
     };
 
     bool IsOpen() const { return hwnd() != nullptr; }

@@ -13,6 +13,34 @@
 
 namespace ui {
 
+// Rows that fit the page's width at every density: each is measured against it in the tests.
+wchar_t const* const kKeepListRows[] = {
+    L"「残す項目」に加えた文書とフォルダ（その中のものも）",
+    L"は、最近使ったファイル、ジャンプリスト、Office・アプ",
+    L"リの履歴のどれからも消去されません。",
+    L"",
+    L"残す項目の対象外：エクスプローラーの履歴と「ファイル名",
+    L"を指定して実行」の履歴、URL、8.3 形式の短い名前、ネッ",
+    L"トワークドライブとその共有名の対応、リンク情報のない",
+    L"ショートカット。",
+    L"",
+    L"開いているプログラムは、終了するときに自分の一覧を書き",
+    L"戻すことがあります。",
+};
+
+std::span<const wchar_t* const> KeepListRows() { return kKeepListRows; }
+
+std::vector<std::wstring> KeepListNotes() {
+    std::vector<std::wstring> notes(1);
+    for (const wchar_t* row : kKeepListRows) {
+        if (*row)
+            notes.back() += row;
+        else
+            notes.emplace_back();
+    }
+    return notes;
+}
+
 std::wstring EmailLine() { return std::wstring(L"<E-mail : ") + kContactEmail + L">"; }
 std::wstring DownloadLine() { return std::wstring(L"<") + kDownloadUrl + L">"; }
 
@@ -236,6 +264,12 @@ HelpPage::HelpPage(int dpi) : dpi_(dpi > 0 ? dpi : 96) {
     p.Centred(DownloadLine(), kDownloadTop);
     p.Row(L"詳しくは、付属の Readme.txt をお読みください。", kTextLeft,
           kDownloadTop + 2 * kRowHeight);
+    // Below everything else, which stays where it stood: the page grows by these rows.
+    top = kDownloadTop + 4 * kRowHeight;
+    for (const wchar_t* row : kKeepListRows) {
+        if (*row) p.Row(row, kTextLeft, top);
+        top += kRowHeight;
+    }
     GdiFlush();
 }
 

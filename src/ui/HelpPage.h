@@ -1,10 +1,11 @@
 // The Help window's page, drawn at run time for one density into a bitmap that the window
 // scrolls: the title, what the program does, every option group of the menu with its default,
-// the two icon states, the addresses and the pointer to the readme.
+// the two icon states, the addresses, the pointer to the readme and what the keep-list covers.
 #pragma once
 
 #include <windows.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@ struct PagePiece {
     RECT ink;           // what it covers, measured with the font really selected
 };
 
+// What the keep-list covers and what it does not, as the page breaks it into rows; an empty row
+// ends a paragraph.
+std::span<const wchar_t* const> KeepListRows();
+// The same, a paragraph's rows joined: the manuals say it in these words.
+std::vector<std::wstring> KeepListNotes();
+
 // The text of the address rows, which the window's link boxes show too.
 std::wstring EmailLine();
 std::wstring DownloadLine();
@@ -27,7 +34,7 @@ class HelpPage {
   public:
     // The design, in pixels at 96 dpi.
     static constexpr int kWidth = 341;
-    static constexpr int kHeight = 390;
+    static constexpr int kHeight = 534;
     static constexpr int kRowHeight = 12;  // every text row, and the window's line step
     static constexpr int kEmailTop = 308;  // the address rows, under the window's link boxes
     static constexpr int kDownloadTop = 344;

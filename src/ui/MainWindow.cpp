@@ -7,6 +7,7 @@
 #include "win32/Dpi.h"
 #include "win32/Platform.h"
 #include "win32/Timers.h"
+#include "win32/Text.h"
 
 namespace ui {
 
@@ -32,7 +33,7 @@ std::wstring NotAllRemoved(const std::vector<std::wstring>& left) {
     size_t const shown = 5;
     std::wstring text = kNotAllRemovedText;
     for (size_t i = 0; i < left.size() && i < shown; ++i) text += L"\r\n" + left[i];
-    if (left.size() > shown) text += L"\r\nほか " + std::to_wstring(left.size() - shown) + L" 件";
+    if (left.size() > shown) text += L"\r\nほか " + win32::Decimal(left.size() - shown) + L" 件";
     return text;
 }
 
@@ -148,6 +149,9 @@ void MainWindow::OnRightClick() {
         show();
     };
     switch (menu_.Track(hwnd())) {
+        case OptionsMenu::Command::Keep:
+            modally(windows_.showKeep);
+            break;
         case OptionsMenu::Command::About:
             modally(windows_.showAbout);
             break;

@@ -23,9 +23,10 @@ namespace ui {
 
 // The windows the menu opens; the main window asks for them and never holds them.
 struct AuxiliaryWindows {
-    std::function<void()> showAbout;  // modal: returns once it has closed
-    std::function<void()> showHelp;   // modal too
-    std::function<void()> closeAll;   // at the end: whichever is open goes, without its zoom
+    std::function<void()> showAbout;      // modal: returns once it has closed
+    std::function<void()> showHelp;       // modal too
+    std::function<void()> closeAll;       // at the end: whichever is open goes, without its zoom
+    std::function<void()> showKeep = {};  // the keep-list's window, modal too
 };
 
 class MainWindow : public Window {

@@ -9,7 +9,6 @@ namespace ui {
 
 namespace {
 
-wchar_t const kNotSaved[] = L"設定を保存できませんでした。";
 wchar_t const kRunNotSaved[] = L"Windows起動時の設定を保存できませんでした。";
 
 }  // namespace
@@ -28,6 +27,7 @@ OptionsMenu::OptionsMenu(core::Settings& settings, TrayBoxes& boxes, std::wstrin
                     CommandOf(place, false), group.offItem);
     }
     AppendMenuW(root, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(root, MF_STRING, kKeep, L"残す項目(&K)");
     AppendMenuW(root, MF_STRING, kAbout, L"バージョン情報(&V)");
     AppendMenuW(root, MF_STRING, kHelp, L"ヘルプ表示(&H)");
     AppendMenuW(root, MF_SEPARATOR, 0, nullptr);
@@ -72,7 +72,7 @@ void OptionsMenu::MarkAtLoad() {
 void OptionsMenu::ChooseOption(const core::OptionGroup& group, bool on) {
     std::optional<bool> stored = settings_.Choose(group, on);
     Mark(group, stored);
-    if (stored != on) boxes_.Show(kNotSaved, kBoxExclamation, kErrorTitle);
+    if (stored != on) boxes_.Show(kNotSavedText, kBoxExclamation, kErrorTitle);
 }
 
 void OptionsMenu::ChooseStartWithWindows(bool on) {
@@ -89,6 +89,8 @@ void OptionsMenu::ChooseStartWithWindows(bool on) {
 
 OptionsMenu::Command OptionsMenu::Run(UINT id) {
     switch (id) {
+        case kKeep:
+            return Command::Keep;
         case kAbout:
             return Command::About;
         case kHelp:

@@ -1,4 +1,5 @@
-// The right-click menu: the option groups of the settings table, About, Help and Exit. The check
+// The right-click menu: the option groups of the settings table, the keep-list, About, Help and
+// Exit. The check
 // marks only show what is stored; every event reads the settings afresh.
 #pragma once
 
@@ -15,7 +16,7 @@ namespace ui {
 
 class OptionsMenu {
   public:
-    enum class Command { None, About, Help, Exit };
+    enum class Command { None, Keep, About, Help, Exit };
 
     // The settings and the boxes stay the caller's. `appDir`: the program's folder with a
     // trailing backslash, which the start-with-Windows command names.
@@ -46,7 +47,7 @@ class OptionsMenu {
     }
     bool Checked(size_t place, bool on) const;
 
-    static UINT const kAbout = 10, kHelp = 11, kExit = 12;
+    static UINT const kAbout = 10, kHelp = 11, kExit = 12, kKeep = 13;
 
   private:
     static UINT const kFirstOptionId = 100;

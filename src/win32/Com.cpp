@@ -1,6 +1,9 @@
 #include "win32/Com.h"
 
 #include <objbase.h>
+#include <shobjidl.h>
+
+#include <optional>
 
 #include "win32/Exports.h"
 
@@ -30,6 +33,52 @@ void ComApartment::Enter() {
 ComApartment::~ComApartment() {
     if (!entered_) return;
     if (auto end = Resolve<decltype(&::CoUninitialize)>("CoUninitialize")) end();
+}
+
+namespace {
+
+template <typename T>
+struct Released {
+    T* p = nullptr;
+    ~Released() {
+        if (p) p->Release();
+    }
+};
+
+std::optional<std::wstring> PathOf(IShellItem* item) {
+    PWSTR name = nullptr;
+    if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &name)) || !name) return std::nullopt;
+    std::wstring path = name;
+    if (auto free = Resolve<decltype(&::CoTaskMemFree)>("CoTaskMemFree")) free(name);
+    return path;
+}
+
+}  // namespace
+
+// ole32 is looked up, not imported: the resident program loads it only when a window needs it.
+std::vector<std::wstring> PickPaths(HWND owner, bool folders) {
+    std::vector<std::wstring> paths;
+    auto create = Resolve<decltype(&::CoCreateInstance)>("CoCreateInstance");
+    Released<IFileOpenDialog> dialog;
+    if (!create || FAILED(create(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                                 IID_IFileOpenDialog, reinterpret_cast<void**>(&dialog.p))))
+        return paths;
+    FILEOPENDIALOGOPTIONS options = 0;
+    dialog.p->GetOptions(&options);
+    options |= FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST;
+    options |= folders ? FOS_PICKFOLDERS : FOS_ALLOWMULTISELECT | FOS_FILEMUSTEXIST;
+    dialog.p->SetOptions(options);
+    if (FAILED(dialog.p->Show(owner))) return paths;
+    Released<IShellItemArray> items;
+    if (FAILED(dialog.p->GetResults(&items.p))) return paths;
+    DWORD count = 0;
+    items.p->GetCount(&count);
+    for (DWORD i = 0; i < count; ++i) {
+        Released<IShellItem> item;
+        if (FAILED(items.p->GetItemAt(i, &item.p))) continue;
+        if (std::optional<std::wstring> path = PathOf(item.p)) paths.push_back(std::move(*path));
+    }
+    return paths;
 }
 
 }  // namespace win32

@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 namespace win32 {
 
 // A single-threaded apartment (OLE1 DDE off) for the thread that enters it, left again when the
@@ -22,5 +25,10 @@ class ComApartment {
     bool tried_ = false;
     bool entered_ = false;
 };
+
+// The system's file-open dialog (IFileOpenDialog) for files, several at once, or for one folder,
+// file-system items only; the full paths chosen, none when cancelled or when there is no such
+// dialog. COM must have been entered on this thread.
+std::vector<std::wstring> PickPaths(HWND owner, bool folders);
 
 }  // namespace win32

@@ -78,10 +78,12 @@ bool IsLink(HKEY key) {
 // asks; true when the end was reached. All entries are listed before any is deleted: deleting
 // while enumerating skips entries.
 template <typename Take>
-bool ForEachEntry(Native::Enumerate enumerate, HKEY key, ULONG type, Take take) {
+bool ForEachEntry(Native::Enumerate enumerate, HKEY key, ULONG type, Take take,
+                  size_t most = SIZE_MAX) {
     if (!enumerate) return false;
     std::vector<ULONG> buffer(128);  // ULONG-aligned, as the structures are
     for (ULONG index = 0;;) {
+        if (index == most) return true;
         ULONG const bytes = static_cast<ULONG>(buffer.size() * sizeof(ULONG));
         ULONG returned = 0;
         NTSTATUS status = enumerate(key, index, type, buffer.data(), bytes, &returned);
@@ -216,18 +218,20 @@ std::vector<std::wstring> SubkeyNames(HKEY key) {
     return names;
 }
 
-std::optional<std::vector<Value>> Values(HKEY key) {
+std::optional<std::vector<Value>> Values(HKEY key, size_t most) {
     std::vector<Value> values;
     // KEY_VALUE_FULL_INFORMATION: TitleIndex, Type, DataOffset, DataLength, NameLength, Name
     bool const complete = ForEachEntry(
-        Nt().enumerateValueKey, key, kFullInformation, [&](const BYTE* entry, ULONG size) {
+        Nt().enumerateValueKey, key, kFullInformation,
+        [&](const BYTE* entry, ULONG size) {
             ULONG fields[4] = {};
             std::memcpy(fields, entry + 4, sizeof fields);
             Value value{NameIn(entry, size, 16, 20), fields[0], {}};
             if (fields[1] <= size && fields[2] <= size - fields[1])
                 value.data.assign(entry + fields[1], entry + fields[1] + fields[2]);
             values.push_back(std::move(value));
-        });
+        },
+        most);
     if (!complete) return std::nullopt;
     return values;
 }

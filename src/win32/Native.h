@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,8 +39,9 @@ struct Value {
     DWORD type;
     std::vector<BYTE> data;
 };
-// Every value with its data; none when the key could not be listed to its end.
-std::optional<std::vector<Value>> Values(HKEY key);
+// Every value with its data, or the first `most`; none when the key could not be listed to its
+// end or to the `most`th value.
+std::optional<std::vector<Value>> Values(HKEY key, size_t most = SIZE_MAX);
 
 bool SetValue(HKEY key, std::wstring_view name, DWORD type, const std::vector<BYTE>& data);
 Removal DeleteValue(HKEY key, std::wstring_view name);

@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include "win32/Exports.h"
+#include "win32/Com.h"
 
 namespace win32 {
 
@@ -46,6 +47,7 @@ Platform RealPlatform() {
     p.SHChangeNotify = [](LONG event, UINT flags, const void* item1, const void* item2) {
         ::SHChangeNotify(event, flags, item1, item2);
     };
+    p.PickPaths = [](HWND owner, bool folders) { return PickPaths(owner, folders); };
     return p;
 }
 

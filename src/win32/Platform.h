@@ -6,6 +6,8 @@
 #include <shellapi.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace win32 {
 
@@ -36,6 +38,9 @@ struct Platform {
     // Tells the shell that something it shows changed.
     std::function<void(LONG event, UINT flags, const void* item1, const void* item2)>
         SHChangeNotify;
+    // The system's picker of files (several at once) or of one folder, file-system items only:
+    // the full paths chosen, none when cancelled.
+    std::function<std::vector<std::wstring>(HWND owner, bool folders)> PickPaths;
 };
 
 // The live table; it starts out pointing at the real Win32 functions.

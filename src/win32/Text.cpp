@@ -44,4 +44,15 @@ bool SameNameIgnoringCase(const wchar_t* a, size_t aSize, const wchar_t* b, size
                                                   static_cast<int>(bSize), TRUE) == CSTR_EQUAL;
 }
 
+std::wstring Decimal(unsigned long long n) {
+    wchar_t digits[24];
+    wchar_t* end = digits + 24;
+    wchar_t* at = end;
+    do {
+        *--at = static_cast<wchar_t>(L'0' + n % 10);
+        n /= 10;
+    } while (n);
+    return std::wstring(at, end);
+}
+
 }  // namespace win32

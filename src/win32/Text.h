@@ -19,6 +19,10 @@ bool SameTextIgnoringCase(const std::wstring& a, const std::wstring& b);
 // Names compared as the file system and the registry compare them: ordinal, ignoring case.
 bool SameNameIgnoringCase(const wchar_t* a, size_t aSize, const wchar_t* b, size_t bSize);
 
+// A count in decimal digits. Not std::to_wstring: that brings the C runtime's whole wide printf,
+// floating point and all, into the exe for what is only ever a whole number.
+std::wstring Decimal(unsigned long long n);
+
 // Sets the code page for a scope, for tests.
 class ScopedCodePage {
   public:

@@ -175,12 +175,15 @@ bool WriteJumpList(const std::wstring& path, const JumpListContents& contents) {
     return WriteStorage(path, streams, contents.sectorBytes, &kFixtureClass, contents.storages);
 }
 
-Streams PrunedStreams(const JumpListContents& contents) {
+Streams PrunedStreams(const JumpListContents& contents, const std::set<uint32_t>& kept) {
     std::string destList = DestListOf(contents).substr(0, 32);
-    destList.replace(4, 4, Le(contents.Pinned(), 4));
+    size_t staying = 0;
+    for (const JumpListItem& item : contents.items)
+        staying += item.pin != kNotPinned || kept.count(item.number);
+    destList.replace(4, 4, Le(staying, 4));
     Streams out;
     for (const JumpListItem& item : contents.items) {
-        if (item.pin == kNotPinned) continue;
+        if (item.pin == kNotPinned && !kept.count(item.number)) continue;
         destList += RecordOf(contents, item);
         out[Hex(item.number)] = item.stream;
     }
@@ -188,9 +191,10 @@ Streams PrunedStreams(const JumpListContents& contents) {
     return out;
 }
 
-bool HoldsRemovedEntries(const std::string& file, const JumpListContents& contents) {
+bool HoldsRemovedEntries(const std::string& file, const JumpListContents& contents,
+                         const std::set<uint32_t>& kept) {
     for (const JumpListItem& item : contents.items) {
-        if (item.pin != kNotPinned) continue;
+        if (item.pin != kNotPinned || kept.count(item.number)) continue;
         if (file.find(Utf16(item.path)) != std::string::npos ||
             file.find(item.stream) != std::string::npos)
             return true;

@@ -67,11 +67,12 @@ std::string RecordOf(const JumpListContents& contents, const JumpListItem& item)
 std::string DestListOf(const JumpListContents& contents);
 bool WriteJumpList(const std::wstring& path, const JumpListContents& contents);
 
-// The streams a list must hold once pruned to its pins, worked out from the contents alone: the
-// header with the number of entries set to the pins', the pinned records in their order, and
-// the pinned entries' streams.
-Streams PrunedStreams(const JumpListContents& contents);
+// The streams a list must hold once pruned to its pins and the entries numbered in `kept`,
+// worked out from the contents alone: the header with the number of entries set to theirs, the
+// pinned count as it was, their records in their order, and their streams.
+Streams PrunedStreams(const JumpListContents& contents, const std::set<uint32_t>& kept = {});
 // Whether any removed entry's path (in UTF-16) or stream bytes are anywhere in `file`.
-bool HoldsRemovedEntries(const std::string& file, const JumpListContents& contents);
+bool HoldsRemovedEntries(const std::string& file, const JumpListContents& contents,
+                         const std::set<uint32_t>& kept = {});
 
 }  // namespace test

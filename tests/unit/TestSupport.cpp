@@ -5,6 +5,8 @@
 
 #include <atomic>
 
+#include "win32/Text.h"
+
 namespace test {
 
 namespace {
@@ -26,6 +28,40 @@ ScratchKey::~ScratchKey() {
     RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str());
     RegDeleteKeyW(HKEY_CURRENT_USER, path_.c_str());
     RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\ZorvaneTest");  // only when empty
+}
+
+namespace {
+
+void Put(std::string& bytes, uint32_t value, size_t count = 4) {
+    for (size_t i = 0; i < count; ++i) bytes += static_cast<char>(value >> (8 * i));
+}
+
+}  // namespace
+
+std::string ShortcutTo(const std::wstring& target) {
+    std::string link;
+    Put(link, 0x4C);
+    link += std::string("\x01\x14\x02\0\0\0\0\0\xC0\0\0\0\0\0\0\x46", 16);
+    Put(link, 0x2 | 0x80);  // HasLinkInfo, IsUnicode
+    link.resize(0x4C, '\0');
+    std::string const ansi = win32::ToAnsi(target);
+    uint32_t const header = 0x24, volume = header, base = volume + 0x11;
+    uint32_t const suffix = base + static_cast<uint32_t>(ansi.size()) + 1, baseW = suffix + 1;
+    uint32_t const suffixW = baseW + static_cast<uint32_t>(target.size() + 1) * 2;
+    std::string info;
+    Put(info, suffixW + 2);
+    Put(info, header);
+    Put(info, 1);  // VolumeIDAndLocalBasePath
+    for (uint32_t offset : {volume, base, 0u, suffix, baseW, suffixW}) Put(info, offset);
+    Put(info, 0x11);
+    Put(info, 3);
+    Put(info, 0x1234);
+    Put(info, 0x10);
+    info += '\0';
+    info += ansi + '\0' + '\0';
+    for (wchar_t c : target) Put(info, c, 2);
+    Put(info, 0, 4);  // the Unicode base's terminator and the empty Unicode suffix
+    return link + info + std::string(4, '\0');
 }
 
 HKEY ClosedKey() {

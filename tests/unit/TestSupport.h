@@ -50,6 +50,10 @@ class ScratchFolder {
 };
 
 bool Exists(const std::wstring& path);
+
+// A shortcut's bytes as the published shell-link layout has them: its link info names `target`
+// as a local path, in the code page and in Unicode.
+std::string ShortcutTo(const std::wstring& target);
 std::string ReadAll(const std::wstring& path);
 void RemoveTree(const std::wstring& path);
 

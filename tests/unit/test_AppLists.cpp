@@ -10,6 +10,7 @@
 
 #include "TestSupport.h"
 #include "core/AppLists.h"
+#include "core/KeepList.h"
 #include "win32/Handles.h"
 #include "core/Settings.h"
 
@@ -287,4 +288,79 @@ TEST(AppLists, TheTickPrunesANewItemAndThenLeavesTheKeyAlone) {
     now = Written(scratch.root(), list);
     EXPECT_EQ(CompareFileTime(&now, &after), 0) << "rewritten with nothing to do";
     EXPECT_EQ(test::DumpOf(scratch.root(), list), pruned);
+}
+
+// What the keep-list keeps stays: in Office's lists like a pin, renumbered with the pins in their
+// old order with its metadata; in the applets' lists renumbered from the list's own first number,
+// its value type kept. URLs are never kept.
+TEST(AppLists, KeptItemsStayRenumberedWithThePinsAndInTheAppletLists) {
+    test::ScratchKey scratch;
+    HKEY const root = scratch.root();
+    test::SetValue(root, std::wstring(kSettingsKey) + L"\\Keep", L"1", REG_SZ, Wide(L"C:\\Keep"));
+    KeepStore keep(root);
+    std::wstring const mru = L"Office\\16.0\\Word\\File MRU";
+    std::wstring const office = kMicrosoft + L"\\" + mru;
+    struct Stored {
+        const wchar_t* name;
+        DWORD type;
+        std::wstring text;
+    };
+    std::wstring const paint = L"Windows\\CurrentVersion\\Applets\\Paint\\Recent File List";
+    std::wstring const files = L"MediaPlayer\\Player\\RecentFileList";
+    std::wstring const urls = L"MediaPlayer\\Player\\RecentURLList";
+    std::vector<std::pair<std::wstring, Stored>> const values = {
+        {mru, {L"Item 1", REG_SZ, Item(0, L"C:\\Keep\\a.docx")}},
+        {mru, {L"Item Metadata 1", REG_SZ, Metadata(L"C:\\Keep\\a.docx")}},
+        {mru, {L"Item 2", REG_SZ, Item(1, L"C:\\p.docx")}},
+        {mru, {L"Item 3", REG_SZ, Item(0, L"C:\\Keep2\\b.docx")}},
+        {mru, {L"Item Metadata 3", REG_SZ, Metadata(L"C:\\Keep2\\b.docx")}},
+        {mru, {L"Item 4", REG_SZ, Item(0, L"c:\\KEEP\\sub\\c.docx")}},
+        {mru, {L"Item Metadata 4", REG_SZ, Metadata(L"c:\\KEEP\\sub\\c.docx")}},
+        {mru, {L"Max Display", REG_DWORD, L""}},
+        {paint, {L"File1", REG_SZ, L"C:\\Other\\x.png"}},
+        {paint, {L"File2", REG_SZ, L"C:\\Keep\\y.png"}},
+        {paint, {L"File3", REG_SZ, L"C:\\z.png"}},
+        {paint, {L"File4", REG_EXPAND_SZ, L"C:\\Keep\\w.png"}},
+        {files, {L"File0", REG_SZ, L"C:\\a.mp3"}},
+        {files, {L"File1", REG_SZ, L"C:\\Keep\\b.mp3"}},
+        {urls, {L"URL0", REG_SZ, L"http://example.com/C:\\Keep"}},
+    };
+    for (const auto& [list, v] : values)
+        test::SetValue(root, kMicrosoft + L"\\" + list, v.name, v.type,
+                       v.type == REG_DWORD ? std::string("\x32\0\0\0", 4) : Wide(v.text));
+
+    AppLists apps(root, &keep);
+    std::set<std::wstring> const pending = Set(apps.Pending());
+    std::set<std::wstring> const goes = {mru + L"\\Item 3",  mru + L"\\Item Metadata 3",
+                                         paint + L"\\File1", paint + L"\\File3",
+                                         files + L"\\File0", urls + L"\\URL0"};
+    EXPECT_EQ(pending, goes);
+    CleanOutcome outcome = apps.Clean();
+    EXPECT_TRUE(outcome.refused.empty()) << testing::PrintToString(outcome.refused);
+    EXPECT_EQ(outcome.removed, 6);
+
+    auto text = [](DWORD type, const std::wstring& t) {
+        return std::to_string(type) + ":" + Wide(t);
+    };
+    RegDump const expected = {
+        {L"Item 1", Text(Item(0, L"C:\\Keep\\a.docx"))},
+        {L"Item Metadata 1", Text(Metadata(L"C:\\Keep\\a.docx"))},
+        {L"Item 2", Text(Item(1, L"C:\\p.docx"))},
+        {L"Item 3", Text(Item(0, L"c:\\KEEP\\sub\\c.docx"))},
+        {L"Item Metadata 3", Text(Metadata(L"c:\\KEEP\\sub\\c.docx"))},
+        {L"Max Display", std::to_string(REG_DWORD) + ":" + std::string("\x32\0\0\0", 4)},
+    };
+    RegDump got;
+    for (const auto& [name, data] : test::DumpOf(root, office))
+        if (name.starts_with(L"|")) got[name.substr(1)] = data;
+    EXPECT_EQ(got, expected);
+    RegDump const paintNow = test::DumpOf(root, kMicrosoft + L"\\" + paint);
+    EXPECT_EQ(paintNow, (RegDump{{L"", "key"},
+                                 {L"|File1", text(REG_SZ, L"C:\\Keep\\y.png")},
+                                 {L"|File2", text(REG_EXPAND_SZ, L"C:\\Keep\\w.png")}}));
+    EXPECT_EQ(test::DumpOf(root, kMicrosoft + L"\\" + files),
+              (RegDump{{L"", "key"}, {L"|File0", text(REG_SZ, L"C:\\Keep\\b.mp3")}}));
+    EXPECT_EQ(test::DumpOf(root, kMicrosoft + L"\\" + urls), (RegDump{{L"", "key"}}));
+    EXPECT_TRUE(apps.Pending().empty());
+    EXPECT_EQ(apps.Clean().removed, 0) << "what stays is already in place";
 }

@@ -7,6 +7,7 @@
 
 #include "TestSupport.h"
 #include "core/Cleaner.h"
+#include "core/KeepList.h"
 #include "win32/Registry.h"
 
 using namespace core;
@@ -171,4 +172,45 @@ TEST(Cleaner, APassWaitsForAnotherCopysPassAndDoesNothingWhenItLastsTooLong) {
     EXPECT_FALSE(test::Exists(f.dir / L"a.lnk"));
     EXPECT_EQ(f.list->cleaned, 1);
     for (HANDLE h : {held, release}) CloseHandle(h);
+}
+
+// Kept shortcuts are nothing to clean for the click, the tick with always-delete and the warning;
+// a change to the keep-list is seen by the next tick, even a quiet one, and then every list that
+// is on is looked at again.
+TEST(Cleaner, KeptShortcutsCountAsNothingAndAKeepListChangeIsSeenAtOnce) {
+    test::ScratchKey user;
+    test::ScratchFolder dir;
+    std::wstring const keepKey = std::wstring(kSettingsKey) + L"\\Keep";
+    test::SetValue(user.root(), keepKey, L"1", REG_SZ, test::Wide(L"C:\\Keep"));
+    Settings settings{user.root()};
+    KeepStore keep(user.root());
+    RecentFolder folder{dir.path()};
+    folder.KeepThrough(&keep);
+    auto owned = std::make_unique<CountingList>();
+    CountingList* list = owned.get();
+    std::vector<SwitchedList> lists;
+    lists.push_back({kValueHistory, std::move(owned)});
+    Cleaner cleaner(settings, folder, std::move(lists), &keep);
+
+    dir.File(L"kept.lnk", test::ShortcutTo(L"C:\\Keep\\a.txt"));
+    EXPECT_FALSE(cleaner.HasWork()) << "only kept shortcuts: the click does nothing";
+    dir.File(L"locked.lnk", test::ShortcutTo(L"C:\\Other\\b.txt"), FILE_ATTRIBUTE_READONLY);
+    ASSERT_TRUE(cleaner.HasWork());
+    CleanResult result = cleaner.CleanAll();
+    EXPECT_EQ(result.left, std::vector<std::wstring>{L"locked.lnk"}) << "the kept one unnamed";
+    SetFileAttributesW((dir / L"locked.lnk").c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    win32::RegWriteString(user.root(), kSettingsKey, kValueAlways, L"ON");
+    win32::RegWriteString(user.root(), kSettingsKey, kValueHistory, L"ON");
+    EXPECT_EQ(cleaner.SilentPass(), 0) << "always-delete takes the other and leaves the kept one";
+    EXPECT_TRUE(test::Exists(dir / L"kept.lnk"));
+    EXPECT_FALSE(test::Exists(dir / L"locked.lnk"));
+    int const cleaned = list->cleaned;
+    EXPECT_EQ(cleaner.SilentPass(false), 0);
+    EXPECT_EQ(list->cleaned, cleaned) << "nothing changed: no list is cleared";
+
+    RegDeleteKeyValueW(user.root(), keepKey.c_str(), L"1");
+    EXPECT_EQ(cleaner.SilentPass(false), 0) << "a quiet tick sees the change and deletes it";
+    EXPECT_FALSE(test::Exists(dir / L"kept.lnk"));
+    EXPECT_EQ(list->cleaned, cleaned + 1) << "every list is looked at again";
 }

@@ -110,10 +110,10 @@ TEST(CommandLine, TheSystemsSplitLeavesOutTheProgramsPath) {
 }
 
 TEST(CommandLine, TheListsArePrintedByTheNamesTheSwitchTakes) {
-    EXPECT_STREQ(ListKey(nullptr), L"recent");
-    EXPECT_STREQ(ListKey(kValueJumpList), L"jumplists");
-    EXPECT_STREQ(ListKey(kValueHistory), L"history");
-    EXPECT_STREQ(ListKey(kValueApps), L"apps");
+    EXPECT_STREQ(app::ListKey(nullptr), L"recent");
+    EXPECT_STREQ(app::ListKey(kValueJumpList), L"jumplists");
+    EXPECT_STREQ(app::ListKey(kValueHistory), L"history");
+    EXPECT_STREQ(app::ListKey(kValueApps), L"apps");
 }
 
 namespace {

@@ -58,7 +58,7 @@ TEST(HelpPage, SizeAndAddressRowsScaleWithTheDensity) {
         SCOPED_TRACE(dpi);
         HelpPage page(dpi);
         EXPECT_EQ(page.Width(), MulDiv(341, dpi, 96));
-        EXPECT_EQ(page.Height(), MulDiv(390, dpi, 96));
+        EXPECT_EQ(page.Height(), MulDiv(534, dpi, 96));
         BITMAP bm{};
         ASSERT_TRUE(GetObjectW(page.Bitmap(), sizeof bm, &bm));
         EXPECT_EQ(bm.bmWidth, page.Width());

@@ -15,6 +15,7 @@
 #include "core/JumpListFile.h"
 #include "core/JumpLists.h"
 #include "core/Sha256.h"
+#include "core/KeepList.h"
 #include "win32/Platform.h"
 #include "core/Settings.h"
 
@@ -351,13 +352,14 @@ std::set<std::wstring> AsSet(const std::vector<std::wstring>& names) {
 
 // What ole32 reads in a list pruned to the pins of `contents`, compared with what it must hold;
 // and that nothing of a removed entry is left in its bytes.
-void ExpectPruned(const std::wstring& path, const JumpListContents& contents) {
+void ExpectPruned(const std::wstring& path, const JumpListContents& contents,
+                  const std::set<uint32_t>& kept = {}) {
     CLSID clsid{};
     std::optional<test::Streams> seen = test::ReadStorage(path, &clsid);
     ASSERT_TRUE(seen.has_value()) << "ole32 cannot read " << testing::PrintToString(path);
-    EXPECT_TRUE(*seen == test::PrunedStreams(contents)) << testing::PrintToString(path);
+    EXPECT_TRUE(*seen == test::PrunedStreams(contents, kept)) << testing::PrintToString(path);
     EXPECT_TRUE(IsEqualCLSID(clsid, test::kFixtureClass)) << "the root's class kept";
-    EXPECT_FALSE(test::HoldsRemovedEntries(test::ReadAll(path), contents))
+    EXPECT_FALSE(test::HoldsRemovedEntries(test::ReadAll(path), contents, kept))
         << "a removed entry left in " << testing::PrintToString(path);
 }
 
@@ -465,6 +467,69 @@ TEST(JumpLists, APartlyPinnedListIsRewrittenToItsPinsAlone) {
     EXPECT_TRUE(lists.Pending().empty());
     EXPECT_EQ(lists.Clean().removed, 0);
     EXPECT_EQ(notices.count, 0);
+}
+
+// Entries whose paths the keep-list keeps stay as pins do, their pin state as it was: a list
+// with a pin and a kept entry among others is rewritten to those two, one with kept entries alone
+// to those, one whose every entry is pinned or kept is left as it is.
+TEST(JumpLists, EntriesTheKeepListKeepsStayAsPinsDo) {
+    test::ScratchKey scratch;
+    test::SetValue(scratch.root(), std::wstring(kSettingsKey) + L"\\Keep", L"1", REG_SZ,
+                   test::Wide(L"C:\\Keep"));
+    KeepStore keep(scratch.root());
+    test::ScratchFolder recent;
+    std::wstring const folder = recent.Folder(L"AutomaticDestinations");
+    auto item = [](uint32_t number, uint32_t pin, const std::wstring& path) {
+        return test::JumpListItem{number, pin, path, "stream of " + test::Utf16(path)};
+    };
+    struct Made {
+        std::wstring name;
+        JumpListContents contents;
+        std::set<uint32_t> kept;
+    };
+    std::vector<Made> made;
+    for (uint32_t version : {1u, 4u}) {
+        std::wstring const v = std::to_wstring(version);
+        JumpListContents mixed;
+        mixed.version = version;
+        mixed.items = {item(1, kNotPinned, L"C:\\Other\\x" + v + L".txt"),
+                       item(2, 0, L"C:\\Pinned\\p" + v + L".txt"),
+                       item(3, kNotPinned, L"c:\\keep\\sub\\a" + v + L".txt"),
+                       item(4, kNotPinned, L"C:\\Keep2\\b" + v + L".txt"),
+                       item(5, kNotPinned, L"C:\\Kee\\c" + v + L".txt")};
+        made.push_back({L"mixed" + v, mixed, {3}});
+        JumpListContents keptOnly;
+        keptOnly.version = version;
+        keptOnly.items = {item(7, kNotPinned, L"C:\\Keep\\d" + v + L".txt"),
+                          item(8, kNotPinned, L"https://example.com/" + v),
+                          item(9, kNotPinned, L"::{20D04FE0-3AEA-1069-A2D8-08002B30309D}")};
+        made.push_back({L"kept-only" + v, keptOnly, {7}});
+    }
+    for (const Made& m : made)
+        ASSERT_TRUE(test::WriteJumpList(folder + L"\\" + m.name + kExt, m.contents));
+    JumpListContents whole;
+    whole.items = {item(1, 0, L"C:\\Pinned\\q.txt"), item(2, kNotPinned, L"C:\\Keep")};
+    std::wstring const wholePath = folder + L"\\whole" + kExt;
+    ASSERT_TRUE(test::WriteJumpList(wholePath, whole));
+    std::string const wholeBytes = test::ReadAll(wholePath);
+
+    JumpLists lists(recent.path(), &keep);
+    EXPECT_EQ(lists.Pending().size(), made.size());
+    CleanOutcome outcome = lists.Clean();
+    EXPECT_EQ(outcome.removed, static_cast<int>(made.size()));
+    EXPECT_TRUE(outcome.refused.empty());
+    for (const Made& m : made) {
+        SCOPED_TRACE(testing::PrintToString(m.name));
+        ExpectPruned(folder + L"\\" + m.name + kExt, m.contents, m.kept);
+    }
+    EXPECT_EQ(test::ReadAll(wholePath), wholeBytes) << "every entry pinned or kept: untouched";
+    EXPECT_TRUE(lists.Pending().empty());
+
+    // Without the keep-list's path, the kept entries go at the next pass.
+    RegDeleteKeyValueW(scratch.root(), (std::wstring(kSettingsKey) + L"\\Keep").c_str(), L"1");
+    EXPECT_EQ(lists.Clean().removed, static_cast<int>(made.size()) + 1);
+    EXPECT_FALSE(test::Exists(folder + L"\\kept-only1" + kExt));
+    ExpectPruned(wholePath, whole);
 }
 
 TEST(JumpLists, NothingToChangeSaysSo) {

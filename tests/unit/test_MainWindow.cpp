@@ -95,9 +95,9 @@ class MainTest : public ::testing::Test {
         settings = std::make_unique<Settings>(user.root(), machine.root());
         folder = std::make_unique<RecentFolder>(dir.path());
         cleaner = std::make_unique<Cleaner>(*settings, *folder, std::move(lists));
-        AuxiliaryWindows windows{[this] { log.push_back("about"); },
-                                 [this] { log.push_back("help"); },
-                                 [this] { log.push_back("close-all"); }};
+        AuxiliaryWindows windows{
+            [this] { log.push_back("about"); }, [this] { log.push_back("help"); },
+            [this] { log.push_back("close-all"); }, [this] { log.push_back("keep"); }};
         main = std::make_unique<MainWindow>(*settings, *cleaner, std::move(windows), kAppDir);
         ASSERT_TRUE(main->Create());
         Clear();
@@ -516,16 +516,19 @@ TEST_F(MainTest, MenuCommandsOpenTheWindowsAndPostedCommandsDoNothing) {
     Callback(WM_RBUTTONDOWN);
     menuChoice = OptionsMenu::kHelp;
     Callback(WM_RBUTTONDOWN);
+    menuChoice = OptionsMenu::kKeep;
+    Callback(WM_RBUTTONDOWN);
     menuChoice = OptionsMenu::CommandOf(PlaceOf(kValueAlways), true);  // 常に削除 ON
     Callback(WM_RBUTTONDOWN);
-    EXPECT_EQ(log, (std::vector<std::string>{"menu", "about", "menu", "help", "menu"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"menu", "about", "menu", "help", "menu", "keep", "menu"}));
     EXPECT_EQ(win32::RegReadString(user.root(), kSettingsKey, kValueAlways), L"ON");
     // Another program posting the menu's ids: nothing runs.
     PostMessageW(main->hwnd(), WM_COMMAND, OptionsMenu::CommandOf(PlaceOf(kValueAlways), false), 0);
     PostMessageW(main->hwnd(), WM_COMMAND, OptionsMenu::kAbout, 0);
     PumpUntil([] { return false; }, 300);
     EXPECT_EQ(win32::RegReadString(user.root(), kSettingsKey, kValueAlways), L"ON");
-    EXPECT_EQ(log.size(), 5u);
+    EXPECT_EQ(log.size(), 7u);
 }
 
 // The shortcuts are there before the start: what comes later the watch announces, and a tick

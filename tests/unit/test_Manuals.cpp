@@ -7,6 +7,7 @@
 
 #include "core/Settings.h"
 #include "ui/Boxes.h"
+#include "ui/HelpPage.h"
 #include "ui/OptionsMenu.h"
 
 using namespace core;
@@ -147,5 +148,44 @@ TEST(Manuals, EachGivesEveryItemOfTheMenuARowOfItsOwn) {
             EXPECT_EQ(found, 1) << "rows for " << testing::PrintToString(item.caption) << " with "
                                 << testing::PrintToString(wanted);
         }
+    }
+}
+
+namespace {
+
+// A manual's text as one line: each line trimmed of its indentation and joined to the next, a
+// page's tags gone, so that a sentence broken across lines reads whole.
+std::wstring Joined(const std::wstring& text, bool html) {
+    std::wstring plain;
+    bool inTag = false;
+    for (wchar_t c : text) {
+        if (html && c == L'<') inTag = true;
+        if (!inTag) plain += c;
+        if (html && c == L'>') inTag = false;
+    }
+    std::wstring joined;
+    for (std::wstring line : Split(plain, L"\n")) {
+        size_t const first = line.find_first_not_of(L" \r\t");
+        size_t const last = line.find_last_not_of(L" \r\t");
+        if (first != std::wstring::npos) joined += line.substr(first, last - first + 1);
+    }
+    return joined;
+}
+
+}  // namespace
+
+// What the keep-list covers and what it does not, in the Help page's own words in every manual.
+TEST(Manuals, SayWhatTheKeepListCoversInTheHelpPagesWords) {
+    std::wstring const root = L"Z:" ZORVANE_SOURCE_DIR;
+    std::vector<std::wstring> const notes = ui::KeepListNotes();
+    ASSERT_EQ(notes.size(), 3u);
+    for (auto [path, html] : {std::pair{L"/dist/Readme.txt", false},
+                              {L"/dist/Readme.html", true},
+                              {L"/README.md", false}}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(path)));
+        std::wstring const text = Joined(ReadUtf8(root + path), html);
+        ASSERT_FALSE(text.empty()) << "not found";
+        for (const std::wstring& note : notes)
+            EXPECT_NE(text.find(note), std::wstring::npos) << testing::PrintToString(note);
     }
 }

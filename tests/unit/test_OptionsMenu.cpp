@@ -83,12 +83,12 @@ TEST_F(MenuTest, MenuTreeAsDesigned) {
         GetMenuStringW(root, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
         top.push_back(text);
     }
-    EXPECT_EQ(top,
-              (std::vector<std::wstring>{
-                  L"Windows起動時(&W)", L"メッセージ(&M)", L"ビープ音(&B)", L"アニメーション(&A)",
-                  L"常に削除(&D)", L"", L"ジャンプリスト(&J)", L"エクスプローラーの履歴(&E)",
-                  L"Office・アプリの履歴(&O)", L"サインアウト時に削除(&S)", L"ロック時に削除(&L)",
-                  L"", L"バージョン情報(&V)", L"ヘルプ表示(&H)", L"", L"終了(&X)"}));
+    EXPECT_EQ(top, (std::vector<std::wstring>{
+                       L"Windows起動時(&W)", L"メッセージ(&M)", L"ビープ音(&B)",
+                       L"アニメーション(&A)", L"常に削除(&D)", L"", L"ジャンプリスト(&J)",
+                       L"エクスプローラーの履歴(&E)", L"Office・アプリの履歴(&O)",
+                       L"サインアウト時に削除(&S)", L"ロック時に削除(&L)", L"", L"残す項目(&K)",
+                       L"バージョン情報(&V)", L"ヘルプ表示(&H)", L"", L"終了(&X)"}));
     struct Item {
         const wchar_t* value;
         bool on;
@@ -232,6 +232,7 @@ TEST_F(MenuTest, OptionChoicesStoreOnAndOff) {
         EXPECT_EQ(Marks(value), "10");
     }
     EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(menu->Run(OptionsMenu::kKeep), OptionsMenu::Command::Keep);
     EXPECT_EQ(menu->Run(OptionsMenu::kAbout), OptionsMenu::Command::About);
     EXPECT_EQ(menu->Run(OptionsMenu::kHelp), OptionsMenu::Command::Help);
     EXPECT_EQ(menu->Run(OptionsMenu::kExit), OptionsMenu::Command::Exit);

@@ -8,6 +8,8 @@
 
 #include "TestSupport.h"
 #include "core/CheckedDelete.h"
+#include "core/KeepList.h"
+#include "core/Settings.h"
 #include "core/RecentFolder.h"
 #include "win32/Paths.h"
 
@@ -247,4 +249,41 @@ TEST(RecentFolder, TheFolderIsLookedForAgainWhenItMayHaveChanged) {
     int before = resolved;
     EXPECT_EQ(list.Rescan(), 1);
     EXPECT_EQ(resolved, before);
+}
+
+// A shortcut to a kept document or folder is nothing to clean: not counted, not deleted, not named.
+// Its target is read once per name, size and time; the deletion reads it again through its own
+// handle, so that one rewritten since the listing to a kept target stays.
+TEST(RecentFolder, ShortcutsToKeptPathsAreNothingToClean) {
+    test::ScratchKey scratch;
+    std::wstring const keepKey = std::wstring(kSettingsKey) + L"\\Keep";
+    test::SetValue(scratch.root(), keepKey, L"1", REG_SZ, test::Wide(L"C:\\Keep"));
+    KeepStore keep(scratch.root());
+    test::ScratchFolder dir;
+    dir.File(L"kept.lnk", test::ShortcutTo(L"C:\\Keep\\契約書.docx"));
+    dir.File(L"folder.lnk", test::ShortcutTo(L"c:\\keep"));
+    dir.File(L"beside.lnk", test::ShortcutTo(L"C:\\Keep2\\a.txt"));
+    dir.File(L"unreadable.lnk", "not a shortcut");
+    RecentFolder list(dir.path());
+    list.KeepThrough(&keep);
+    EXPECT_EQ(list.Rescan(), 2);
+    EXPECT_EQ(Listed(list), (std::set<std::wstring>{L"beside.lnk", L"unreadable.lnk"}));
+    EXPECT_EQ(std::set<std::wstring>(list.Kept().begin(), list.Kept().end()),
+              (std::set<std::wstring>{L"kept.lnk", L"folder.lnk"}));
+    EXPECT_EQ(list.Purge(list.Count()), 2);
+    EXPECT_TRUE(test::Exists(dir / L"kept.lnk"));
+    EXPECT_TRUE(test::Exists(dir / L"folder.lnk"));
+    EXPECT_EQ(list.Rescan(), 0);
+
+    // Rewritten to point elsewhere: listed; rewritten back before the deletion: it stays.
+    dir.File(L"kept.lnk", test::ShortcutTo(L"C:\\Other\\elsewhere.txt"));
+    EXPECT_EQ(list.Rescan(), 1);
+    dir.File(L"kept.lnk", test::ShortcutTo(L"C:\\Keep\\契約書2.docx"));
+    EXPECT_EQ(list.Purge(1), 0);
+    EXPECT_TRUE(test::Exists(dir / L"kept.lnk"));
+
+    // Off the keep-list: counted at the next listing.
+    RegDeleteKeyValueW(scratch.root(), keepKey.c_str(), L"1");
+    EXPECT_EQ(list.Rescan(), 2);
+    EXPECT_TRUE(list.Kept().empty());
 }

@@ -1,0 +1,100 @@
+#include "core/RecentItems.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "core/CompoundFile.h"
+#include "core/JumpListFile.h"
+#include "core/KeepList.h"
+#include "core/ShellLink.h"
+#include "win32/Handles.h"
+#include "win32/Paths.h"
+#include "win32/Text.h"
+
+namespace core {
+
+namespace {
+
+struct Found {
+    std::wstring path;
+    uint64_t when;
+};
+
+uint64_t Ticks(const FILETIME& time) {
+    return static_cast<uint64_t>(time.dwHighDateTime) << 32 | time.dwLowDateTime;
+}
+
+// The plain files of `folder` whose names end in `suffix`; hidden, system, linked ones and folders
+// are left alone.
+template <typename Each>
+void ForEachFile(const std::wstring& folder, const wchar_t* suffix, Each each) {
+    if (folder.empty()) return;
+    WIN32_FIND_DATAW data;
+    win32::ScopedFind find(FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &data,
+                                            FindExSearchNameMatch, nullptr, 0));
+    if (!find) return;
+    DWORD const refused = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
+                          FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    do {
+        if (!(data.dwFileAttributes & refused) &&
+            win32::EndsWithIgnoringCase(data.cFileName, suffix))
+            each(folder + L"\\" + data.cFileName, data);
+    } while (FindNextFileW(find.get(), &data));
+}
+
+// A list's bytes, read once; none when it is larger than any list or cannot be read.
+std::optional<std::vector<unsigned char>> ReadList(const std::wstring& path) {
+    win32::ScopedFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                       OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    LARGE_INTEGER size{};
+    if (!file || !GetFileSizeEx(file.get(), &size) ||
+        size.QuadPart > LONGLONG{kMaxCompoundFileBytes})
+        return std::nullopt;
+    std::vector<unsigned char> bytes(static_cast<size_t>(size.QuadPart));
+    for (size_t done = 0; done < bytes.size();) {
+        DWORD got = 0;
+        if (!ReadFile(file.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done),
+                      &got, nullptr) ||
+            got == 0)
+            return std::nullopt;
+        done += got;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::vector<std::wstring> RecentItems(const std::wstring& shortcuts,
+                                      const std::wstring& jumpLists) {
+    std::vector<Found> found;
+    auto add = [&](const std::wstring& path, uint64_t when) {
+        std::optional<std::wstring> full = ComparablePath(WithKnownFolder(path));
+        if (full) found.push_back({std::move(*full), when});
+    };
+    ForEachFile(shortcuts, L".lnk", [&](const std::wstring& path, const WIN32_FIND_DATAW& data) {
+        if (std::optional<std::wstring> target = ShellLinkFileTarget(path))
+            add(*target, Ticks(data.ftLastWriteTime));
+    });
+    ForEachFile(jumpLists, L".automaticDestinations-ms",
+                [&](const std::wstring& path, const WIN32_FIND_DATAW&) {
+                    std::optional<std::vector<unsigned char>> bytes = ReadList(path);
+                    if (!bytes) return;
+                    if (std::optional<JumpListFile> list = JumpListFile::Read(*bytes))
+                        for (const JumpListFile::Item& item : list->Items())
+                            add(item.path, item.used);
+                });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Found& a, const Found& b) { return a.when > b.when; });
+    std::vector<std::wstring> paths;
+    for (Found& f : found) {
+        bool const seen = std::any_of(paths.begin(), paths.end(), [&](const std::wstring& p) {
+            return win32::SameNameIgnoringCase(p.data(), p.size(), f.path.data(), f.path.size());
+        });
+        if (!seen) paths.push_back(std::move(f.path));
+    }
+    return paths;
+}
+
+}  // namespace core
