@@ -476,11 +476,6 @@ std::vector<unsigned char> JumpListBackup(const std::wstring& listName,
     return out;
 }
 
-bool JumpLists::Entry::operator==(const Entry& o) const {
-    return name == o.name && written.dwLowDateTime == o.written.dwLowDateTime &&
-           written.dwHighDateTime == o.written.dwHighDateTime && size == o.size;
-}
-
 // Without a Recent folder there is none: never "\AutomaticDestinations", the current drive's.
 JumpLists::JumpLists(const std::wstring& recentFolder, KeepStore* keep)
     : folder_(recentFolder.empty() ? std::wstring() : recentFolder + L"\\AutomaticDestinations"),

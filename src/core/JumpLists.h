@@ -90,12 +90,7 @@ class JumpLists : public ListUnit {
     std::optional<size_t> partialWriteBytes;
 
   private:
-    struct Entry {
-        std::wstring name;
-        FILETIME written;
-        ULONGLONG size;
-        bool operator==(const Entry& o) const;
-    };
+    using Entry = FileStamp;
     std::vector<Entry> List() const;
     // The plain files of the folder named as backups of lists.
     std::vector<WIN32_FIND_DATAW> Backups() const;

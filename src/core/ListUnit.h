@@ -3,6 +3,8 @@
 // the ones whose option is on.
 #pragma once
 
+#include <windows.h>
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -34,6 +36,16 @@ class ListUnit {
     // is cheap to read (names and write times); the first call answers true. Reading only: a tick
     // that finds nothing changed writes nothing.
     virtual bool ChangedSinceLastPass() = 0;
+};
+
+// A file of a list's folder by what is cheap to read: its name, last write time and size.
+struct FileStamp {
+    std::wstring name;
+    FILETIME written;
+    ULONGLONG size;
+    bool operator==(const FileStamp& o) const {
+        return name == o.name && CompareFileTime(&written, &o.written) == 0 && size == o.size;
+    }
 };
 
 // What a list's cheap state was at its last pass; nothing before the first.

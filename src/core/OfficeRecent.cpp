@@ -19,11 +19,6 @@ DWORD const kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 }  // namespace
 
-bool OfficeRecent::Entry::operator==(const Entry& o) const {
-    return name == o.name && written.dwLowDateTime == o.written.dwLowDateTime &&
-           written.dwHighDateTime == o.written.dwHighDateTime && size == o.size;
-}
-
 OfficeRecent::OfficeRecent(std::wstring folder, Keep keep)
     : folder_(win32::WithoutTrailingBackslashes(std::move(folder))), keep_(std::move(keep)) {}
 

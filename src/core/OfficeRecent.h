@@ -33,12 +33,7 @@ class OfficeRecent : public ListUnit {
     const std::wstring& Folder() const { return folder_; }
 
   private:
-    struct Entry {
-        std::wstring name;
-        FILETIME written;
-        ULONGLONG size;
-        bool operator==(const Entry& o) const;
-    };
+    using Entry = FileStamp;
     std::vector<Entry> List() const;
 
     std::wstring folder_;

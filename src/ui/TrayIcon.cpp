@@ -30,12 +30,18 @@ void TrayIcon::Show(HICON picture) {
     Send();
 }
 
-void TrayIcon::Hide() {
-    visible_ = false;
+// The record that names this icon to the shell, nothing else set.
+NOTIFYICONDATAA TrayIcon::IconRecord() const {
     NOTIFYICONDATAA nid{};
     nid.cbSize = kRecordSize;
     nid.hWnd = window_;
     nid.uID = kIconId;
+    return nid;
+}
+
+void TrayIcon::Hide() {
+    visible_ = false;
+    NOTIFYICONDATAA nid = IconRecord();
     win32::platform().Shell_NotifyIconA(NIM_DELETE, &nid);
     added_ = false;
     accepted_ = false;
@@ -53,10 +59,7 @@ void TrayIcon::Readd() {
 // any modify, false for an icon it does not have, and under Wine it carries no picture, whose
 // bits every request with NIF_ICON copies.
 bool TrayIcon::StillThere() {
-    NOTIFYICONDATAA nid{};
-    nid.cbSize = kRecordSize;
-    nid.hWnd = window_;
-    nid.uID = kIconId;
+    NOTIFYICONDATAA nid = IconRecord();
     nid.uFlags = NIF_MESSAGE;
     nid.uCallbackMessage = kCallbackMessage;
     sentAt_ = win32::platform().GetTickCount64();
@@ -72,10 +75,7 @@ void TrayIcon::Send() {
         // Dropped without a word: added again whole.
         added_ = false;
     }
-    NOTIFYICONDATAA nid{};
-    nid.cbSize = kRecordSize;
-    nid.hWnd = window_;
-    nid.uID = kIconId;
+    NOTIFYICONDATAA nid = IconRecord();
     nid.uFlags = kShowFlags;
     nid.uCallbackMessage = kCallbackMessage;
     nid.hIcon = picture_;

@@ -35,6 +35,7 @@ class TrayIcon {
 
   private:
     void Send();
+    NOTIFYICONDATAA IconRecord() const;
     bool StillThere();
     template <typename Record>
     void Request(Record& record);
