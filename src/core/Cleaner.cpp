@@ -114,15 +114,19 @@ CleanResult Cleaner::Clean(bool recent, bool relist, const NamedLists* named) {
 // With always-delete on, the lists beside the folder that are on go silently too, but only when
 // they changed: a quiet tick rewrites nothing.
 int Cleaner::SilentPass(bool mayHaveChanged) {
-    bool const keepChanged = KeepListChanged();
+    bool const always = settings_.On(kValueAlways);
+    // The keep-list can change this pass only where it keeps or may keep something: shortcuts
+    // listed or kept, or the lists always-delete clears. An empty folder's quiet tick without
+    // always-delete does not ask it; a change meanwhile is seen at the next pass that does.
+    bool const keepChanged =
+        (always || lastCount_ != 0 || !folder_.Kept().empty()) && KeepListChanged();
     mayHaveChanged = mayHaveChanged || keepChanged;
     bool const known = lastCount_ >= 0 && !folder_.MayHaveMoved();
     // Nothing to learn from a listing: the folder was empty and nothing came, or shortcuts wait
     // and stay (the full icon) while always-delete is off.
-    bool const listing =
-        mayHaveChanged || !known || (lastCount_ != 0 && settings_.On(kValueAlways));
+    bool const listing = mayHaveChanged || !known || (lastCount_ != 0 && always);
     int count = listing ? Rescan() : lastCount_;
-    if (!settings_.On(kValueAlways)) return count;
+    if (!always) return count;
     // Only a pass that may delete waits for the others; the tick's listing alone does not.
     PassLock lock(passes_, lockWaitMs);
     if (!lock.Held()) return count;
