@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "win32/Exports.h"
+#include "win32/Handles.h"
 
 namespace win32 {
 
@@ -37,14 +38,6 @@ ComApartment::~ComApartment() {
 
 namespace {
 
-template <typename T>
-struct Released {
-    T* p = nullptr;
-    ~Released() {
-        if (p) p->Release();
-    }
-};
-
 std::optional<std::wstring> PathOf(IShellItem* item) {
     PWSTR name = nullptr;
     if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &name)) || !name) return std::nullopt;
@@ -59,7 +52,7 @@ std::optional<std::wstring> PathOf(IShellItem* item) {
 std::vector<std::wstring> PickPaths(HWND owner, bool folders) {
     std::vector<std::wstring> paths;
     auto create = Resolve<decltype(&::CoCreateInstance)>("CoCreateInstance");
-    Released<IFileOpenDialog> dialog;
+    ComPtr<IFileOpenDialog> dialog;
     if (!create || FAILED(create(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
                                  IID_IFileOpenDialog, reinterpret_cast<void**>(&dialog.p))))
         return paths;
@@ -69,12 +62,12 @@ std::vector<std::wstring> PickPaths(HWND owner, bool folders) {
     options |= folders ? FOS_PICKFOLDERS : FOS_ALLOWMULTISELECT | FOS_FILEMUSTEXIST;
     dialog.p->SetOptions(options);
     if (FAILED(dialog.p->Show(owner))) return paths;
-    Released<IShellItemArray> items;
+    ComPtr<IShellItemArray> items;
     if (FAILED(dialog.p->GetResults(&items.p))) return paths;
     DWORD count = 0;
     items.p->GetCount(&count);
     for (DWORD i = 0; i < count; ++i) {
-        Released<IShellItem> item;
+        ComPtr<IShellItem> item;
         if (FAILED(items.p->GetItemAt(i, &item.p))) continue;
         if (std::optional<std::wstring> path = PathOf(item.p)) paths.push_back(std::move(*path));
     }

@@ -92,6 +92,18 @@ using ScopedBitmap = UniqueHandle<HBITMAP, GdiTraits<HBITMAP>>;
 using ScopedBrush = UniqueHandle<HBRUSH, GdiTraits<HBRUSH>>;
 using ScopedPen = UniqueHandle<HPEN, GdiTraits<HPEN>>;
 
+// A COM interface pointer, released on scope exit; `p` is where the call that makes it writes.
+template <typename T>
+struct ComPtr {
+    T* p = nullptr;
+    ComPtr() = default;
+    ComPtr(const ComPtr&) = delete;
+    ComPtr& operator=(const ComPtr&) = delete;
+    ~ComPtr() {
+        if (p) p->Release();
+    }
+};
+
 // A window's device context (the screen's for nullptr), released on scope exit.
 class WindowDC {
   public:

@@ -4,17 +4,11 @@
 
 #include <cstring>
 
+#include "win32/Handles.h"
+
 namespace test {
 
 namespace {
-
-template <typename T>
-struct Released {
-    T* p = nullptr;
-    ~Released() {
-        if (p) p->Release();
-    }
-};
 
 std::string Le(uint64_t v, int bytes) {
     std::string out(static_cast<size_t>(bytes), '\0');
@@ -39,14 +33,14 @@ bool WriteStorage(const std::wstring& path, const std::vector<StorageStream>& st
     STGOPTIONS options{};
     options.usVersion = 1;
     options.ulSectorSize = sectorBytes;
-    Released<IStorage> storage;
+    win32::ComPtr<IStorage> storage;
     if (FAILED(StgCreateStorageEx(path.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
                                   sectorBytes == 512 ? STGFMT_STORAGE : STGFMT_DOCFILE, 0, &options,
                                   nullptr, IID_IStorage, reinterpret_cast<void**>(&storage.p))))
         return false;
     if (clsid && FAILED(storage.p->SetClass(*clsid))) return false;
     for (const StorageStream& s : streams) {
-        Released<IStream> stream;
+        win32::ComPtr<IStream> stream;
         ULONG written = 0;
         if (FAILED(storage.p->CreateStream(s.name.c_str(),
                                            STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
@@ -56,7 +50,7 @@ bool WriteStorage(const std::wstring& path, const std::vector<StorageStream>& st
             return false;
     }
     for (const std::wstring& name : storages) {
-        Released<IStorage> inner;
+        win32::ComPtr<IStorage> inner;
         if (FAILED(storage.p->CreateStorage(
                 name.c_str(), STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &inner.p)))
             return false;
@@ -65,14 +59,14 @@ bool WriteStorage(const std::wstring& path, const std::vector<StorageStream>& st
 }
 
 std::optional<Streams> ReadStorage(const std::wstring& path, CLSID* clsid) {
-    Released<IStorage> storage;
+    win32::ComPtr<IStorage> storage;
     if (FAILED(StgOpenStorageEx(path.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE, STGFMT_STORAGE, 0,
                                 nullptr, nullptr, IID_IStorage,
                                 reinterpret_cast<void**>(&storage.p))))
         return {};
     STATSTG root{};
     if (clsid && SUCCEEDED(storage.p->Stat(&root, STATFLAG_NONAME))) *clsid = root.clsid;
-    Released<IEnumSTATSTG> items;
+    win32::ComPtr<IEnumSTATSTG> items;
     if (FAILED(storage.p->EnumElements(0, nullptr, 0, &items.p))) return {};
     Streams out;
     STATSTG item{};
@@ -84,7 +78,7 @@ std::optional<Streams> ReadStorage(const std::wstring& path, CLSID* clsid) {
             continue;
         }
         // Opened by name: ole32 searches its tree for it, so a tree out of order fails here.
-        Released<IStream> stream;
+        win32::ComPtr<IStream> stream;
         if (FAILED(storage.p->OpenStream(name.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
                                          &stream.p)))
             return {};

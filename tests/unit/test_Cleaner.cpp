@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "AnotherPass.h"
 #include "TestSupport.h"
 #include "core/Cleaner.h"
 #include "core/KeepList.h"
@@ -146,16 +147,8 @@ TEST(Cleaner, APassWaitsForAnotherCopysPassAndDoesNothingWhenItLastsTooLong) {
     f.cleaner->lockWaitMs = 100;
     ASSERT_FALSE(PassMutexName().empty());
     EXPECT_EQ(PassMutexName().rfind(L"Global\\Zorvane.Pass.S-1-", 0), 0u);
-    HANDLE held = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    // A mutex is its thread's: the other copy is another thread.
-    std::thread other([&] {
-        PassMutex mutex;
-        PassLock lock(mutex);
-        SetEvent(held);
-        WaitForSingleObject(release, INFINITE);
-    });
-    ASSERT_EQ(WaitForSingleObject(held, 5000), WAIT_OBJECT_0);
+    test::AnotherPass other;
+    ASSERT_TRUE(other.Holding());
 
     EXPECT_EQ(f.cleaner->SilentPass(), 1) << "the tick only lists";
     CleanResult click = f.cleaner->CleanAll();
@@ -166,12 +159,10 @@ TEST(Cleaner, APassWaitsForAnotherCopysPassAndDoesNothingWhenItLastsTooLong) {
     EXPECT_TRUE(test::Exists(f.dir / L"a.lnk"));
     EXPECT_EQ(f.list->cleaned, 0);
 
-    SetEvent(release);
-    other.join();
+    other.End();
     EXPECT_EQ(f.cleaner->SilentPass(), 0) << "let go: the pass runs";
     EXPECT_FALSE(test::Exists(f.dir / L"a.lnk"));
     EXPECT_EQ(f.list->cleaned, 1);
-    for (HANDLE h : {held, release}) CloseHandle(h);
 }
 
 // Kept shortcuts are nothing to clean for the click, the tick with always-delete and the warning;

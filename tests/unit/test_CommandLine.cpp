@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "AnotherPass.h"
 #include "TestSupport.h"
 #include "app/CleanCommand.h"
 #include "app/CommandLine.h"
@@ -182,22 +183,13 @@ TEST(CleanCommand, APassThatCouldNotRunEndsWithOneAndSaysWhy) {
     CommandRun run;
     run.dir.File(L"a.lnk");
     run.cleaner->lockWaitMs = 100;
-    HANDLE held = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    std::thread other([&] {
-        PassMutex mutex;
-        PassLock lock(mutex);
-        SetEvent(held);
-        WaitForSingleObject(release, INFINITE);
-    });
-    ASSERT_EQ(WaitForSingleObject(held, 5000), WAIT_OBJECT_0);
+    test::AnotherPass other;
+    ASSERT_TRUE(other.Holding());
     auto [code, text] = run.Run({L"/clean"});
-    SetEvent(release);
-    other.join();
+    other.End();
     EXPECT_EQ(code, 1);
     EXPECT_EQ(text.rfind("error: another pass", 0), 0u) << text;
     EXPECT_TRUE(test::Exists(run.dir / L"a.lnk"));
-    for (HANDLE h : {held, release}) CloseHandle(h);
 }
 
 // Why an item stayed, asked of it as it stands.
