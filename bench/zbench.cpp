@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "Probe.h"
-#include "core/CompoundFile.h"
-#include "core/JumpLists.h"
-#include "core/RecentFolder.h"
+#include "core/formats/CompoundFile.h"
+#include "core/lists/JumpLists.h"
+#include "core/lists/RecentFolder.h"
 #include "win32/Paths.h"
 
 using namespace core;

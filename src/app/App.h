@@ -6,9 +6,9 @@
 #include <string>
 
 #include "app/CommandLine.h"
-#include "core/Cleaner.h"
+#include "core/pass/Cleaner.h"
 #include "core/KeepList.h"
-#include "core/RecentFolder.h"
+#include "core/lists/RecentFolder.h"
 #include "core/Settings.h"
 #include "ui/AboutAndHelp.h"
 #include "ui/KeepWindow.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
-#include "core/Cleaner.h"
+#include "core/pass/Cleaner.h"
 
 namespace app {
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "core/CompoundFile.h"
-#include "core/JumpListFile.h"
+#include "core/formats/CompoundFile.h"
+#include "core/formats/JumpListFile.h"
 #include "core/KeepList.h"
-#include "core/ShellLink.h"
+#include "core/formats/ShellLink.h"
 #include "win32/Handles.h"
 #include "win32/Paths.h"
 #include "win32/Text.h"

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/ListUnit.h"
+#include "core/pass/ListUnit.h"
 #include "win32/Handles.h"
 #include "win32/Native.h"
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/ShellLink.h"
+#include "core/formats/ShellLink.h"
 #include "resource.h"
 #include "ui/Boxes.h"
 #include "ui/Layout.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "core/Cleaner.h"
+#include "core/pass/Cleaner.h"
 #include "core/FolderWatch.h"
 #include "core/Settings.h"
 #include "ui/Boxes.h"

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The documents against the tree: every path they name (in backquotes, or a layer's file such as
-core/Cleaner.cpp) is one of the tree's, outputs under build/ aside; and Readme.html breaks no
+core/pass/Cleaner.cpp) is one of the tree's, outputs under build/ aside; and Readme.html breaks no
 line where a browser would show a space inside Japanese text."""
 import pathlib
 import re

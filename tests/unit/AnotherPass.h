@@ -6,7 +6,7 @@
 
 #include <thread>
 
-#include "core/PassLock.h"
+#include "core/pass/PassLock.h"
 
 namespace test {
 

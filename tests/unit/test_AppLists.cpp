@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "core/AppLists.h"
+#include "core/lists/AppLists.h"
 #include "core/KeepList.h"
 #include "win32/Handles.h"
 #include "core/Settings.h"

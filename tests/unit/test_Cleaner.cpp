@@ -7,7 +7,7 @@
 
 #include "AnotherPass.h"
 #include "TestSupport.h"
-#include "core/Cleaner.h"
+#include "core/pass/Cleaner.h"
 #include "core/KeepList.h"
 #include "win32/Registry.h"
 

@@ -6,7 +6,7 @@
 
 #include "JumpListFixtures.h"
 #include "TestSupport.h"
-#include "core/CompoundFile.h"
+#include "core/formats/CompoundFile.h"
 
 using namespace core;
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "core/ExplorerHistory.h"
+#include "core/lists/ExplorerHistory.h"
 #include "core/Settings.h"
 #include "win32/Handles.h"
 

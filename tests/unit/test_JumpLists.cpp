@@ -12,9 +12,9 @@
 
 #include "JumpListFixtures.h"
 #include "TestSupport.h"
-#include "core/JumpListFile.h"
-#include "core/JumpLists.h"
-#include "core/Sha256.h"
+#include "core/formats/JumpListFile.h"
+#include "core/lists/JumpLists.h"
+#include "core/formats/Sha256.h"
 #include "core/KeepList.h"
 #include "win32/Platform.h"
 #include "core/Settings.h"

@@ -11,7 +11,7 @@
 #include "TestSupport.h"
 #include "core/KeepList.h"
 #include "core/Settings.h"
-#include "core/ShellLink.h"
+#include "core/formats/ShellLink.h"
 #include "win32/Text.h"
 
 using namespace core;

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/Cleaner.h"
-#include "core/RecentFolder.h"
+#include "core/pass/Cleaner.h"
+#include "core/lists/RecentFolder.h"
 #include "core/Settings.h"
 #include "ui/MainWindow.h"
 #include "win32/Platform.h"

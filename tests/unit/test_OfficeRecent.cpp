@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "core/OfficeRecent.h"
+#include "core/lists/OfficeRecent.h"
 #include "win32/Handles.h"
 
 using namespace core;

@@ -10,7 +10,7 @@
 #include "core/CheckedDelete.h"
 #include "core/KeepList.h"
 #include "core/Settings.h"
-#include "core/RecentFolder.h"
+#include "core/lists/RecentFolder.h"
 #include "win32/Paths.h"
 
 using namespace core;

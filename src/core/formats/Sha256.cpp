@@ -1,4 +1,4 @@
-#include "core/Sha256.h"
+#include "core/formats/Sha256.h"
 
 #include <cstdint>
 #include <cstring>

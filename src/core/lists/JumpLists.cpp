@@ -1,4 +1,4 @@
-#include "core/JumpLists.h"
+#include "core/lists/JumpLists.h"
 
 #include <shlobj.h>
 
@@ -9,10 +9,10 @@
 #include <utility>
 
 #include "core/CheckedDelete.h"
-#include "core/CompoundFile.h"
-#include "core/JumpListFile.h"
-#include "core/LittleEndian.h"
-#include "core/Sha256.h"
+#include "core/formats/CompoundFile.h"
+#include "core/formats/JumpListFile.h"
+#include "core/formats/LittleEndian.h"
+#include "core/formats/Sha256.h"
 #include "win32/Handles.h"
 #include "win32/Paths.h"
 #include "win32/Platform.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CompoundFile.h"
+#include "core/formats/CompoundFile.h"
 
 namespace core {
 

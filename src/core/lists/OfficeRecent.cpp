@@ -1,4 +1,4 @@
-#include "core/OfficeRecent.h"
+#include "core/lists/OfficeRecent.h"
 
 #include <shlobj.h>
 

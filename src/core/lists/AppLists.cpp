@@ -1,4 +1,4 @@
-#include "core/AppLists.h"
+#include "core/lists/AppLists.h"
 
 #include <algorithm>
 #include <cstring>

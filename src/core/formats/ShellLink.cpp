@@ -1,11 +1,11 @@
-#include "core/ShellLink.h"
+#include "core/formats/ShellLink.h"
 
 #include <windows.h>
 
 #include <cstring>
 #include <vector>
 
-#include "core/LittleEndian.h"
+#include "core/formats/LittleEndian.h"
 #include "win32/Handles.h"
 #include "win32/Text.h"
 

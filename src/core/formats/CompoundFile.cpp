@@ -1,4 +1,4 @@
-#include "core/CompoundFile.h"
+#include "core/formats/CompoundFile.h"
 
 #include <windows.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <numeric>
 
-#include "core/LittleEndian.h"
+#include "core/formats/LittleEndian.h"
 
 namespace core {
 

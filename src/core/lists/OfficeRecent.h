@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ListUnit.h"
+#include "core/pass/ListUnit.h"
 
 namespace core {
 

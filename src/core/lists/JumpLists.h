@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/JumpListFile.h"
+#include "core/formats/JumpListFile.h"
 #include "core/KeepList.h"
-#include "core/ListUnit.h"
+#include "core/pass/ListUnit.h"
 
 namespace core {
 

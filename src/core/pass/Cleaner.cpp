@@ -1,10 +1,10 @@
-#include "core/Cleaner.h"
+#include "core/pass/Cleaner.h"
 
 #include <algorithm>
 #include <string_view>
 #include <utility>
 
-#include "core/JumpLists.h"
+#include "core/lists/JumpLists.h"
 
 namespace core {
 

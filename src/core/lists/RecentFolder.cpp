@@ -1,4 +1,4 @@
-#include "core/RecentFolder.h"
+#include "core/lists/RecentFolder.h"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/CheckedDelete.h"
-#include "core/ShellLink.h"
+#include "core/formats/ShellLink.h"
 #include "win32/Handles.h"
 #include "win32/Paths.h"
 

@@ -1,4 +1,4 @@
-#include "core/ExplorerHistory.h"
+#include "core/lists/ExplorerHistory.h"
 
 namespace core {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/KeepList.h"
-#include "core/ListUnit.h"
-#include "core/PassLock.h"
-#include "core/RecentFolder.h"
+#include "core/pass/ListUnit.h"
+#include "core/pass/PassLock.h"
+#include "core/lists/RecentFolder.h"
 #include "core/Settings.h"
 
 namespace core {

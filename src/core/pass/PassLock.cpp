@@ -1,4 +1,4 @@
-#include "core/PassLock.h"
+#include "core/pass/PassLock.h"
 
 #include <sddl.h>
 

@@ -1,11 +1,11 @@
-#include "core/JumpListFile.h"
+#include "core/formats/JumpListFile.h"
 
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "core/LittleEndian.h"
+#include "core/formats/LittleEndian.h"
 
 namespace core {
 
