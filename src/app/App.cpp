@@ -8,7 +8,6 @@
 #include "core/lists/ExplorerHistory.h"
 #include "core/lists/JumpLists.h"
 #include "core/lists/OfficeRecent.h"
-#include "core/pass/PassLock.h"
 #include "core/RecentItems.h"
 #include "core/formats/ShellLink.h"
 #include "ui/Boxes.h"
@@ -39,15 +38,11 @@ bool SingleInstance::AnotherCopyRuns() {
 }
 
 // The lists, as a start and a command line's pass both need them. Whatever the options: a jump
-// list whose replacement was cut short is made whole before anything else reads it, once no other
-// pass is under way (whose own backup it would otherwise take for one left behind).
+// list whose replacement was cut short is made whole before any pass reads it, under the pass
+// lock (another copy's pass under way has a backup of its own, not one left behind).
 void App::BuildCleaner() {
     auto jumpLists = std::make_unique<core::JumpLists>(core::ShellRecentFolder(), &keep_);
-    {
-        core::PassMutex passes;
-        core::PassLock lock(passes);
-        if (lock.Held()) jumpLists->Recover();
-    }
+    core::JumpLists* const recovering = jumpLists.get();
     std::wstring const windowsDir = windowsDir_;
     // The shortcuts' folder by its rule, looked up again whenever it may have changed.
     folder_ = std::make_unique<core::RecentFolder>(
@@ -71,6 +66,7 @@ void App::BuildCleaner() {
                              return target && kept.Keeps(*target);
                          })});
     cleaner_ = std::make_unique<core::Cleaner>(settings_, *folder_, std::move(lists), &keep_);
+    cleaner_->RecoverBeforeNextPass([recovering] { recovering->Recover(); });
 }
 
 // Beside a resident copy or without one: no instance mutex, no window, no icon, nothing written
@@ -94,6 +90,9 @@ bool App::Start() {
     ui::GuardedStart(
         [this] {
             BuildCleaner();
+            // Only when no pass holds the lock now: the icon never waits for another program, and
+            // the ticks try again until the recovery has run.
+            cleaner_->Recover(0);
             std::wstring const shellRecent = core::ShellRecentFolder();
             keepWindow_ = std::make_unique<ui::KeepWindow>(keep_, [this, shellRecent] {
                 return core::RecentItems(folder_->Path(),

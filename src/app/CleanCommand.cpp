@@ -30,22 +30,22 @@ int ShowUsage(const CommandLine& line) {
 
 // Asked afresh, opening for nothing but a look: the pass's own reason is gone with its handle.
 std::wstring WhyStayed(const std::wstring& path, bool file) {
-    if (!file) return L"the registry refused its removal";
+    if (!file) return L"レジストリが削除を拒みました";
     DWORD const attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return L"could not be read";
-    if (attributes & FILE_ATTRIBUTE_READONLY) return L"read-only";
+    if (attributes == INVALID_FILE_ATTRIBUTES) return L"見つからないか、読み取れません";
+    if (attributes & FILE_ATTRIBUTE_READONLY) return L"読み取り専用です";
     win32::ScopedFile look(
         CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (look) return L"could not be removed";
+    if (look) return L"削除できませんでした";
     switch (GetLastError()) {
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
-            return L"in use by another program";
+            return L"ほかのプログラムが使用中です";
         case ERROR_ACCESS_DENIED:
-            return L"access denied";
+            return L"アクセスが拒否されました";
         default:
-            return L"could not be opened";
+            return L"開けませんでした";
     }
 }
 
@@ -56,12 +56,12 @@ int RunClean(const CommandLine& line, core::Cleaner& cleaner) {
     int code = kExitDone;
     std::vector<std::wstring> lines;
     if (!result.ran) {
-        lines.push_back(L"error: another pass held the lists too long; nothing was done");
+        lines.push_back(L"error: ほかの削除が 30 秒たっても終わらないため、何も削除しませんでした");
         code = kExitStayed;
     } else {
         if (recent) {
             if (result.folderMissing) {
-                lines.push_back(L"error: no recent folder found");
+                lines.push_back(L"error: recent フォルダが見つかりません");
                 code = kExitStayed;
             } else {
                 lines.push_back(std::wstring(ListKey(nullptr)) + L": " +

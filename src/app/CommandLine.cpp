@@ -8,18 +8,21 @@
 namespace app {
 
 wchar_t const kUsage[] =
-    L"Usage: Zorvane.exe /clean [/lists:recent,jumplists,history,apps] [/quiet]\r\n"
+    L"使い方: Zorvane.exe /clean [/lists:recent,jumplists,history,apps] [/quiet]\r\n"
     L"\r\n"
-    L"  /clean          Cleans once, silently, what a click on the icon cleans\r\n"
-    L"                  with the stored options, then ends.\r\n"
-    L"  /lists:NAMES    Cleans only the named lists, whatever the options say:\r\n"
-    L"                  recent (the recent folder), jumplists, history, apps.\r\n"
-    L"  /quiet          Prints nothing.\r\n"
-    L"  /?, /help       Prints this.\r\n"
+    L"  /clean          保存されている設定のまま、左クリックと同じものを\r\n"
+    L"                  1 回だけ黙って削除して終わります。\r\n"
+    L"  /lists:一覧     設定にかかわらず、名前を挙げた一覧だけを削除します。\r\n"
+    L"                  recent（recent フォルダ）、jumplists（ジャンプリスト）、\r\n"
+    L"                  history（エクスプローラーの履歴）、apps（Office・アプリの\r\n"
+    L"                  履歴）を、コンマで区切って並べます。\r\n"
+    L"  /quiet          何も出力しません。\r\n"
+    L"  /?, /help       この使い方を表示します。\r\n"
     L"\r\n"
-    L"Exit code: 0 all gone (or nothing to do), 1 something stayed or the pass\r\n"
-    L"could not run, 2 the command line was not understood.\r\n"
-    L"Without a switch the program starts resident in the notification area.\r\n";
+    L"終了コード: 0 すべて削除した（または何もなかった）、1 残ったものがある、\r\n"
+    L"または削除できなかった（理由を出力します）、2 コマンドラインがわからない。\r\n"
+    L"ほかの削除が終わるのは 30 秒まで待ちます。\r\n"
+    L"スイッチがなければ、通知領域に常駐します。\r\n";
 
 namespace {
 
@@ -76,8 +79,8 @@ bool ReadLists(const std::wstring& names, const std::wstring& given, CommandLine
             }
         }
         if (!known) {
-            error = name.empty() ? L"an empty list name in " + given
-                                 : L"an unknown list name in " + given;
+            error = name.empty() ? L"一覧の名前が空です: " + given
+                                 : L"知らない一覧の名前です: " + given;
             return false;
         }
         if (comma == std::wstring::npos) return true;
@@ -106,7 +109,7 @@ CommandLine ParseCommandLine(const std::vector<std::wstring>& arguments) {
     bool clean = false;
     bool help = false;
     for (const std::wstring& argument : arguments) {
-        if (!IsSwitch(argument)) return RefusedLine(L"not a switch: " + argument);
+        if (!IsSwitch(argument)) return RefusedLine(L"スイッチではありません: " + argument);
         std::wstring const name = Folded(argument.substr(1));
         if (name == L"clean") {
             clean = true;
@@ -115,12 +118,12 @@ CommandLine ParseCommandLine(const std::vector<std::wstring>& arguments) {
         } else if (name == L"?" || name == L"help") {
             help = true;
         } else if (name.rfind(L"lists:", 0) == 0) {
-            if (line.listsNamed) return RefusedLine(L"/lists: given twice");
+            if (line.listsNamed) return RefusedLine(L"/lists: が 2 回あります");
             line.listsNamed = true;
             std::wstring error;
             if (!ReadLists(name.substr(6), argument, line, error)) return RefusedLine(error);
         } else {
-            return RefusedLine(L"an unknown switch: " + argument);
+            return RefusedLine(L"知らないスイッチです: " + argument);
         }
     }
     if (help) {
@@ -128,9 +131,9 @@ CommandLine ParseCommandLine(const std::vector<std::wstring>& arguments) {
     } else if (clean) {
         line.action = CommandLine::Action::Clean;
     } else if (line.listsNamed) {
-        return RefusedLine(L"/lists: without /clean");
+        return RefusedLine(L"/lists: は /clean と使います");
     } else {
-        return RefusedLine(L"/quiet without /clean");
+        return RefusedLine(L"/quiet は /clean と使います");
     }
     return line;
 }

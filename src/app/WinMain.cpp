@@ -11,7 +11,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // A line that could not even be split may have held switches: it starts nothing.
     app::CommandLine const line = arguments
                                       ? app::ParseCommandLine(*arguments)
-                                      : app::RefusedLine(L"the command line could not be read");
+                                      : app::RefusedLine(L"コマンドラインを読み取れませんでした");
     app::App app;
     if (line.action != app::CommandLine::Action::Resident) return app.Command(line);
     if (!app.Start()) return 0;

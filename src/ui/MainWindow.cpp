@@ -28,6 +28,12 @@ wchar_t const kCleanedText[] = L"[最近使ったﾌｧｲﾙ]の一覧は削除
 wchar_t const kNotAllRemovedText[] = L"削除できなかったﾌｧｲﾙがあります";
 wchar_t const kBoxTitle[] = L"Zorvane";
 
+// The confirmation when the keep-list kept shortcuts: the folder is not empty, and says how many.
+std::wstring CleanedButKept(int kept) {
+    return std::wstring(kCleanedButKeptText) + L"\r\n" + kKeptCountLabel +
+           win32::Decimal(static_cast<unsigned>(kept)) + L" 件";
+}
+
 // The warning that names what is left: up to five names on the lines under it, then how many more.
 std::wstring NotAllRemoved(const std::vector<std::wstring>& left) {
     size_t const shown = 5;
@@ -109,6 +115,13 @@ void MainWindow::OnLeftClick() {
     }
     core::CleanResult result = cleaner_.CleanAll();
     int const after = TrayPictures::ForCount(result.remaining);
+    if (!result.ran) {
+        // Another cleaning holds the lists: nothing was tried, so nothing failed.
+        ShowPicture(after);
+        animating_ = false;
+        boxes_.Show(kBusyText, kBoxExclamation, kBoxTitle);
+        return;
+    }
     if (result.removed == 0) {
         // Nothing went: no sign is shown taken apart that was not, and no sound of success.
         ShowPicture(after);
@@ -130,7 +143,8 @@ void MainWindow::OnLeftClick() {
     if (!result.left.empty()) {
         boxes_.Show(NotAllRemoved(result.left), kBoxExclamation, kBoxTitle);
     } else if (settings_.On(core::kValueMessage)) {
-        boxes_.Show(kCleanedText, kBoxPlain, kBoxTitle);
+        boxes_.Show(result.shortcutsKept ? CleanedButKept(result.shortcutsKept) : kCleanedText,
+                    kBoxPlain, kBoxTitle);
     }
 }
 
@@ -187,6 +201,7 @@ void MainWindow::Recheck(bool mayHaveChanged) {
 // lists nothing.
 void MainWindow::OnTick() {
     KeepWatching();
+    if (lockPassDue_) LockPass(core::PassTime{0});
     bool const quiet =
         watch_ && watch_->Armed() && !settling_ && watch_->Folder() == cleaner_.Folder().Path();
     Recheck(!quiet);
@@ -212,13 +227,18 @@ void MainWindow::KeepWatching() {
     }
 }
 
-// The session ends: the cleaning its option asks for, silently, then the icon goes and the
-// program with it. The watch ends first, so that no thread of ours stands in the way of the end.
-void MainWindow::OnEndSession() {
+// The session ends: the cleaning its option asks for, silently and within its time, then the
+// icon goes and the program with it. The watch ends first, so that no thread of ours stands in the
+// way of the end. The Restart Manager's close (an installer, a package manager) is no sign-out: the
+// program ends without a pass.
+void MainWindow::OnEndSession(LPARAM how) {
     watch_.reset();
-    Guarded([this] {
-        if (settings_.On(core::kValueSignOut) && cleaner_.HasWork()) cleaner_.CleanAll();
-    });
+    if (!(how & ENDSESSION_CLOSEAPP)) {
+        Guarded([this] {
+            if (settings_.On(core::kValueSignOut) && cleaner_.HasWork())
+                cleaner_.CleanAll(core::kSignOutPassTime);
+        });
+    }
     tray_->Hide();
     DestroyWindow(hwnd());
 }
@@ -232,8 +252,15 @@ void MainWindow::OnSessionChange(WPARAM event) {
     }
     if (event != WTS_SESSION_LOCK || locked_) return;
     locked_ = true;
-    if (!settings_.On(core::kValueLock) || !cleaner_.HasWork()) return;
-    core::CleanResult result = cleaner_.CleanAll();
+    LockPass(core::kClickPassTime);
+}
+
+// Another copy's pass held the lists: the ticks while the session stays locked try again.
+void MainWindow::LockPass(core::PassTime time) {
+    lockPassDue_ = false;
+    if (!locked_ || !settings_.On(core::kValueLock) || !cleaner_.HasWork()) return;
+    core::CleanResult result = cleaner_.CleanAll(time);
+    lockPassDue_ = !result.ran;
     ShowPicture(TrayPictures::ForCount(result.remaining));
 }
 
@@ -279,7 +306,7 @@ LRESULT MainWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_QUERYENDSESSION:
             return TRUE;
         case WM_ENDSESSION:
-            if (wp) OnEndSession();
+            if (wp) OnEndSession(lp);
             return 0;
         case WM_CLOSE:
             // Closed by the system or by a close request: the icon goes first.

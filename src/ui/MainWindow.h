@@ -29,6 +29,13 @@ struct AuxiliaryWindows {
     std::function<void()> showKeep = {};  // the keep-list's window, modal too
 };
 
+// A click that finds another cleaning under way (another copy's pass, a command line's, a task's).
+inline constexpr wchar_t kBusyText[] =
+    L"ほかの削除が実行中です。\r\n終わってから、もう一度クリックしてください";
+// The confirmation when shortcuts stayed because the keep-list keeps them, then their count.
+inline constexpr wchar_t kCleanedButKeptText[] = L"残す項目を除いて削除しました";
+inline constexpr wchar_t kKeptCountLabel[] = L"残した項目: ";
+
 class MainWindow : public Window {
   public:
     static wchar_t const kCaption[];
@@ -66,8 +73,9 @@ class MainWindow : public Window {
     void OnSettled();
     void Recheck(bool mayHaveChanged);
     void KeepWatching();
-    void OnEndSession();
+    void OnEndSession(LPARAM how);
     void OnSessionChange(WPARAM event);
+    void LockPass(core::PassTime time);
     // The icon goes, the watch stops, the windows the menu opens and this one are destroyed (their
     // queued messages with them) and the quit is posted: nothing the user could see runs after.
     void End();
@@ -89,6 +97,7 @@ class MainWindow : public Window {
     bool settling_ = false;            // the watch told of a change and its pass is due
     int modal_ = 0;                    // windows the menu opened modally, still up
     bool locked_ = false;              // the session's lock had its pass; until the unlock
+    bool lockPassDue_ = false;         // the lock's pass found another's under way
     int shown_ = TrayPictures::kFull;  // what the icon shows
     UINT taskbarCreated_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 #include <psapi.h>
+#include <sddl.h>
 
 #include <cstdio>
 #include <memory>
@@ -452,6 +453,30 @@ int wmain(int argc, wchar_t** argv) {
         Print(L"held");
         Sleep(ms);
         CloseHandle(h);
+        return 0;
+    }
+    if (cmd == L"hold-pass-lock") {
+        // Another program of the same user holds the pass lock by its open name until the file
+        // named (a Windows path) exists.
+        HANDLE token = nullptr;
+        DWORD size = 0;
+        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return 1;
+        GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+        std::vector<unsigned char> user(size);
+        wchar_t* sid = nullptr;
+        bool const read =
+            size && GetTokenInformation(token, TokenUser, user.data(), size, &size) &&
+            ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &sid);
+        CloseHandle(token);
+        if (!read) return 1;
+        std::wstring const name = std::wstring(L"Global\\Zorvane.Pass.") + sid;
+        LocalFree(sid);
+        HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+        if (!mutex || WaitForSingleObject(mutex, 5000) != WAIT_OBJECT_0) return 1;
+        Print(L"held");
+        while (GetFileAttributesW(title.c_str()) == INVALID_FILE_ATTRIBUTES) Sleep(50);
+        ReleaseMutex(mutex);
+        CloseHandle(mutex);
         return 0;
     }
     if (cmd == L"menu-open") {

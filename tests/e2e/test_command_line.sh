@@ -47,20 +47,20 @@ for line in "/bogus" "/clean /lists:nothing" "/lists:recent" "/clean extra.txt";
     # shellcheck disable=SC2086
     clean $line
     [ "$RC" = 2 ] || fail "$line: exit code $RC, not 2"
-    grep -q '^error: ' <<<"$OUTPUT" && grep -q '^Usage: Zorvane.exe /clean' <<<"$OUTPUT" ||
+    grep -q '^error: ' <<<"$OUTPUT" && grep -q '^使い方: Zorvane.exe /clean' <<<"$OUTPUT" ||
         fail "$line: no error and usage: $OUTPUT"
     [ "$(count_shortcuts)" = 2 ] || fail "$line deleted something"
     [ "$(driver count-windows "$MAIN_TITLE")" = 0 ] || fail "$line started the program"
 done
 nothing_written "a refused command line"
 clean -HELP
-[ "$RC" = 0 ] && grep -q '^Usage: ' <<<"$OUTPUT" || fail "/help: $RC $OUTPUT"
+[ "$RC" = 0 ] && grep -q '^使い方: ' <<<"$OUTPUT" || fail "/help: $RC $OUTPUT"
 # Nowhere to print, on the interactive desktop: the box, which holds the process until answered.
 exe_win="$(wine winepath -w "$ZEXE" 2>/dev/null | tr -d '\r')"
 wine "$ZDRIVER" run-bare "$exe_win" /bogus >/dev/null 2>&1 &
 box_pid=$!
 text="$(driver close-box 'Zorvane  - ｴﾗｰﾒｯｾｰｼﾞ -' 10000)" || fail "no box with nowhere to print"
-grep -q '/bogus' <<<"$text" && grep -q '^Usage: ' <<<"$text" || fail "the box said: $text"
+grep -q '/bogus' <<<"$text" && grep -q '^使い方: ' <<<"$text" || fail "the box said: $text"
 wait "$box_pid" && fail "the boxed refusal ended with 0" || [ $? = 2 ] || fail "the boxed refusal's exit code"
 
 # The options' lists, and a jump list told of: with a read-only shortcut, exit code 1 and its name.
@@ -72,7 +72,7 @@ make_list c3 2 0
 echo ro > "$RECENT_UNIX/stuck.lnk"
 wine cmd /c attrib +r 'C:\windows\recent\stuck.lnk' >/dev/null 2>&1
 clean /clean
-expect 1 "$(printf 'recent: 2\njumplists: 1\nstayed: C:\\windows\\recent\\stuck.lnk: read-only')" \
+expect 1 "$(printf 'recent: 2\njumplists: 1\nstayed: C:\\windows\\recent\\stuck.lnk: 読み取り専用です')" \
     "a read-only shortcut"
 [ ! -e "$lists/a0.automaticDestinations-ms" ] || fail "the jump list without pins was kept"
 [ -e "$lists/c3.automaticDestinations-ms" ] || fail "the list of pins went"

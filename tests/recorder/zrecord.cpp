@@ -17,9 +17,11 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "../unit/AnotherPass.h"
 #include "app/App.h"
 #include "win32/Platform.h"
 #include "Probe.h"
@@ -360,7 +362,40 @@ void AddShortcuts(int n, const wchar_t* prefix = L"doc") {
                       std::string("L\0\0\0", 4) + "shortcut");
 }
 
+// Documents a scenario's shortcuts point at, in a folder of its own under the temporary folder.
+std::wstring Documents() {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    return std::wstring(temp) + L"zrecord-documents";
+}
+
+// A shortcut to a document of Documents(), written by the system's own shell link object.
+void AddShortcutTo(const wchar_t* name, const wchar_t* document) {
+    CreateDirectoryW(Documents().c_str(), nullptr);
+    std::wstring const target = Documents() + L"\\" + document;
+    WriteFileText(target, "document");
+    HRESULT const com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IShellLinkW* link = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                   reinterpret_cast<void**>(&link)))) {
+        link->SetPath(target.c_str());
+        IPersistFile* file = nullptr;
+        if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+            file->Save((RecentFolder() + L"\\" + name).c_str(), TRUE);
+            file->Release();
+        }
+        link->Release();
+    }
+    if (SUCCEEDED(com)) CoUninitialize();
+}
+
+// Another program's pass, holding the user's pass lock from the preparation until a step lets go.
+std::unique_ptr<test::AnotherPass> anotherPass;
+
 void Reset() {
+    anotherPass.reset();
+    EmptyFolder(Documents());
+    RemoveDirectoryW(Documents().c_str());
     RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Quendrial");
     for (auto [root, key] :
          {std::pair{HKEY_LOCAL_MACHINE, kMachineRun}, std::pair{HKEY_CURRENT_USER, kUserRun}}) {
@@ -572,6 +607,27 @@ std::vector<Scenario> Scenarios() {
               SetFileAttributesW((RecentFolder() + L"\\kept.lnk").c_str(), FILE_ATTRIBUTE_NORMAL);
           }),
           Exit()}},
+        {L"click-busy",
+         [] {
+             Options({{L"Message", L"ON"}, {L"BEEP", L"ON"}, {L"ANI", L"ON"}});
+             AddShortcuts(2);
+             anotherPass = std::make_unique<test::AnotherPass>();
+         },
+         {Do(LeftClick, 1500), State(), Do([] { anotherPass.reset(); }), Exit()}},
+        {L"click-kept",
+         [] {
+             Options({{L"Message", L"ON"}, {L"BEEP", L"OFF"}, {L"ANI", L"OFF"}});
+             HKEY keep = nullptr;
+             RegCreateKeyExW(HKEY_CURRENT_USER, (std::wstring(kSettings) + L"\\Keep").c_str(), 0,
+                             nullptr, 0, KEY_SET_VALUE, nullptr, &keep, nullptr);
+             std::wstring const kept = Documents() + L"\\kept.txt";
+             RegSetValueExW(keep, L"1", 0, REG_SZ, reinterpret_cast<const BYTE*>(kept.c_str()),
+                            static_cast<DWORD>((kept.size() + 1) * sizeof(wchar_t)));
+             RegCloseKey(keep);
+             AddShortcutTo(L"kept.lnk", L"kept.txt");
+             AddShortcutTo(L"other.lnk", L"other.txt");
+         },
+         {Do(LeftClick, 800), State(), Exit()}},
         {L"menu-options",
          [] { SeenBefore(); },
          {Do([] { RightClick(L"メッセージ(&M)>OFF"); }),

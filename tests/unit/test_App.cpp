@@ -4,11 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "AnotherPass.h"
+#include "JumpListFixtures.h"
+#include "TestSupport.h"
 #include "app/App.h"
+#include "core/formats/JumpListFile.h"
+#include "core/lists/JumpLists.h"
+#include "core/lists/RecentFolder.h"
+#include "core/Settings.h"
 #include "ui/Guard.h"
 #include "ui/PostedMessages.h"
 #include "win32/Paths.h"
 #include "win32/Platform.h"
+#include "win32/Registry.h"
 
 using namespace ui;
 using namespace app;
@@ -107,6 +115,72 @@ TEST(Start, AnExceptionAtTheStartRemovesTheIconAndEndsWithAMessage) {
     EXPECT_FALSE(Guarded([] { throw 42; })) << "a handler's exception is caught";
     EXPECT_TRUE(Guarded([] {}));
     EXPECT_TRUE(steps.empty()) << "and the program goes on";
+}
+
+namespace {
+
+void WriteBytes(const std::wstring& path, const std::string& bytes) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(h);
+}
+
+}  // namespace
+
+// Another program holds the pass lock while the program starts: the icon is up at once, and a
+// jump list that a cut rewrite left emptied is put back only by the first tick that finds the lock
+// free.
+TEST(Start, AHeldPassLockDelaysTheRecoveryNotTheIcon) {
+    win32::ScopedPlatformOverride seam;
+    int requests = 0;
+    seam->Shell_NotifyIconA = [&](DWORD, NOTIFYICONDATAA*) { return ++requests, TRUE; };
+    seam->MessageBoxW = [](HWND, const wchar_t* text, const wchar_t*, UINT) {
+        ADD_FAILURE() << "a box: " << testing::PrintToString(std::wstring(text));
+        return IDOK;
+    };
+    HKEY settingsKey = nullptr;
+    bool const hadSettings = RegOpenKeyExW(HKEY_CURRENT_USER, core::kSettingsKey, 0, KEY_READ,
+                                           &settingsKey) == ERROR_SUCCESS;
+    if (settingsKey) RegCloseKey(settingsKey);
+    win32::RegWriteString(HKEY_CURRENT_USER, core::kSettingsKey, core::kValueFirstStart, L"END");
+
+    std::wstring const folder = core::ShellRecentFolder() + L"\\AutomaticDestinations";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    std::wstring const list = folder + L"\\zorvane-start.automaticDestinations-ms";
+    std::wstring const backup = list + core::kJumpListBackupSuffix;
+    ASSERT_TRUE(test::WriteJumpList(list, test::JumpListContents::Mixed(3, 1, 2, L"start")));
+    std::string const original = test::ReadAll(list);
+    std::vector<unsigned char> const bytes(original.begin(), original.end());
+    std::vector<unsigned char> const whole =
+        core::JumpListBackup(L"zorvane-start.automaticDestinations-ms", bytes,
+                             core::JumpListFile::Read(bytes)->PrunedTo(core::KeepPinned));
+    WriteBytes(backup, std::string(whole.begin(), whole.end()));
+    WriteBytes(list, "");  // cut before the pruned bytes were written
+
+    {
+        test::AnotherPass other;
+        ASSERT_TRUE(other.Holding());
+        App app;
+        ASSERT_TRUE(app.Start());
+        ASSERT_NE(app.Main(), nullptr);
+        EXPECT_GT(requests, 0) << "the icon is up";
+        EXPECT_TRUE(test::ReadAll(list).empty()) << "no recovery while another holds the lock";
+        SendMessageW(app.Main()->hwnd(), WM_TIMER, MainWindow::kTickTimer, 0);
+        EXPECT_TRUE(test::ReadAll(list).empty());
+        other.End();
+        SendMessageW(app.Main()->hwnd(), WM_TIMER, MainWindow::kTickTimer, 0);
+        EXPECT_TRUE(test::ReadAll(list) == original) << "the first tick with the lock free";
+        EXPECT_FALSE(test::Exists(backup));
+        app.Main()->Exit();
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+    DeleteFileW(list.c_str());
+    DeleteFileW(backup.c_str());
+    if (!hadSettings) RegDeleteTreeW(HKEY_CURRENT_USER, core::kSettingsKey);
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -9,6 +11,7 @@
 #include "TestSupport.h"
 #include "core/pass/Cleaner.h"
 #include "core/KeepList.h"
+#include "win32/Platform.h"
 #include "win32/Registry.h"
 
 using namespace core;
@@ -21,6 +24,7 @@ class CountingList : public ListUnit {
     std::vector<std::wstring> Pending() override { return {}; }
     CleanOutcome Clean() override {
         ++cleaned;
+        if (onClean) onClean();
         return {removes, refuses};
     }
     bool ChangedSinceLastPass() override { return changed; }
@@ -29,6 +33,7 @@ class CountingList : public ListUnit {
     int removes = 0;
     std::vector<std::wstring> refuses;
     bool changed = false;
+    std::function<void()> onClean;
 };
 
 struct Fixture {
@@ -154,7 +159,7 @@ TEST(Cleaner, APassWaitsForAnotherCopysPassAndDoesNothingWhenItLastsTooLong) {
     CleanResult click = f.cleaner->CleanAll();
     EXPECT_FALSE(click.ran);
     EXPECT_EQ(click.remaining, 1) << "the icon stays full";
-    EXPECT_EQ(click.left, std::vector<std::wstring>{L"a.lnk"}) << "the warning names it";
+    EXPECT_TRUE(click.left.empty()) << "nothing was tried, so nothing failed";
     EXPECT_FALSE(f.cleaner->CleanNow().ran);
     EXPECT_TRUE(test::Exists(f.dir / L"a.lnk"));
     EXPECT_EQ(f.list->cleaned, 0);
@@ -163,6 +168,73 @@ TEST(Cleaner, APassWaitsForAnotherCopysPassAndDoesNothingWhenItLastsTooLong) {
     EXPECT_EQ(f.cleaner->SilentPass(), 0) << "let go: the pass runs";
     EXPECT_FALSE(test::Exists(f.dir / L"a.lnk"));
     EXPECT_EQ(f.list->cleaned, 1);
+}
+
+// The start's recovery, while another program holds the lock, waits for the first pass or tick
+// that finds it free, and runs there before any list, once.
+TEST(Cleaner, ADueRecoveryRunsOnceTheLockIsFreeBeforeAnyList) {
+    struct Case {
+        const char* first;
+        std::function<void(Cleaner&)> pass;
+    };
+    for (const Case& c :
+         std::vector<Case>{{"a tick with always-delete off", [](Cleaner& k) { k.SilentPass(); }},
+                           {"a click", [](Cleaner& k) { k.CleanAll(); }},
+                           {"the command line", [](Cleaner& k) { k.CleanNow(); }}}) {
+        SCOPED_TRACE(c.first);
+        Fixture f;
+        f.Set(kValueHistory, L"ON");
+        f.cleaner->lockWaitMs = 100;
+        std::vector<std::string> order;
+        f.list->onClean = [&] { order.push_back("list"); };
+        f.cleaner->RecoverBeforeNextPass([&] { order.push_back("recover"); });
+        {
+            test::AnotherPass other;
+            ASSERT_TRUE(other.Holding());
+            EXPECT_FALSE(f.cleaner->Recover(0));
+            c.pass(*f.cleaner);
+            EXPECT_TRUE(order.empty());
+            EXPECT_TRUE(f.cleaner->RecoveryDue());
+        }
+        c.pass(*f.cleaner);
+        f.cleaner->CleanAll();
+        std::vector<std::string> const once{"recover", "list"};
+        EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 2), once);
+        EXPECT_EQ(std::count(order.begin(), order.end(), "recover"), 1);
+        EXPECT_FALSE(f.cleaner->RecoveryDue());
+    }
+}
+
+// A pass with a time (the sign-out's) begins no list past it: the list begun runs to its end, the
+// rest waits for the next pass, which cleans it.
+TEST(Cleaner, APassWithATimeBeginsNoListPastIt) {
+    win32::ScopedPlatformOverride seam;
+    ULONGLONG now = 1000000;
+    seam->GetTickCount64 = [&] { return now; };
+    Fixture f;
+    auto second = std::make_unique<CountingList>();
+    CountingList* later = second.get();
+    std::vector<SwitchedList> lists;
+    auto first = std::make_unique<CountingList>();
+    CountingList* slow = first.get();
+    slow->onClean = [&] { now += kSignOutPassTime.beginWithinMs; };
+    lists.push_back({kValueHistory, std::move(first)});
+    lists.push_back({kValueApps, std::move(second)});
+    Cleaner cleaner(f.settings, f.folder, std::move(lists));
+    f.Set(kValueHistory, L"ON");
+    f.Set(kValueApps, L"ON");
+    f.dir.File(L"a.lnk");
+    ASSERT_TRUE(cleaner.HasWork());
+
+    CleanResult signOut = cleaner.CleanAll(kSignOutPassTime);
+    EXPECT_TRUE(signOut.ran);
+    EXPECT_FALSE(signOut.finished);
+    EXPECT_EQ(signOut.shortcutsRemoved, 1) << "the folder comes first";
+    EXPECT_EQ(slow->cleaned, 1) << "begun in time, run to its end";
+    EXPECT_EQ(later->cleaned, 0) << "not begun past the time";
+
+    EXPECT_TRUE(cleaner.CleanAll().finished) << "a click's pass has no time";
+    EXPECT_EQ(later->cleaned, 1);
 }
 
 // Kept shortcuts are nothing to clean for the click, the tick with always-delete and the warning;
@@ -189,6 +261,7 @@ TEST(Cleaner, KeptShortcutsCountAsNothingAndAKeepListChangeIsSeenAtOnce) {
     ASSERT_TRUE(cleaner.HasWork());
     CleanResult result = cleaner.CleanAll();
     EXPECT_EQ(result.left, std::vector<std::wstring>{L"locked.lnk"}) << "the kept one unnamed";
+    EXPECT_EQ(result.shortcutsKept, 1) << "but counted for the confirmation";
     SetFileAttributesW((dir / L"locked.lnk").c_str(), FILE_ATTRIBUTE_NORMAL);
 
     win32::RegWriteString(user.root(), kSettingsKey, kValueAlways, L"ON");

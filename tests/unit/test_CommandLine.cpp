@@ -164,7 +164,7 @@ TEST(CleanCommand, PrintsEachListsCountThenWhatStayedWithTheExitCodeToMatch) {
     std::string const folder(run.dir.path().begin(), run.dir.path().end());
     EXPECT_EQ(run.Run({L"/clean"}),
               (std::pair<int, std::string>{
-                  1, "recent: 2\nstayed: " + folder + "\\stuck.lnk: read-only\n"}));
+                  1, "recent: 2\nstayed: " + folder + "\\stuck.lnk: 読み取り専用です\n"}));
     EXPECT_EQ(run.Run({L"/clean", L"/quiet"}), (std::pair<int, std::string>{1, ""}));
     SetFileAttributesW((run.dir / L"stuck.lnk").c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(run.Run({L"/clean", L"/lists:history"}), (std::pair<int, std::string>{0, ""}))
@@ -178,7 +178,7 @@ TEST(CleanCommand, APassThatCouldNotRunEndsWithOneAndSaysWhy) {
         test::ScratchFolder parent;
         CommandRun run(parent / L"gone");
         EXPECT_EQ(run.Run({L"/clean"}),
-                  (std::pair<int, std::string>{1, "error: no recent folder found\n"}));
+                  (std::pair<int, std::string>{1, "error: recent フォルダが見つかりません\n"}));
     }
     CommandRun run;
     run.dir.File(L"a.lnk");
@@ -188,7 +188,7 @@ TEST(CleanCommand, APassThatCouldNotRunEndsWithOneAndSaysWhy) {
     auto [code, text] = run.Run({L"/clean"});
     other.End();
     EXPECT_EQ(code, 1);
-    EXPECT_EQ(text.rfind("error: another pass", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("error: ほかの削除が 30 秒", 0), 0u) << text;
     EXPECT_TRUE(test::Exists(run.dir / L"a.lnk"));
 }
 
@@ -199,10 +199,10 @@ TEST(CleanCommand, TheReasonAnItemStayedIsReadFromItNow) {
     std::wstring const held = dir.File(L"held.automaticDestinations-ms");
     HANDLE holder = CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(WhyStayed(readOnly, true), L"read-only");
-    EXPECT_EQ(WhyStayed(held, true), L"in use by another program");
-    EXPECT_EQ(WhyStayed(dir / L"none", true), L"could not be read");
-    EXPECT_EQ(WhyStayed(L"Software\\Microsoft\\x", false), L"the registry refused its removal");
+    EXPECT_EQ(WhyStayed(readOnly, true), L"読み取り専用です");
+    EXPECT_EQ(WhyStayed(held, true), L"ほかのプログラムが使用中です");
+    EXPECT_EQ(WhyStayed(dir / L"none", true), L"見つからないか、読み取れません");
+    EXPECT_EQ(WhyStayed(L"Software\\Microsoft\\x", false), L"レジストリが削除を拒みました");
     CloseHandle(holder);
     SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
 }

@@ -4,13 +4,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "AnotherPass.h"
 #include "JumpListFixtures.h"
 #include "TestSupport.h"
 #include "Version.h"
 #include "WindowTesting.h"
 #include "core/lists/ExplorerHistory.h"
+#include "core/KeepList.h"
 #include "core/lists/JumpLists.h"
 #include "core/pass/Cleaner.h"
 #include "core/lists/RecentFolder.h"
@@ -302,6 +305,54 @@ TEST_F(MainTest, NothingDeletableShowsNoAnimationNoBeepOnlyTheWarning) {
     EXPECT_FALSE(main->Animating());
     for (const wchar_t* name : {L"a.lnk", L"b.lnk"})
         SetFileAttributesW((dir / name).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Another program holds the pass lock: the click tries no deletion, says another cleaning runs,
+// names no shortcut, and leaves the icon full; once the lock is free the next click cleans.
+TEST_F(MainTest, AClickThatFindsAnotherCleaningUnderWaySaysSoAndLeavesTheIconFull) {
+    Start();
+    dir.File(L"a.lnk");
+    Options(L"ON", L"ON", L"ON");
+    ShowFull();
+    {
+        test::AnotherPass other;
+        ASSERT_TRUE(other.Holding());
+        Callback(WM_LBUTTONDOWN);
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"icon:0", "icon:full", "box"}))
+        << "frame 0 for the click taken, then full: no animation, no beep";
+    EXPECT_EQ(boxes, std::vector<std::wstring>{std::wstring(L"Zorvane|") + kBusyText + L"|48"});
+    EXPECT_TRUE(test::Exists(dir / L"a.lnk"));
+    EXPECT_FALSE(main->Animating());
+    Clear();
+    Callback(WM_LBUTTONDOWN);
+    EXPECT_FALSE(test::Exists(dir / L"a.lnk"));
+    EXPECT_EQ(boxes, std::vector<std::wstring>{kCleaned});
+}
+
+// With shortcuts the keep-list kept, the confirmation says so and how many; without, it is the
+// designed text.
+TEST_F(MainTest, TheConfirmationSaysWhatTheKeepListKept) {
+    std::wstring const keepKey = std::wstring(kSettingsKey) + L"\\Keep";
+    Start();
+    test::SetValue(user.root(), keepKey, L"1", REG_SZ, test::Wide(L"C:\\Keep"));
+    KeepStore keep(user.root());
+    folder->KeepThrough(&keep);
+    Options(L"OFF", L"OFF", L"ON");
+    dir.File(L"kept1.lnk", test::ShortcutTo(L"C:\\Keep\\a.txt"));
+    dir.File(L"kept2.lnk", test::ShortcutTo(L"C:\\Keep\\b.txt"));
+    dir.File(L"other.lnk", test::ShortcutTo(L"C:\\Other\\c.txt"));
+    Callback(WM_LBUTTONDOWN);
+    EXPECT_EQ(boxes, std::vector<std::wstring>{
+                         L"Zorvane|残す項目を除いて削除しました\r\n残した項目: 2 件|0"});
+    EXPECT_FALSE(test::Exists(dir / L"other.lnk"));
+    EXPECT_TRUE(test::Exists(dir / L"kept1.lnk"));
+    Clear();
+    RegDeleteKeyValueW(user.root(), keepKey.c_str(), L"1");
+    dir.File(L"other.lnk", test::ShortcutTo(L"C:\\Other\\c.txt"));
+    Callback(WM_LBUTTONDOWN);
+    EXPECT_EQ(boxes, std::vector<std::wstring>{kCleaned}) << "nothing kept any more";
+    folder->KeepThrough(nullptr);
 }
 
 // メッセージ silences only the confirmation of success: what could not be removed is always told
@@ -649,6 +700,68 @@ TEST_F(MainTest, ALockCleansSilentlyOncePerLockOnlyWithItsOptionOn) {
     EXPECT_FALSE(test::Exists(dir / L"later.lnk")) << "the next lock";
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(IsWindow(main->hwnd()));
+}
+
+// The Restart Manager's close (an installer, a package manager) ends the program without a pass;
+// a sign-out while another program holds the lock waits at most a second for it, so a lock let go
+// later is not waited for, and the program ends all the same.
+TEST_F(MainTest, TheRestartManagersCloseCleansNothingAndASignOutWaitsNoLongerThanASecond) {
+    Start();
+    Set(kValueSignOut, L"ON");
+    dir.File(L"doc.lnk");
+    HWND window = main->hwnd();
+    EXPECT_EQ(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP), TRUE);
+    SendMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP);
+    EXPECT_TRUE(test::Exists(dir / L"doc.lnk")) << "no pass for the Restart Manager";
+    EXPECT_FALSE(IsWindow(window));
+    main.reset();
+
+    Start();
+    Set(kValueSignOut, L"ON");
+    window = main->hwnd();
+    test::AnotherPass other;
+    ASSERT_TRUE(other.Holding());
+    // Let go after 1.3 s, still within the time the sign-out gives its lists: a sign-out that
+    // waited longer than its second would clean then.
+    std::thread later([&] {
+        Sleep(1300);
+        other.End();
+    });
+    SendMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    later.join();
+    EXPECT_TRUE(test::Exists(dir / L"doc.lnk")) << "the sign-out did not wait for the lock";
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(IsWindow(window)) << "the program ends with the session";
+}
+
+// The lock's pass that finds another under way is tried again by the ticks while the session
+// stays locked, never waiting; the unlock ends the try.
+TEST_F(MainTest, ALockPassThatFoundTheLockHeldIsTriedAgainByTheTicksWhileLocked) {
+    Start();
+    Set(kValueLock, L"ON");
+    auto lock = [&](WPARAM event) { SendMessageW(main->hwnd(), WM_WTSSESSION_CHANGE, event, 1); };
+    dir.File(L"doc.lnk");
+    {
+        test::AnotherPass other;
+        ASSERT_TRUE(other.Holding());
+        lock(WTS_SESSION_LOCK);
+        Tick();
+        EXPECT_TRUE(test::Exists(dir / L"doc.lnk"));
+    }
+    Tick();
+    EXPECT_FALSE(test::Exists(dir / L"doc.lnk")) << "the tick after the lock was let go";
+    dir.File(L"later.lnk");
+    Tick();
+    EXPECT_TRUE(test::Exists(dir / L"later.lnk")) << "one pass per lock";
+    lock(WTS_SESSION_UNLOCK);
+    {
+        test::AnotherPass other;
+        lock(WTS_SESSION_LOCK);
+        lock(WTS_SESSION_UNLOCK);
+    }
+    Tick();
+    EXPECT_TRUE(test::Exists(dir / L"later.lnk")) << "unlocked: no pass is due";
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(MainTest, AClosedWindowRemovesItsIconAndATaskbarRestartAddsItAgain) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/lists/JumpLists.h"
+#include "win32/Platform.h"
 
 namespace core {
 
@@ -55,13 +56,19 @@ bool Cleaner::Chosen(const SwitchedList& list, const NamedLists* named) {
     return false;
 }
 
-// The options are read afresh, list by list.
+// The options are read afresh, list by list. Past `inTime`, no further list is begun: a list begun
+// runs to its end.
 CleanOutcome Cleaner::ClearLists(bool onlyChanged, const NamedLists* named,
-                                 std::vector<ListTally>* tallies) {
+                                 std::vector<ListTally>* tallies,
+                                 const std::function<bool()>& inTime, bool* cutShort) {
     CleanOutcome all;
     for (SwitchedList& list : lists_) {
         if (!Chosen(list, named)) continue;
         if (onlyChanged && !list.unit->ChangedSinceLastPass()) continue;
+        if (inTime && !inTime()) {
+            if (cutShort) *cutShort = true;
+            break;
+        }
         CleanOutcome one = list.unit->Clean();
         if (tallies) Tally(*tallies, list.valueName, one);
         all.removed += one.removed;
@@ -73,34 +80,63 @@ CleanOutcome Cleaner::ClearLists(bool onlyChanged, const NamedLists* named,
 
 bool Cleaner::HasWork() { return Rescan() != 0 || AnyListOn(); }
 
-CleanResult Cleaner::CleanAll() { return Clean(true, false, nullptr); }
+void Cleaner::RecoverIfDue() {
+    if (!recovery_) return;
+    // Taken first: a recovery that throws is not run again at every pass.
+    std::function<void()> const recover = std::move(recovery_);
+    recovery_ = nullptr;
+    recover();
+}
+
+bool Cleaner::Recover(DWORD waitMs) {
+    if (!recovery_) return true;
+    PassLock lock(passes_, waitMs);
+    if (lock.Held()) RecoverIfDue();
+    return !recovery_;
+}
+
+CleanResult Cleaner::CleanAll(PassTime time) { return Clean(true, false, nullptr, time); }
 
 CleanResult Cleaner::CleanNow(const NamedLists* named) {
-    return Clean(!named || named->recent, true, named);
+    return Clean(!named || named->recent, true, named, {lockWaitMs});
 }
 
 // The shortcuts of the last listing go (the click's, or one made once the lock is held); a name
 // another pass deleted meanwhile is not listed afterwards, so it counts as gone.
-CleanResult Cleaner::Clean(bool recent, bool relist, const NamedLists* named) {
+CleanResult Cleaner::Clean(bool recent, bool relist, const NamedLists* named, PassTime time) {
     CleanResult result;
-    PassLock lock(passes_, lockWaitMs);
+    ULONGLONG const start = win32::platform().GetTickCount64();
+    std::function<bool()> inTime;
+    if (time.beginWithinMs)
+        inTime = [start, time] {
+            return win32::platform().GetTickCount64() - start < time.beginWithinMs;
+        };
+    PassLock lock(passes_, time.waitMs);
     if (!lock.Held()) {
-        // What was to go is still there: the click's warning names it, the icon stays full.
+        // What was to go is still there: the icon stays full; nothing was tried, so nothing failed.
         result.ran = false;
-        if (recent) {
-            result.remaining = folder_.Count();
-            result.left = folder_.Names();
-        }
+        if (recent) result.remaining = folder_.Count();
         return result;
     }
+    // A jump list left half replaced is made whole before any list is read.
+    RecoverIfDue();
     if (recent && relist) Rescan();
     result.folderMissing = recent && folder_.Missing();
     int const listed = recent ? folder_.Count() : 0;
+    if (listed && inTime && !inTime()) {
+        // The recovery took the time: the shortcuts wait for the next pass, as the lists do.
+        result.finished = false;
+        result.remaining = listed;
+        return result;
+    }
     if (listed) {
         result.removed = result.shortcutsRemoved = folder_.Purge(listed);
         result.remaining = Rescan();
     }
-    CleanOutcome lists = ClearLists(false, named, &result.lists);
+    if (recent) result.shortcutsKept = static_cast<int>(folder_.Kept().size());
+    bool cutShort = false;
+    CleanOutcome lists = ClearLists(false, named, &result.lists, inTime, &cutShort);
+    result.finished = !cutShort;
     // The click's, the lock's, the sign-out's and the command line's pass tell the shell; the
     // tick never does.
     NotifyShellOfJumpLists(lists);
@@ -126,10 +162,13 @@ int Cleaner::SilentPass(bool mayHaveChanged) {
     // and stay (the full icon) while always-delete is off.
     bool const listing = mayHaveChanged || !known || (lastCount_ != 0 && always);
     int count = listing ? Rescan() : lastCount_;
-    if (!always) return count;
-    // Only a pass that may delete waits for the others; the tick's listing alone does not.
-    PassLock lock(passes_, lockWaitMs);
+    if (!always && !recovery_) return count;
+    // Only a pass that may delete, or the recovery still due, asks for the lock, and never waits:
+    // another copy's pass, or any program holding it, leaves the rest to the next tick.
+    PassLock lock(passes_, 0);
     if (!lock.Held()) return count;
+    RecoverIfDue();
+    if (!always) return count;
     if (count == 0) {
         if (AnyListOn()) ClearLists(!keepChanged);
         return 0;

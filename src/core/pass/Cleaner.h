@@ -3,6 +3,7 @@
 // it did, and the ui turns that into the icon, the animation, the beep and the boxes.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,8 +26,8 @@ struct ListTally {
 
 // What a click's, a lock's, a sign-out's or a command line's pass did.
 struct CleanResult {
-    // False when the pass did not run: another pass held the lock past the wait. Nothing was done;
-    // the shortcuts of the last listing count as left.
+    // False when the pass did not run (busy): another copy's pass held the lock past the wait.
+    // Nothing was done and nothing counts as left; `remaining` keeps the last listing's count.
     bool ran = true;
     // The recent folder was to be cleaned and is not there.
     bool folderMissing = false;
@@ -35,8 +36,23 @@ struct CleanResult {
     // Should have gone and could not: the shortcuts left by name, then the lists' refusals.
     std::vector<std::wstring> left;
     int shortcutsRemoved = 0;      // of `removed`
+    int shortcutsKept = 0;         // left in the folder because the keep-list keeps their target
     std::vector<ListTally> lists;  // each list the pass cleaned, in the cleaner's order
+    // False when the pass's time ran out before every list was begun: the rest waits for the next.
+    bool finished = true;
 };
+
+// How long a pass may wait for another copy's pass, and by when (from the call) it begins its last
+// list: a list begun is finished, a rewrite begun ends as its transaction says.
+struct PassTime {
+    DWORD waitMs;
+    DWORD beginWithinMs = 0;  // 0: every list, however long it takes
+};
+// The UI thread never waits for another copy for more than a second: a click or a lock that finds
+// it held is told so, and a tick tries again at the next.
+inline constexpr PassTime kClickPassTime{500};
+// Windows grants the sign-out about 5 s: the whole handler returns within 2.
+inline constexpr PassTime kSignOutPassTime{1000, 1500};
 
 // The lists a pass cleans when they are named rather than taken from the options: the recent
 // folder only when named, and the lists by their settings values.
@@ -62,21 +78,31 @@ class Cleaner {
     // Whether a click has anything to do: shortcuts listed now, or a list switched on. Lists the
     // folder; the pass that follows deletes what this listing found.
     bool HasWork();
-    // The click's and the sign-out's pass: the shortcuts HasWork listed, then every list that is
-    // on; the shell is told when a jump list changed.
-    CleanResult CleanAll();
+    // The click's, the lock's and the sign-out's pass: the shortcuts HasWork listed, then every
+    // list that is on; the shell is told when a jump list changed.
+    CleanResult CleanAll(PassTime time = kClickPassTime);
     // The command line's pass: the folder listed afresh, then cleaned as a click cleans it, with
-    // the options' lists, or only what `named` names.
+    // the options' lists, or only what `named` names. It waits `lockWaitMs` for another pass,
+    // the due recovery and the pass under the one wait.
     CleanResult CleanNow(const NamedLists* named = nullptr);
     // The tick's pass, and the one after the watch told of a change; returns the icon rule's count.
-    // With always-delete on, shortcuts are deleted and the lists that are on and changed since
+    // It never waits for another copy's pass: what needs the lock waits for the next tick. With
+    // always-delete on, shortcuts are deleted and the lists that are on and changed since
     // their last pass are cleared, silently. `mayHaveChanged` false (the watch stands and told of
     // nothing) spares the listing when the last count still holds: the folder rule is still asked.
     int SilentPass(bool mayHaveChanged = true);
 
     RecentFolder& Folder() { return folder_; }
 
-    // For tests only: how long a pass waits for another's end.
+    // What makes the lists whole after a pass that was cut short (the jump lists' recovery): run
+    // under the lock before the next pass of any kind, and by Recover.
+    void RecoverBeforeNextPass(std::function<void()> recover) { recovery_ = std::move(recover); }
+    // Runs the due recovery once no other pass holds the lock (at most `waitMs`); true when none is
+    // due any more.
+    bool Recover(DWORD waitMs);
+    bool RecoveryDue() const { return static_cast<bool>(recovery_); }
+
+    // How long the command line's pass waits for another's end; shorter in tests.
     DWORD lockWaitMs = PassMutex::kWaitMs;
 
   private:
@@ -86,8 +112,11 @@ class Cleaner {
     // Whether the list is cleaned: named, or (no names) its option on.
     bool Chosen(const SwitchedList& list, const NamedLists* named);
     CleanOutcome ClearLists(bool onlyChanged, const NamedLists* named = nullptr,
-                            std::vector<ListTally>* tallies = nullptr);
-    CleanResult Clean(bool recent, bool relist, const NamedLists* named);
+                            std::vector<ListTally>* tallies = nullptr,
+                            const std::function<bool()>& inTime = {}, bool* cutShort = nullptr);
+    CleanResult Clean(bool recent, bool relist, const NamedLists* named, PassTime time);
+    // With the lock held.
+    void RecoverIfDue();
 
     Settings& settings_;
     RecentFolder& folder_;
@@ -96,6 +125,7 @@ class Cleaner {
     int lastCount_ = -1;  // the last listing's count; -1 before the first
     KeepStore* keep_;
     std::optional<KeyStamp> keepSeen_;  // the keep-list's key at the last pass
+    std::function<void()> recovery_;    // due until it has run once
 };
 
 }  // namespace core
