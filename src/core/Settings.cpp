@@ -110,12 +110,16 @@ std::wstring Settings::RunCommand(const std::wstring& appDir) {
 
 namespace {
 
-// The program a Run command names: the quoted path, or the whole text unquoted (as the program
-// once wrote it), with %VARIABLE% parts expanded as the system does for REG_EXPAND_SZ.
+// The program a Run command starts with no arguments: the quoted path, or the whole text unquoted
+// (as the program once wrote it), with %VARIABLE% parts expanded as the system does for
+// REG_EXPAND_SZ. "" for a command with arguments: `/clean` at logon is no resident start.
 std::wstring ProgramOf(const std::wstring& command) {
     std::wstring path = command;
     if (!path.empty() && path[0] == L'"') {
         size_t close = path.find(L'"', 1);
+        if (close != std::wstring::npos &&
+            command.find_first_not_of(L" \t", close + 1) != std::wstring::npos)
+            return L"";
         path = path.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1);
     }
     if (path.find(L'%') == std::wstring::npos) return path;
@@ -151,7 +155,7 @@ struct ThisProgram {
         if (win32::SameTextIgnoringCase(command, quoted) ||
             win32::SameTextIgnoringCase(program, started))
             return true;
-        return id.Known() && id.Same(win32::IdentityOf(program));
+        return id.Known() && !program.empty() && id.Same(win32::IdentityOf(program));
     }
 
     // The same file name in another folder of the same parent, by the path as started or as it

@@ -385,8 +385,16 @@ TEST_F(MenuTest, AProgramUnderTheProfileRegistersForItsUserOnly) {
 }
 
 // An administrator's Run value under the machine's key, under any name, that starts this exe is
-// the program's registration: no user's first start adds a second one, and a start keeps it.
+// the program's registration: no user's first start adds a second one, and a start keeps it. A
+// value that runs `/clean` at logon is not.
 TEST_F(MenuTest, AnAdministratorsRunValueCountsAsTheProgramsOwn) {
+    {
+        test::ScratchKey u, m;
+        win32::RegWriteUnicode(m.root(), kRunKey, L"Zorvane clean", kQuoted + L" /clean /quiet");
+        Make(u.root(), m.root(), kAppDir);
+        menu->MarkAtLoad();  // first start
+        EXPECT_EQ(win32::RegReadUnicode(m.root(), kRunKey, kValueRun), kQuoted);
+    }
     SetEnvironmentVariableW(L"ZORVANE_TEST_PROGRAMS", L"C:\\Program Files");
     for (const std::wstring& command :
          {kQuoted, std::wstring(L"%ZORVANE_TEST_PROGRAMS%\\Zorvane\\Zorvane.EXE")}) {
