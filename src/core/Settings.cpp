@@ -257,7 +257,8 @@ void Settings::Unregister() {
 
 // An update unpacked beside the old version, or Scoop's next version folder, leaves the Run
 // value naming the old exe: that one is pointed here rather than emptied, in the key it was in
-// (the user's, for a program under the profile).
+// (the user's, for a program under the profile). The other key's value, which names neither,
+// is emptied as ever: it would start a second copy.
 bool Settings::KeepRegistrationAtStart(const std::wstring& appDir) {
     if (StartSetByPolicy()) return Registered(appDir);
     if (Registered(appDir)) return true;
@@ -266,15 +267,18 @@ bool Settings::KeepRegistrationAtStart(const std::wstring& appDir) {
     std::wstring const userValue = win32::RegReadUnicode(user_, kUserRunKey, kValueRun);
     bool const fromMachine = self.OlderCopyBesideIn(machineValue);
     if (fromMachine || self.OlderCopyBesideIn(userValue)) {
-        std::wstring command = RunCommand(appDir);
-        bool const inMachine = fromMachine && !self.UnderProfile() &&
+        std::wstring const command = RunCommand(appDir);
+        bool const toMachine = fromMachine && !self.UnderProfile() &&
                                win32::RegWriteUnicode(machine_, kRunKey, kValueRun, command);
-        bool const stored =
-            inMachine || win32::RegWriteUnicode(user_, kUserRunKey, kValueRun, command);
-        // Moved to the user's key: the old exe is not started beside this one.
-        if (stored && fromMachine && !inMachine)
-            win32::RegWriteUnicode(machine_, kRunKey, kValueRun, L"");
-        if (stored) return Registered(appDir);
+        bool const toUser =
+            !toMachine && win32::RegWriteUnicode(user_, kUserRunKey, kValueRun, command);
+        if (toMachine || toUser) {
+            if (!toMachine && !machineValue.empty())
+                win32::RegWriteUnicode(machine_, kRunKey, kValueRun, L"");
+            if (!toUser && !userValue.empty())
+                win32::RegWriteUnicode(user_, kUserRunKey, kValueRun, L"");
+            return Registered(appDir);
+        }
     }
     Unregister();
     return false;

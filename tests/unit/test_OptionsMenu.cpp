@@ -367,6 +367,36 @@ TEST_F(MenuTest, AStartKeepsARunValueNamingThisExeOrTheVersionBeforeIt) {
     }
 }
 
+// Pointed at this exe, the value stays the only one: the other key's, which names another exe,
+// would start a second copy at every logon. A program under the profile moves the machine's
+// value to the user's key.
+TEST_F(MenuTest, TheVersionBeforePointedHereLeavesNoSecondStart) {
+    test::ScratchFolder scratch;  // under the profile
+    CopyOfAVersionedExe(scratch, L"Zorvane");
+    std::wstring const appDir = scratch / L"Zorvane\\";
+    std::wstring const ours = L"\"" + appDir + L"Zorvane.EXE\"";
+    std::wstring const before = L"\"" + scratch / L"Zorvane-1.08\\Zorvane.exe\"";
+    struct Case {
+        const char* what;
+        std::wstring machine, user;
+    } const cases[] = {
+        {"in the machine's key", before, L""},
+        {"in the user's key, another exe in the machine's", L"\"D:\\Old\\Zorvane.EXE\"", before},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ScratchKey u, m;
+        Make(u.root(), m.root(), appDir);
+        win32::RegWriteString(u.root(), kSettingsKey, kValueMessage, L"ON");  // not a first start
+        win32::RegWriteUnicode(m.root(), kRunKey, kValueRun, c.machine);
+        if (!c.user.empty()) win32::RegWriteUnicode(u.root(), kUserRunKey, kValueRun, c.user);
+        menu->MarkAtLoad();
+        EXPECT_EQ(win32::RegReadUnicode(u.root(), kUserRunKey, kValueRun), ours);
+        EXPECT_EQ(win32::RegReadUnicode(m.root(), kRunKey, kValueRun), L"");
+        EXPECT_EQ(Marks(nullptr), "10");
+    }
+}
+
 // A program under the user's profile (winget's and Scoop's per-user folders) is of that user
 // alone: the machine's key, which every user's logon runs, is never written.
 TEST_F(MenuTest, AProgramUnderTheProfileRegistersForItsUserOnly) {
