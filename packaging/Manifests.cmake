@@ -4,6 +4,9 @@
 set(ZORVANE_PACKAGE_NAME "${CPACK_PACKAGE_FILE_NAME}")
 set(ZORVANE_VERSION_SHOWN "${CPACK_ZORVANE_VERSION}")
 set(ZORVANE_DOWNLOAD_URL "https://zorvane.example/${ZORVANE_PACKAGE_NAME}.zip")
+set(ZORVANE_ZIP_FOLDER "${CPACK_ZORVANE_ZIP_FOLDER}")
+# The day the zip is made (SOURCE_DATE_EPOCH, when set, for a reproducible one).
+string(TIMESTAMP ZORVANE_RELEASE_DATE "%Y-%m-%d" UTC)
 set(zip "")
 foreach(file IN LISTS CPACK_PACKAGE_FILES)
   if(file MATCHES "\\.zip$")

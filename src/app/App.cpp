@@ -21,6 +21,7 @@ namespace app {
 App::App()
     : windowsDir_(win32::WithTrailingBackslash(win32::WindowsDirectory())),
       appDir_(win32::WithTrailingBackslash(win32::ProgramFolder())),
+      startedDir_(win32::WithTrailingBackslash(win32::ProgramFolderAsStarted())),
       windows_(appDir_) {}
 
 App::~App() = default;
@@ -107,8 +108,8 @@ bool App::Start() {
                                              if (keepWindow_) keepWindow_->Destroy();
                                          },
                                          [this] { windows_.ShowKeep(*keepWindow_); }};
-            main_ =
-                std::make_unique<ui::MainWindow>(settings_, *cleaner_, std::move(windows), appDir_);
+            main_ = std::make_unique<ui::MainWindow>(settings_, *cleaner_, std::move(windows),
+                                                     startedDir_);
             if (!main_->Create()) throw std::runtime_error("the main window could not be made");
             // After the load, so the icon is already in place when the Help window appears.
             if (settings_.ClaimFirstStart()) windows_.ShowHelp(false);

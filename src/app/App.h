@@ -53,6 +53,7 @@ class App {
     SingleInstance instance_;
     std::wstring windowsDir_;   // with a trailing backslash
     std::wstring appDir_;       // with a trailing backslash
+    std::wstring startedDir_;   // the same as the program was started, for the Run value
     ui::AboutAndHelp windows_;  // outlives the main window, which opens them
     core::Settings settings_;
     core::KeepStore keep_;

@@ -1,5 +1,12 @@
 #include "core/Settings.h"
 
+#include <shlobj.h>
+
+#include <iterator>
+#include <vector>
+
+#include "core/Policy.h"
+#include "win32/Paths.h"
 #include "win32/Registry.h"
 #include "win32/Text.h"
 
@@ -101,34 +108,180 @@ std::wstring Settings::RunCommand(const std::wstring& appDir) {
     return L"\"" + appDir + kProgramFile + L"\"";
 }
 
-// Either key counts, quoted or as the program once wrote it, in any letter case.
-bool Settings::Registered(const std::wstring& appDir) const {
-    std::wstring quoted = RunCommand(appDir);
-    std::wstring plain = appDir + kProgramFile;
-    for (auto [root, key] : {std::pair{machine_, kRunKey}, std::pair{user_, kUserRunKey}}) {
-        std::wstring stored = win32::RegReadUnicode(root, key, kValueRun);
-        if (win32::SameTextIgnoringCase(stored, quoted) ||
-            win32::SameTextIgnoringCase(stored, plain))
-            return true;
+namespace {
+
+// The program a Run command starts with no arguments: the quoted path, or the whole text unquoted
+// (as the program once wrote it), with %VARIABLE% parts expanded as the system does for
+// REG_EXPAND_SZ. "" for a command with arguments: `/clean` at logon is no resident start.
+std::wstring ProgramOf(const std::wstring& command) {
+    std::wstring path = command;
+    if (!path.empty() && path[0] == L'"') {
+        size_t close = path.find(L'"', 1);
+        if (close != std::wstring::npos &&
+            command.find_first_not_of(L" \t", close + 1) != std::wstring::npos)
+            return L"";
+        path = path.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1);
     }
+    if (path.find(L'%') == std::wstring::npos) return path;
+    DWORD n = ExpandEnvironmentStringsW(path.c_str(), nullptr, 0);
+    if (n == 0) return path;
+    std::wstring expanded(n, L'\0');
+    n = ExpandEnvironmentStringsW(path.c_str(), expanded.data(), n);
+    if (n == 0 || n > expanded.size()) return path;
+    expanded.resize(n - 1);
+    return expanded;
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+    size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+std::wstring NameOf(const std::wstring& path) {
+    size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+// This program, by the path it was started through and by what that path leads to.
+struct ThisProgram {
+    explicit ThisProgram(const std::wstring& appDir)
+        : quoted(Settings::RunCommand(appDir)),
+          started(appDir + kProgramFile),
+          id(win32::IdentityOf(started)) {}
+
+    bool NamedBy(const std::wstring& command) const {
+        if (command.empty()) return false;
+        std::wstring const program = ProgramOf(command);
+        if (win32::SameTextIgnoringCase(command, quoted) ||
+            win32::SameTextIgnoringCase(program, started))
+            return true;
+        return id.Known() && !program.empty() && id.Same(win32::IdentityOf(program));
+    }
+
+    // The same file name in another folder of the same parent, by the path as started or as it
+    // really is, holding no newer version than this one (or nothing any more).
+    bool OlderCopyBesideIn(const std::wstring& command) const {
+        std::wstring other = ProgramOf(command);
+        if (!win32::SameTextIgnoringCase(NameOf(other), kProgramFile)) return false;
+        std::wstring otherParent = FolderOf(FolderOf(other));
+        if (otherParent.empty()) return false;
+        bool beside = false;
+        for (const std::wstring& mine : {started, id.final})
+            if (!mine.empty() && win32::SameTextIgnoringCase(FolderOf(FolderOf(mine)), otherParent))
+                beside = true;
+        if (!beside) return false;
+        if (GetFileAttributesW(other.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+        // Every version carries its version resource: a file without one is not a newer copy.
+        std::optional<ULONGLONG> theirs = win32::FileVersionOf(other);
+        std::optional<ULONGLONG> ours = win32::FileVersionOf(id.final.empty() ? started : id.final);
+        return !theirs || (ours && *theirs < *ours);
+    }
+
+    bool UnderProfile() const {
+        wchar_t profile[MAX_PATH] = {};
+        if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PROFILE, nullptr, SHGFP_TYPE_CURRENT, profile)))
+            return false;
+        return win32::IsUnder(started, profile) ||
+               (!id.final.empty() && win32::IsUnder(id.final, profile));
+    }
+
+    std::wstring quoted;
+    std::wstring started;
+    win32::FileIdentity id;
+};
+
+// Every text value of the machine's Run key in one registry view: a 64-bit `reg add` or an
+// administrator's tool writes to the 64-bit one, this 32-bit program to the other.
+std::vector<std::wstring> MachineRunValues(HKEY machine, REGSAM view) {
+    std::vector<std::wstring> values;
+    win32::ScopedRegKey key;
+    if (RegOpenKeyExW(machine, kRunKey, 0, KEY_QUERY_VALUE | view, key.receive()) !=
+        ERROR_SUCCESS) {
+        key.release();  // a failed open leaves no handle of ours to close
+        return values;
+    }
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[256];
+        DWORD nameSize = static_cast<DWORD>(std::size(name));
+        DWORD type = 0;
+        DWORD dataSize = 0;
+        LONG r = RegEnumValueW(key.get(), i, name, &nameSize, nullptr, &type, nullptr, &dataSize);
+        if (r == ERROR_NO_MORE_ITEMS) break;
+        if (r != ERROR_SUCCESS && r != ERROR_MORE_DATA) continue;
+        if (type != REG_SZ && type != REG_EXPAND_SZ) continue;
+        std::wstring text = win32::RegReadUnicode(key.get(), L"", name);
+        if (!text.empty()) values.push_back(std::move(text));
+    }
+    return values;
+}
+
+}  // namespace
+
+bool Settings::StartSetByPolicy() const {
+    return Policies(machine_, user_).Switch(kPolicyStartWithWindows).has_value();
+}
+
+// Either key counts, quoted, as the program once wrote it, or through another path to the same
+// file, in any letter case.
+bool Settings::Registered(const std::wstring& appDir) const {
+    ThisProgram self(appDir);
+    if (self.NamedBy(win32::RegReadUnicode(user_, kUserRunKey, kValueRun))) return true;
+    for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY})
+        for (const std::wstring& command : MachineRunValues(machine_, view))
+            if (self.NamedBy(command)) return true;
     return false;
 }
 
 // The machine-wide key is the one the program always used; a user who may not write there
-// (every standard user) gets the per-user Run key instead. Only the system reads the command,
-// as Unicode: it is written exactly, so that a folder outside the code page ("C:\\Café\\")
-// never becomes a look-alike one.
+// (every standard user) gets the per-user Run key instead, and so does a program in the user's
+// own folders, which no other user could start. Only the system reads the command, as Unicode:
+// it is written exactly, so that a folder outside the code page ("C:\\Café\\") never becomes a
+// look-alike one.
 bool Settings::Register(const std::wstring& appDir) {
+    if (StartSetByPolicy()) return false;
+    if (Registered(appDir)) return true;
     std::wstring command = RunCommand(appDir);
-    if (win32::RegWriteUnicode(machine_, kRunKey, kValueRun, command)) return true;
+    if (!ThisProgram(appDir).UnderProfile() &&
+        win32::RegWriteUnicode(machine_, kRunKey, kValueRun, command))
+        return true;
     return win32::RegWriteUnicode(user_, kUserRunKey, kValueRun, command);
 }
 
 // No value is ever deleted: unregistering stores the empty string.
 void Settings::Unregister() {
+    if (StartSetByPolicy()) return;
     win32::RegWriteUnicode(machine_, kRunKey, kValueRun, L"");
     if (win32::RegValueExists(user_, kUserRunKey, kValueRun))
         win32::RegWriteUnicode(user_, kUserRunKey, kValueRun, L"");
+}
+
+// An update unpacked beside the old version, or Scoop's next version folder, leaves the Run
+// value naming the old exe: that one is pointed here rather than emptied, in the key it was in
+// (the user's, for a program under the profile). The other key's value, which names neither,
+// is emptied as ever: it would start a second copy.
+bool Settings::KeepRegistrationAtStart(const std::wstring& appDir) {
+    if (StartSetByPolicy()) return Registered(appDir);
+    if (Registered(appDir)) return true;
+    ThisProgram self(appDir);
+    std::wstring const machineValue = win32::RegReadUnicode(machine_, kRunKey, kValueRun);
+    std::wstring const userValue = win32::RegReadUnicode(user_, kUserRunKey, kValueRun);
+    bool const fromMachine = self.OlderCopyBesideIn(machineValue);
+    if (fromMachine || self.OlderCopyBesideIn(userValue)) {
+        std::wstring const command = RunCommand(appDir);
+        bool const toMachine = fromMachine && !self.UnderProfile() &&
+                               win32::RegWriteUnicode(machine_, kRunKey, kValueRun, command);
+        bool const toUser =
+            !toMachine && win32::RegWriteUnicode(user_, kUserRunKey, kValueRun, command);
+        if (toMachine || toUser) {
+            if (!toMachine && !machineValue.empty())
+                win32::RegWriteUnicode(machine_, kRunKey, kValueRun, L"");
+            if (!toUser && !userValue.empty())
+                win32::RegWriteUnicode(user_, kUserRunKey, kValueRun, L"");
+            return Registered(appDir);
+        }
+    }
+    Unregister();
+    return false;
 }
 
 }  // namespace core

@@ -83,11 +83,25 @@ class Settings {
     // Reads the first-start marker; when it is empty, records "END" and answers true.
     bool ClaimFirstStart();
 
-    // Start with Windows. The command quotes the program's path.
+    // Start with Windows. `appDir`: the program's folder as it was started (Scoop's `current`,
+    // winget's folder of links, the folder the user unpacked into), which stays put when an
+    // update moves the real file; the command quotes the program's path there.
     static std::wstring RunCommand(const std::wstring& appDir);
+    // Whether a Run value starts this program: by its text, or by naming the same file through
+    // another path. An administrator's value under the machine's key, in either registry view and
+    // under any name, counts as well.
     bool Registered(const std::wstring& appDir) const;
+    // Writes nothing when already registered; a program under the user's profile registers in
+    // the user's key only.
     bool Register(const std::wstring& appDir);
     void Unregister();
+    // At a start: whether start-with-Windows stays on. A value naming an older copy of the
+    // program in a folder beside this one (the folder of the version before an update) is
+    // pointed at this one; any other value that is not this program's is emptied.
+    bool KeepRegistrationAtStart(const std::wstring& appDir);
+    // While the administrator's StartWithWindows policy is set, no Run value is written or
+    // emptied: they start the program by their own means.
+    bool StartSetByPolicy() const;
 
   private:
     std::optional<bool> MarkOf(const std::wstring& value) const;

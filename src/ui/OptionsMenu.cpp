@@ -63,8 +63,7 @@ void OptionsMenu::MarkAtLoad() {
         }
         Mark(group, settings_.LoadGroup(group));
     }
-    bool registered = settings_.Registered(appDir_);
-    if (!registered) settings_.Unregister();
+    bool registered = settings_.KeepRegistrationAtStart(appDir_);
     if (startWithWindows) Mark(*startWithWindows, registered);
 }
 

@@ -18,8 +18,8 @@ class OptionsMenu {
   public:
     enum class Command { None, Keep, About, Help, Exit };
 
-    // The settings and the boxes stay the caller's. `appDir`: the program's folder with a
-    // trailing backslash, which the start-with-Windows command names.
+    // The settings and the boxes stay the caller's. `appDir`: the program's folder as it
+    // was started, with a trailing backslash, which the start-with-Windows command names.
     OptionsMenu(core::Settings& settings, TrayBoxes& boxes, std::wstring appDir);
     OptionsMenu(const OptionsMenu&) = delete;
     OptionsMenu& operator=(const OptionsMenu&) = delete;

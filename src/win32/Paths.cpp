@@ -59,36 +59,93 @@ std::wstring FinalPathOf(HANDLE h) {
     }
 }
 
-// Started through a link (a package manager's portable programs are started through one in its
-// own folder of links), the module's name is the link's: the program's folder, where its readmes
-// are and which the start-with-Windows command names, is where the file really is. The module's
-// name stands when the file cannot be opened to ask.
-std::wstring ProgramFolder() {
+namespace {
+
+std::wstring ModuleFileName() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (n < path.size()) {
             path.resize(n);
-            break;
+            return path;
         }
         path.resize(path.size() * 2);
     }
-    ScopedFile self(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, 0, nullptr));
-    std::wstring final = self ? FinalPathOf(self.get()) : std::wstring();
-    if (final.rfind(L"\\\\?\\UNC\\", 0) == 0) {
-        path = L"\\\\" + final.substr(8);
-    } else if (final.rfind(L"\\\\?\\", 0) == 0) {
-        path = final.substr(4);
-    } else if (!final.empty()) {
-        path = final;
-    }
+}
+
+ScopedFile OpenForAttributes(const std::wstring& path) {
+    return ScopedFile(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
+}
+
+// A final path without its \\?\ prefix, as the shell and the Run key name paths.
+std::wstring Plain(const std::wstring& final) {
+    if (final.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + final.substr(8);
+    if (final.rfind(L"\\\\?\\", 0) == 0) return final.substr(4);
+    return final;
+}
+
+std::wstring FolderOf(const std::wstring& path) {
     size_t slash = path.find_last_of(L"\\/");
     if (slash == std::wstring::npos) return L"";
     // A drive root keeps its backslash, as the platform reports "C:\".
     if (slash == 2 && path[1] == L':') return path.substr(0, 3);
     return path.substr(0, slash);
+}
+
+}  // namespace
+
+// Started through a link (a package manager's portable programs are started through one in its
+// own folder of links), the module's name is the link's: the program's folder, where its readmes
+// are, is where the file really is. The module's name stands when the file cannot be opened to
+// ask.
+std::wstring ProgramFolder() {
+    std::wstring path = ModuleFileName();
+    ScopedFile self = OpenForAttributes(path);
+    std::wstring final = self ? Plain(FinalPathOf(self.get())) : std::wstring();
+    return FolderOf(final.empty() ? path : final);
+}
+
+std::wstring ProgramFolderAsStarted() { return FolderOf(ModuleFileName()); }
+
+bool FileIdentity::Same(const FileIdentity& other) const {
+    if (index != 0 && index == other.index && volume == other.volume) return true;
+    return !final.empty() && SameTextIgnoringCase(final, other.final);
+}
+
+FileIdentity IdentityOf(const std::wstring& path) {
+    FileIdentity id;
+    ScopedFile file = OpenForAttributes(path);
+    if (!file) return id;
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (GetFileInformationByHandle(file.get(), &info)) {
+        id.volume = info.dwVolumeSerialNumber;
+        id.index = (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    }
+    id.final = Plain(FinalPathOf(file.get()));
+    return id;
+}
+
+std::optional<ULONGLONG> FileVersionOf(const std::wstring& path) {
+    DWORD ignored = 0;
+    DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+    if (size == 0) return std::nullopt;
+    std::vector<BYTE> data(size);
+    if (!GetFileVersionInfoW(path.c_str(), 0, size, data.data())) return std::nullopt;
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) || !fixed ||
+        length < sizeof *fixed || fixed->dwSignature != 0xFEEF04BD)
+        return std::nullopt;
+    return (static_cast<ULONGLONG>(fixed->dwFileVersionMS) << 32) | fixed->dwFileVersionLS;
+}
+
+bool IsUnder(const std::wstring& path, const std::wstring& folder) {
+    std::wstring base = WithoutTrailingBackslashes(folder);
+    if (base.empty() || path.size() < base.size()) return false;
+    if (!SameTextIgnoringCase(path.substr(0, base.size()), base)) return false;
+    return path.size() == base.size() || path[base.size()] == L'\\' || base.back() == L'\\';
 }
 
 std::wstring WindowsDirectory() {

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 namespace win32 {
@@ -26,6 +27,27 @@ std::wstring FinalPathOf(HANDLE h);
 // The folder of the running program file, by its final path, without a trailing backslash (a
 // drive root keeps its own: "C:\").
 std::wstring ProgramFolder();
+// The same folder as the program was started: through a link, a junction or a folder of links,
+// the one the system named; what stays put when a package manager moves the real file.
+std::wstring ProgramFolderAsStarted();
+
+// What tells one file from another whatever path names it: the volume and the file's index, and
+// its final path. Empty (no `Same` with anything) when the file cannot be opened.
+struct FileIdentity {
+    DWORD volume = 0;
+    ULONGLONG index = 0;
+    std::wstring final;
+    bool Known() const { return !final.empty() || index != 0; }
+    bool Same(const FileIdentity& other) const;
+};
+FileIdentity IdentityOf(const std::wstring& path);
+
+// The file version of a program's version resource (major in the high word), or nothing when it
+// has none or cannot be read.
+std::optional<ULONGLONG> FileVersionOf(const std::wstring& path);
+
+// Whether `path` is `folder` itself or lies below it, compared without regard to case.
+bool IsUnder(const std::wstring& path, const std::wstring& folder);
 
 // The Windows directory through the 8-bit call with its 260-byte buffer, converted from the ANSI
 // code page; "" when the platform writes nothing.

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The documents against the tree: every path they name (in backquotes, or a layer's file such as
 core/pass/Cleaner.cpp) is one of the tree's, outputs under build/ aside; and Readme.html breaks no
-line where a browser would show a space inside Japanese text."""
+line where a browser would show a space inside Japanese text. With the build folder as a second
+argument: the Readme.txt shipped beside the exe ends every line in CRLF, or the Notepad of
+Windows before 10 1809 shows it as one long line."""
 import pathlib
 import re
 import sys
@@ -64,6 +66,16 @@ for at, c in enumerate(flow):
     if ord(before) > 127 or ord(after) > 127:
         problems.append(f"Readme.html breaks a line inside Japanese text: "
                         f"{flow[max(0, at - 12):at]!r} / {flow[at + 1:at + 13]!r}")
+
+if len(sys.argv) > 2:
+    shipped = pathlib.Path(sys.argv[2]) / "Readme.txt"
+    data = shipped.read_bytes() if shipped.is_file() else None
+    if data is None:
+        problems.append(f"no {shipped}")
+    else:
+        bare = [n + 1 for n, line in enumerate(data.split(b"\n")[:-1]) if not line.endswith(b"\r")]
+        if bare:
+            problems.append(f"{shipped}: a bare LF ends line {bare[0]} ({len(bare)} lines)")
 
 for p in problems:
     print("FAIL:", p)

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Packs the zip as a release does (cpack in the build folder) and holds what it made to what the
-package managers need: one folder Zorvane-<version>/ in the zip; winget's version, installer and
-default-locale files and Scoop's manifest with their required fields, the project's version, the
-download's address at the manuals' home, and the zip's SHA-256."""
+package managers need: one folder Zorvane/ in Zorvane-<version>.zip, its Readme.txt in CRLF;
+winget's version, installer and locale files and Scoop's manifest, each valid against its package
+manager's published schema (packaging/schemas/), with the project's version, the download's
+address at the manuals' home, and the zip's SHA-256."""
 import hashlib
 import json
 import pathlib
@@ -11,15 +12,26 @@ import subprocess
 import sys
 import zipfile
 
+import jsonschema
 import yaml
 
 cpack, build = sys.argv[1], pathlib.Path(sys.argv[2])
+schemas = pathlib.Path(__file__).resolve().parents[2] / "packaging" / "schemas"
 problems = []
+WINGET_MANIFEST_VERSION = "1.12.0"
 
 
 def check(ok, what):
     if not ok:
         problems.append(what)
+
+
+def validate(data, schema_path, what):
+    schema = json.loads(schema_path.read_text(encoding="utf-8"))
+    validator = jsonschema.Draft7Validator(schema, format_checker=jsonschema.FormatChecker())
+    for error in sorted(validator.iter_errors(data), key=lambda e: list(e.absolute_path)):
+        where = "/".join(str(p) for p in error.absolute_path) or "(top)"
+        problems.append(f"{what}: {where}: {error.message} ({schema_path.name})")
 
 
 def version_of_build():
@@ -33,28 +45,35 @@ if done.returncode != 0:
     sys.exit(f"cpack failed:\n{done.stdout}\n{done.stderr}")
 
 version = version_of_build()
-folder = f"Zorvane-{version}"
-zip_path = build / f"{folder}.zip"
-url = f"https://zorvane.example/{folder}.zip"
+folder = "Zorvane"  # the same at every version: an update unpacked over it keeps the exe's path
+zip_name = f"Zorvane-{version}.zip"
+zip_path = build / zip_name
+url = f"https://zorvane.example/{zip_name}"
 sha256 = hashlib.sha256(zip_path.read_bytes()).hexdigest()
 
 with zipfile.ZipFile(zip_path) as z:
     names = [n for n in z.namelist() if not n.endswith("/")]
+    readme = z.read(f"{folder}/Readme.txt") if f"{folder}/Readme.txt" in names else b""
 check(sorted(names) == sorted(f"{folder}/{f}" for f in ("Zorvane.exe", "Readme.txt", "Readme.html")),
       f"the zip holds {names}, not the three files in {folder}/")
+check(readme.count(b"\n") > 0 and readme.count(b"\n") == readme.count(b"\r\n"),
+      "the zip's Readme.txt has a bare LF: Notepad before Windows 10 1809 shows one long line")
 
 winget = build / "packaging" / "winget"
 ident = "ZorvaneProject.Zorvane"
 files = {kind: winget / f"{ident}{suffix}.yaml" for kind, suffix in
-         (("version", ""), ("installer", ".installer"), ("defaultLocale", ".locale.ja-JP"))}
+         (("version", ""), ("installer", ".installer"), ("defaultLocale", ".locale.ja-JP"),
+          ("locale", ".locale.en-US"))}
 required = {
     "version": ["PackageIdentifier", "PackageVersion", "DefaultLocale", "ManifestType",
                 "ManifestVersion"],
     "installer": ["PackageIdentifier", "PackageVersion", "InstallerType", "NestedInstallerType",
                   "NestedInstallerFiles", "Installers", "ManifestType", "ManifestVersion"],
     "defaultLocale": ["PackageIdentifier", "PackageVersion", "PackageLocale", "Publisher",
-                      "PackageName", "License", "ShortDescription", "ManifestType",
+                      "PackageName", "License", "LicenseUrl", "ShortDescription", "ManifestType",
                       "ManifestVersion"],
+    "locale": ["PackageIdentifier", "PackageVersion", "PackageLocale", "Publisher", "PackageName",
+               "License", "LicenseUrl", "ShortDescription", "ManifestType", "ManifestVersion"],
 }
 manifests = {}
 for kind, path in files.items():
@@ -63,6 +82,13 @@ for kind, path in files.items():
         continue
     data = yaml.safe_load(path.read_text(encoding="utf-8"))
     manifests[kind] = data
+    validate(data, schemas / "winget" / f"v{WINGET_MANIFEST_VERSION}" /
+             f"manifest.{kind}.{WINGET_MANIFEST_VERSION}.json", path.name)
+    check(data.get("ManifestVersion") == WINGET_MANIFEST_VERSION,
+          f"{path.name}: ManifestVersion {data.get('ManifestVersion')}, not {WINGET_MANIFEST_VERSION}")
+    check(f"winget-manifest.{kind}.{WINGET_MANIFEST_VERSION}.schema.json"
+          in path.read_text(encoding="utf-8").splitlines()[0],
+          f"{path.name}: the first line names another schema")
     for field in required[kind]:
         check(data.get(field) not in (None, "", []), f"{path.name}: no {field}")
     check(data.get("ManifestType") == kind, f"{path.name}: ManifestType {data.get('ManifestType')}")
@@ -75,6 +101,8 @@ for kind, path in files.items():
 if "version" in manifests and "defaultLocale" in manifests:
     check(manifests["version"]["DefaultLocale"] == manifests["defaultLocale"]["PackageLocale"],
           "the version's DefaultLocale is not the locale file's")
+if "locale" in manifests:
+    check(manifests["locale"].get("PackageLocale") == "en-US", "winget: the other locale is not en-US")
 if "installer" in manifests:
     inst = manifests["installer"]
     check(inst.get("InstallerType") == "zip" and inst.get("NestedInstallerType") == "portable",
@@ -87,12 +115,17 @@ if "installer" in manifests:
               f"winget: InstallerSha256 {installer.get('InstallerSha256')}, the zip's is {sha256}")
         check(installer.get("Architecture") == "x86", "winget: the exe is 32-bit: Architecture x86")
     check(len(inst.get("Installers") or []) == 1, "winget: one installer")
+    # Quoted in the template: unquoted, YAML reads a date, which the schema refuses.
+    check(isinstance(inst.get("ReleaseDate"), str) and
+          bool(re.fullmatch(r"\d{4}-\d{2}-\d{2}", inst.get("ReleaseDate", ""))),
+          f"winget: ReleaseDate {inst.get('ReleaseDate')!r}")
 
 scoop_path = build / "packaging" / "scoop" / "zorvane.json"
 if not scoop_path.is_file():
     problems.append(f"no {scoop_path}")
 else:
     scoop = json.loads(scoop_path.read_text(encoding="utf-8"))
+    validate(scoop, schemas / "scoop" / "schema.json", scoop_path.name)
     for field in ("version", "description", "homepage", "license", "url", "hash", "shortcuts",
                   "checkver"):
         check(scoop.get(field) not in (None, "", []), f"scoop: no {field}")
@@ -100,15 +133,23 @@ else:
     check(scoop.get("url") == url, f"scoop: url {scoop.get('url')}")
     check(scoop.get("hash", "").lower().removeprefix("sha256:") == sha256,
           f"scoop: hash {scoop.get('hash')}, the zip's is {sha256}")
-    # A shim of bin would stand in front of the resident program for its whole life.
+    # Scoop's shim of a GUI program returns at once, with no output and no exit code; an
+    # uninstaller would run at every update too and take start-with-Windows away each time.
     check("bin" not in scoop, "scoop: bin")
+    check("uninstaller" not in scoop and "pre_uninstall" not in scoop, "scoop: an uninstall step")
+    notes = "\n".join(scoop.get("notes") or []) if isinstance(scoop.get("notes"), list) \
+        else str(scoop.get("notes", ""))
+    for said in ("常駐しない", "scoop uninstall", "scoop update", "終了(X)"):
+        check(said in notes, f"scoop: the notes do not say {said}")
     check(scoop.get("extract_dir") == folder, f"scoop: extract_dir {scoop.get('extract_dir')}")
     check(any(s and s[0] == "Zorvane.exe" for s in scoop.get("shortcuts") or []),
           "scoop: no shortcut to Zorvane.exe")
     check(scoop.get("homepage", "").startswith("https://zorvane.example/"), "scoop: homepage")
     checkver = scoop.get("checkver") or {}
-    check(bool(re.search(checkver.get("regex", "^$"), f'<a href="{folder}.zip">')),
+    check(bool(re.search(checkver.get("regex", "^$"), f'<a href="{zip_name}">')),
           "scoop: checkver's regex does not find the zip's name")
+    check((scoop.get("autoupdate") or {}).get("extract_dir") == folder,
+          "scoop: autoupdate's extract_dir")
 
 for p in problems:
     print("FAIL:", p)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "core/Policy.h"
 #include "core/Settings.h"
 #include "ui/OptionsMenu.h"
 #include "win32/Platform.h"
@@ -309,6 +310,160 @@ TEST_F(MenuTest, RunCommandOutsideTheCodePageIsStoredExactlyAndRecognised) {
         Choose(nullptr, true);
         EXPECT_EQ(win32::RegReadUnicode(m.root(), kRunKey, kValueRun), command);
         EXPECT_TRUE(boxes.empty()) << "no false \"could not save\"";
+    }
+}
+
+// A copy of this test program, which carries the program's version resource, as Zorvane.EXE.
+std::wstring CopyOfAVersionedExe(const test::ScratchFolder& scratch, const std::wstring& folder) {
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring to = scratch.Folder(folder) + L"\\Zorvane.EXE";
+    EXPECT_TRUE(CopyFileW(self, to.c_str(), FALSE));
+    return to;
+}
+
+std::wstring Upper(std::wstring text) {
+    CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
+    return text;
+}
+
+// What a start does with the Run value it finds, with real files: another path to the same exe
+// is this program; the same name in a folder beside it is the version before an update unless
+// that one is as new; anything else is emptied. The scratch folder is under the profile, so these
+// register in the user's key.
+TEST_F(MenuTest, AStartKeepsARunValueNamingThisExeOrTheVersionBeforeIt) {
+    test::ScratchFolder scratch;
+    std::wstring const exe = CopyOfAVersionedExe(scratch, L"Zorvane");
+    std::wstring const appDir = scratch / L"Zorvane\\";
+    std::wstring const hardLink = scratch.Folder(L"Links") + L"\\Zorvane.EXE";
+    ASSERT_TRUE(CreateHardLinkW(hardLink.c_str(), exe.c_str(), nullptr));
+    CopyOfAVersionedExe(scratch, L"Zorvane-same");
+    scratch.Folder(L"Zorvane-unversioned");
+    scratch.File(L"Zorvane-unversioned\\Zorvane.EXE", "MZ");
+    std::wstring const ours = L"\"" + appDir + L"Zorvane.EXE\"";
+    struct Case {
+        const char* what;
+        std::wstring stored, after;
+    } const cases[] = {
+        {"this exe", ours, ours},
+        {"the same file through a link", L"\"" + hardLink + L"\"", L"\"" + hardLink + L"\""},
+        {"the same file, unquoted and in other case", Upper(exe), Upper(exe)},
+        {"the version before, gone", L"\"" + scratch / L"Zorvane-1.08\\Zorvane.exe\"", ours},
+        {"a file beside without a version", L"\"" + scratch / L"Zorvane-unversioned\\Zorvane.EXE\"",
+         ours},
+        {"a copy beside as new as this one", L"\"" + scratch / L"Zorvane-same\\Zorvane.EXE\"", L""},
+        {"another program beside", L"\"" + scratch / L"Zorvane-1.08\\Other.exe\"", L""},
+        {"a folder elsewhere", L"\"C:\\Elsewhere\\Zorvane-1.08\\Zorvane.EXE\"", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ScratchKey u, m;
+        Make(u.root(), m.root(), appDir);
+        win32::RegWriteString(u.root(), kSettingsKey, kValueMessage, L"ON");  // not a first start
+        win32::RegWriteUnicode(u.root(), kUserRunKey, kValueRun, c.stored);
+        menu->MarkAtLoad();
+        EXPECT_EQ(win32::RegReadUnicode(u.root(), kUserRunKey, kValueRun), c.after);
+        EXPECT_EQ(Marks(nullptr), c.after.empty() ? "01" : "10");
+    }
+}
+
+// Pointed at this exe, the value stays the only one: the other key's, which names another exe,
+// would start a second copy at every logon. A program under the profile moves the machine's
+// value to the user's key.
+TEST_F(MenuTest, TheVersionBeforePointedHereLeavesNoSecondStart) {
+    test::ScratchFolder scratch;  // under the profile
+    CopyOfAVersionedExe(scratch, L"Zorvane");
+    std::wstring const appDir = scratch / L"Zorvane\\";
+    std::wstring const ours = L"\"" + appDir + L"Zorvane.EXE\"";
+    std::wstring const before = L"\"" + scratch / L"Zorvane-1.08\\Zorvane.exe\"";
+    struct Case {
+        const char* what;
+        std::wstring machine, user;
+    } const cases[] = {
+        {"in the machine's key", before, L""},
+        {"in the user's key, another exe in the machine's", L"\"D:\\Old\\Zorvane.EXE\"", before},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ScratchKey u, m;
+        Make(u.root(), m.root(), appDir);
+        win32::RegWriteString(u.root(), kSettingsKey, kValueMessage, L"ON");  // not a first start
+        win32::RegWriteUnicode(m.root(), kRunKey, kValueRun, c.machine);
+        if (!c.user.empty()) win32::RegWriteUnicode(u.root(), kUserRunKey, kValueRun, c.user);
+        menu->MarkAtLoad();
+        EXPECT_EQ(win32::RegReadUnicode(u.root(), kUserRunKey, kValueRun), ours);
+        EXPECT_EQ(win32::RegReadUnicode(m.root(), kRunKey, kValueRun), L"");
+        EXPECT_EQ(Marks(nullptr), "10");
+    }
+}
+
+// A program under the user's profile (winget's and Scoop's per-user folders) is of that user
+// alone: the machine's key, which every user's logon runs, is never written.
+TEST_F(MenuTest, AProgramUnderTheProfileRegistersForItsUserOnly) {
+    test::ScratchFolder scratch;  // in %TEMP%, under the profile
+    CopyOfAVersionedExe(scratch, L"Zorvane");
+    std::wstring const appDir = scratch / L"Zorvane\\";
+    Make(user.root(), machine.root(), appDir);
+    menu->MarkAtLoad();  // first start
+    EXPECT_EQ(UserRun(), L"\"" + appDir + L"Zorvane.EXE\"");
+    EXPECT_FALSE(win32::RegValueExists(machine.root(), kRunKey, kValueRun));
+    Choose(nullptr, false);
+    Choose(nullptr, true);
+    EXPECT_EQ(UserRun(), L"\"" + appDir + L"Zorvane.EXE\"");
+    EXPECT_EQ(MachineRun(), L"") << "never a command in the machine's key";
+    EXPECT_TRUE(boxes.empty());
+}
+
+// An administrator's Run value under the machine's key, under any name, that starts this exe is
+// the program's registration: no user's first start adds a second one, and a start keeps it. A
+// value that runs `/clean` at logon is not.
+TEST_F(MenuTest, AnAdministratorsRunValueCountsAsTheProgramsOwn) {
+    {
+        test::ScratchKey u, m;
+        win32::RegWriteUnicode(m.root(), kRunKey, L"Zorvane clean", kQuoted + L" /clean /quiet");
+        Make(u.root(), m.root(), kAppDir);
+        menu->MarkAtLoad();  // first start
+        EXPECT_EQ(win32::RegReadUnicode(m.root(), kRunKey, kValueRun), kQuoted);
+    }
+    SetEnvironmentVariableW(L"ZORVANE_TEST_PROGRAMS", L"C:\\Program Files");
+    for (const std::wstring& command :
+         {kQuoted, std::wstring(L"%ZORVANE_TEST_PROGRAMS%\\Zorvane\\Zorvane.EXE")}) {
+        SCOPED_TRACE(testing::PrintToString(command));
+        test::ScratchKey u, m;
+        test::SetValue(m.root(), kRunKey, L"Zorvane (all users)", REG_EXPAND_SZ,
+                       test::Wide(command));
+        Make(u.root(), m.root(), kAppDir);
+        menu->MarkAtLoad();  // first start
+        EXPECT_EQ(Marks(nullptr), "10");
+        EXPECT_FALSE(win32::RegValueExists(m.root(), kRunKey, kValueRun)) << "no second value";
+        EXPECT_FALSE(win32::RegValueExists(u.root(), kUserRunKey, kValueRun));
+        Make(u.root(), m.root(), kAppDir);
+        menu->MarkAtLoad();
+        EXPECT_EQ(Marks(nullptr), "10");
+        EXPECT_EQ(test::RegValues(test::CreateKey(m.root(), kRunKey).get()).size(), 1u);
+    }
+    SetEnvironmentVariableW(L"ZORVANE_TEST_PROGRAMS", nullptr);
+}
+
+// While the administrator's StartWithWindows policy is set, either way, the program writes and
+// empties no Run value: not at a first start, not at a later one, not from the menu.
+TEST_F(MenuTest, TheStartWithWindowsPolicyLeavesTheRunKeysAlone) {
+    for (DWORD policy : {0u, 1u}) {
+        SCOPED_TRACE(policy);
+        test::ScratchKey u, m;
+        test::SetValue(m.root(), kPolicyKey, kPolicyStartWithWindows, REG_DWORD,
+                       std::string(reinterpret_cast<const char*>(&policy), sizeof policy));
+        Make(u.root(), m.root(), kAppDir);
+        menu->MarkAtLoad();  // first start
+        EXPECT_FALSE(win32::RegValueExists(m.root(), kRunKey, kValueRun));
+        EXPECT_FALSE(win32::RegValueExists(u.root(), kUserRunKey, kValueRun));
+        win32::RegWriteUnicode(m.root(), kRunKey, kValueRun, L"\"D:\\Old\\Zorvane.EXE\"");
+        Make(u.root(), m.root(), kAppDir);
+        menu->MarkAtLoad();
+        settings->Register(kAppDir);
+        settings->Unregister();
+        EXPECT_EQ(win32::RegReadUnicode(m.root(), kRunKey, kValueRun), L"\"D:\\Old\\Zorvane.EXE\"");
+        EXPECT_FALSE(win32::RegValueExists(u.root(), kUserRunKey, kValueRun));
     }
 }
 
