@@ -4,6 +4,7 @@
 
 #include "app/CommandOutput.h"
 #include "ui/Boxes.h"
+#include "win32/Desktop.h"
 #include "win32/Text.h"
 
 namespace app {
@@ -21,7 +22,7 @@ int ShowUsage(const CommandLine& line) {
     if (out.Available()) {
         // The usage ends with its own line end.
         out.Line(text.substr(0, text.size() - 2));
-    } else if (OnInteractiveDesktop()) {
+    } else if (win32::OnInteractiveDesktop()) {
         ui::ShowBox(text, refused ? ui::kBoxExclamation : ui::kBoxPlain,
                     refused ? ui::kErrorTitle : kUsageTitle);
     }
@@ -51,7 +52,7 @@ std::wstring WhyStayed(const std::wstring& path, bool file) {
 
 int RunClean(const CommandLine& line, core::Cleaner& cleaner) {
     core::NamedLists named{line.recent, line.lists};
-    core::CleanResult result = cleaner.CleanNow(line.listsNamed ? &named : nullptr);
+    core::CleanResult result = cleaner.ListAndClean(line.listsNamed ? &named : nullptr);
     bool const recent = !line.listsNamed || line.recent;
     int code = kExitDone;
     std::vector<std::wstring> lines;
@@ -72,21 +73,19 @@ int RunClean(const CommandLine& line, core::Cleaner& cleaner) {
             lines.push_back(std::wstring(ListKey(list.valueName)) + L": " +
                             win32::Decimal(list.removed));
         std::wstring const folder = cleaner.Folder().Path() + L"\\";
-        for (int i = 0; i < result.remaining; ++i) {
-            std::wstring const path = folder + result.left[static_cast<size_t>(i)];
+        for (const std::wstring& name : result.shortcutsLeft) {
+            std::wstring const path = folder + name;
             lines.push_back(L"stayed: " + path + L": " + WhyStayed(path, true));
         }
+        bool listsLeft = false;
         for (const core::ListTally& list : result.lists) {
-            for (const std::wstring& item : list.refused) {
-                // A file's refusal names its full path (a jump list, a shortcut of Office's recent
-                // folder); a registry list's names its key.
-                bool const file =
-                    item.size() > 2 && (item[1] == L':' || item.rfind(L"\\\\", 0) == 0);
-                std::wstring const shown = file ? item : L"HKCU\\" + item;
-                lines.push_back(L"stayed: " + shown + L": " + WhyStayed(item, file));
+            for (const core::Stayed& item : list.stayed) {
+                listsLeft = true;
+                std::wstring const shown = item.IsFile() ? item.name : L"HKCU\\" + item.name;
+                lines.push_back(L"stayed: " + shown + L": " + WhyStayed(item.name, item.IsFile()));
             }
         }
-        if (!result.left.empty()) code = kExitStayed;
+        if (!result.shortcutsLeft.empty() || listsLeft) code = kExitStayed;
     }
     if (!line.quiet) {
         CommandOutput out;

@@ -11,15 +11,6 @@ bool IsConsole(HANDLE h) {
     return GetConsoleMode(h, &mode) != FALSE;
 }
 
-std::wstring ObjectName(HANDLE object) {
-    wchar_t name[256] = {};
-    DWORD needed = 0;
-    if (!object || !GetUserObjectInformationW(object, UOI_NAME, name, sizeof name, &needed))
-        return {};
-    name[255] = L'\0';
-    return name;
-}
-
 }  // namespace
 
 // A pipe or a file given as the standard output first: the caller chose it. Then the parent's
@@ -76,18 +67,6 @@ void CommandOutput::Write(const std::wstring& text) {
             return;
         done += written;
     }
-}
-
-bool OnInteractiveDesktop() {
-    std::wstring const station = ObjectName(GetProcessWindowStation());
-    if (!win32::SameNameIgnoringCase(station.c_str(), station.size(), L"WinSta0", 7)) return false;
-    HDESK input = OpenInputDesktop(0, FALSE, DESKTOP_READOBJECTS);
-    if (!input) return false;
-    std::wstring const inputName = ObjectName(input);
-    CloseDesktop(input);
-    std::wstring const ours = ObjectName(GetThreadDesktop(GetCurrentThreadId()));
-    return !ours.empty() && win32::SameNameIgnoringCase(ours.c_str(), ours.size(),
-                                                        inputName.c_str(), inputName.size());
 }
 
 }  // namespace app

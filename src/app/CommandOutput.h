@@ -29,8 +29,4 @@ class CommandOutput {
     win32::ScopedFile conout_;
 };
 
-// Whether a box can be seen: the process runs in the interactive window station (WinSta0) on the
-// desktop that takes the input. A task that runs whether or not the user is signed in has none.
-bool OnInteractiveDesktop();
-
 }  // namespace app

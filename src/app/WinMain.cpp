@@ -12,8 +12,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     app::CommandLine const line = arguments
                                       ? app::ParseCommandLine(*arguments)
                                       : app::RefusedLine(L"the command line could not be read");
+    if (line.action != app::CommandLine::Action::Resident) return app::Command(line);
     app::App app;
-    if (line.action != app::CommandLine::Action::Resident) return app.Command(line);
     if (!app.Start()) return 0;
     return app.Run();
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
 #include <memory>
 #include <string>
 #include <thread>
@@ -9,6 +11,7 @@
 #include "TestSupport.h"
 #include "core/pass/Cleaner.h"
 #include "core/KeepList.h"
+#include "win32/Platform.h"
 #include "win32/Registry.h"
 
 using namespace core;
@@ -18,10 +21,14 @@ namespace {
 // A list that says what it was asked to do.
 class CountingList : public ListUnit {
   public:
-    std::vector<std::wstring> Pending() override { return {}; }
-    CleanOutcome Clean() override {
+    std::vector<std::wstring> Pending(const Pass&) override { return {}; }
+    CleanOutcome Clean(const Pass&) override {
         ++cleaned;
-        return {removes, refuses};
+        CleanOutcome outcome;
+        outcome.removed = removes;
+        for (const std::wstring& name : refuses)
+            outcome.stayed.push_back({name, Stayed::Kind::RegistryKey, Stayed::Reason::Refused});
+        return outcome;
     }
     bool ChangedSinceLastPass() override { return changed; }
 
@@ -65,10 +72,10 @@ TEST(Cleaner, TheClickReturnsWhatItRemovedAndWhatWasLeft) {
     f.list->removes = 3;
     f.list->refuses = {L"RecentDocs"};
     ASSERT_TRUE(f.cleaner->HasWork());
-    CleanResult result = f.cleaner->CleanAll();
+    CleanResult result = f.cleaner->CleanListed();
     EXPECT_EQ(result.removed, 4);
     EXPECT_EQ(result.remaining, 1);
-    EXPECT_EQ(result.left, (std::vector<std::wstring>{L"stuck.lnk", L"RecentDocs"}));
+    EXPECT_EQ(result.Left(), (std::vector<std::wstring>{L"stuck.lnk", L"RecentDocs"}));
     EXPECT_EQ(f.list->cleaned, 1);
     SetFileAttributesW((f.dir / L"stuck.lnk").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
@@ -114,7 +121,7 @@ TEST(Cleaner, TheCommandLinesPassCleansTheOptionsChoiceOrOnlyWhatIsNamed) {
     Fixture f;
     f.dir.File(L"a.lnk");
     f.list->removes = 2;
-    CleanResult byOptions = f.cleaner->CleanNow();
+    CleanResult byOptions = f.cleaner->ListAndClean();
     EXPECT_TRUE(byOptions.ran);
     EXPECT_EQ(byOptions.shortcutsRemoved, 1) << "listed by the pass, not by an earlier click";
     EXPECT_EQ(f.list->cleaned, 0) << "its option off";
@@ -122,7 +129,7 @@ TEST(Cleaner, TheCommandLinesPassCleansTheOptionsChoiceOrOnlyWhatIsNamed) {
 
     f.dir.File(L"b.lnk");
     NamedLists listsOnly{false, {kValueHistory}};
-    CleanResult named = f.cleaner->CleanNow(&listsOnly);
+    CleanResult named = f.cleaner->ListAndClean(&listsOnly);
     EXPECT_EQ(f.list->cleaned, 1) << "named, with its option off";
     ASSERT_EQ(named.lists.size(), 1u);
     EXPECT_EQ(named.lists[0].removed, 2);
@@ -131,7 +138,7 @@ TEST(Cleaner, TheCommandLinesPassCleansTheOptionsChoiceOrOnlyWhatIsNamed) {
 
     NamedLists folderOnly{true, {}};
     f.Set(kValueHistory, L"ON");
-    CleanResult folder = f.cleaner->CleanNow(&folderOnly);
+    CleanResult folder = f.cleaner->ListAndClean(&folderOnly);
     EXPECT_EQ(folder.shortcutsRemoved, 1);
     EXPECT_EQ(f.list->cleaned, 1) << "on, but not named";
 }
@@ -151,11 +158,11 @@ TEST(Cleaner, APassWaitsForAnotherCopysPassAndDoesNothingWhenItLastsTooLong) {
     ASSERT_TRUE(other.Holding());
 
     EXPECT_EQ(f.cleaner->SilentPass(), 1) << "the tick only lists";
-    CleanResult click = f.cleaner->CleanAll();
+    CleanResult click = f.cleaner->CleanListed();
     EXPECT_FALSE(click.ran);
     EXPECT_EQ(click.remaining, 1) << "the icon stays full";
-    EXPECT_EQ(click.left, std::vector<std::wstring>{L"a.lnk"}) << "the warning names it";
-    EXPECT_FALSE(f.cleaner->CleanNow().ran);
+    EXPECT_EQ(click.Left(), std::vector<std::wstring>{L"a.lnk"}) << "the warning names it";
+    EXPECT_FALSE(f.cleaner->ListAndClean().ran);
     EXPECT_TRUE(test::Exists(f.dir / L"a.lnk"));
     EXPECT_EQ(f.list->cleaned, 0);
 
@@ -176,7 +183,6 @@ TEST(Cleaner, KeptShortcutsCountAsNothingAndAKeepListChangeIsSeenAtOnce) {
     Settings settings{user.root()};
     KeepStore keep(user.root());
     RecentFolder folder{dir.path()};
-    folder.KeepThrough(&keep);
     auto owned = std::make_unique<CountingList>();
     CountingList* list = owned.get();
     std::vector<SwitchedList> lists;
@@ -187,8 +193,8 @@ TEST(Cleaner, KeptShortcutsCountAsNothingAndAKeepListChangeIsSeenAtOnce) {
     EXPECT_FALSE(cleaner.HasWork()) << "only kept shortcuts: the click does nothing";
     dir.File(L"locked.lnk", test::ShortcutTo(L"C:\\Other\\b.txt"), FILE_ATTRIBUTE_READONLY);
     ASSERT_TRUE(cleaner.HasWork());
-    CleanResult result = cleaner.CleanAll();
-    EXPECT_EQ(result.left, std::vector<std::wstring>{L"locked.lnk"}) << "the kept one unnamed";
+    CleanResult result = cleaner.CleanListed();
+    EXPECT_EQ(result.Left(), std::vector<std::wstring>{L"locked.lnk"}) << "the kept one unnamed";
     SetFileAttributesW((dir / L"locked.lnk").c_str(), FILE_ATTRIBUTE_NORMAL);
 
     win32::RegWriteString(user.root(), kSettingsKey, kValueAlways, L"ON");
@@ -204,4 +210,24 @@ TEST(Cleaner, KeptShortcutsCountAsNothingAndAKeepListChangeIsSeenAtOnce) {
     EXPECT_EQ(cleaner.SilentPass(false), 0) << "a quiet tick sees the change and deletes it";
     EXPECT_FALSE(test::Exists(dir / L"kept.lnk"));
     EXPECT_EQ(list->cleaned, cleaned + 1) << "every list is looked at again";
+}
+
+TEST(Cleaner, TheShellIsToldOnlyWhenAUnitSaysAListItShowsChanged) {
+    win32::ScopedPlatformOverride seam;
+    std::vector<std::pair<LONG, UINT>> seen;
+    seam->SHChangeNotify = [&](LONG event, UINT flags, const void* a, const void* b) {
+        EXPECT_EQ(a, nullptr);
+        EXPECT_EQ(b, nullptr);
+        seen.push_back({event, flags});
+    };
+    TellShellOfChange(CleanOutcome{});
+    CleanOutcome history;
+    history.removed = 3;  // the Explorer history's values: no jump list changed
+    TellShellOfChange(history);
+    EXPECT_TRUE(seen.empty());
+    CleanOutcome lists;
+    lists.tellShell = true;
+    TellShellOfChange(lists);
+    EXPECT_EQ(seen, (std::vector<std::pair<LONG, UINT>>{
+                        {SHCNE_ASSOCCHANGED, static_cast<UINT>(SHCNF_IDLIST)}}));
 }
