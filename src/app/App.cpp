@@ -20,8 +20,7 @@ namespace app {
 
 App::App()
     : windowsDir_(win32::WithTrailingBackslash(win32::WindowsDirectory())),
-      appDir_(win32::WithTrailingBackslash(win32::ProgramFolder())),
-      windows_(appDir_) {}
+      appDir_(win32::WithTrailingBackslash(win32::ProgramFolder())) {}
 
 App::~App() = default;
 
@@ -81,24 +80,18 @@ bool App::Start() {
             // A list whose rewrite was cut short is made whole before anything else reads it.
             cleaning_->cleaner.RecoverInterrupted();
             std::wstring const shellRecent = core::ShellRecentFolder();
-            keepWindow_ = std::make_unique<ui::KeepWindow>(cleaning_->keep, [this, shellRecent] {
-                return core::RecentItems(cleaning_->folder.Path(),
-                                         shellRecent.empty()
-                                             ? std::wstring()
-                                             : shellRecent + L"\\AutomaticDestinations");
-            });
-            ui::AuxiliaryWindows windows{[this] { windows_.ShowAbout(); },
-                                         [this] { windows_.ShowHelp(true); },
-                                         [this] {
-                                             windows_.CloseAll();
-                                             if (keepWindow_) keepWindow_->Destroy();
-                                         },
-                                         [this] { windows_.ShowKeep(*keepWindow_); }};
+            windows_ =
+                std::make_unique<ui::SideWindows>(appDir_, &cleaning_->keep, [this, shellRecent] {
+                    return core::RecentItems(cleaning_->folder.Path(),
+                                             shellRecent.empty()
+                                                 ? std::wstring()
+                                                 : shellRecent + L"\\AutomaticDestinations");
+                });
             main_ = std::make_unique<ui::MainWindow>(cleaning_->settings, cleaning_->cleaner,
-                                                     std::move(windows), appDir_);
+                                                     windows_->Requests(), appDir_);
             if (!main_->Create()) throw std::runtime_error("the main window could not be made");
             // After the load, so the icon is already in place when the Help window appears.
-            if (cleaning_->settings.ClaimFirstStart()) windows_.ShowHelp(false);
+            if (cleaning_->settings.ClaimFirstStart()) windows_->ShowHelp(false);
         },
         [this] {
             if (main_ && main_->hwnd()) main_->Tray().Hide();
@@ -112,7 +105,7 @@ int App::Run() {
         // This loop filters what only the system may send by itself; the others run under the
         // filter's hook.
         if (ui::PostedMessageFilter::Ignored(msg.message)) continue;
-        if (windows_.TranslateKey(msg)) continue;
+        if (windows_ && windows_->TranslateKey(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

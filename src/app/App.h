@@ -11,9 +11,8 @@
 #include "core/KeepList.h"
 #include "core/lists/RecentFolder.h"
 #include "core/Settings.h"
-#include "ui/AboutAndHelp.h"
-#include "ui/KeepWindow.h"
 #include "ui/MainWindow.h"
+#include "ui/SideWindows.h"
 #include "ui/PostedMessages.h"
 #include "win32/Handles.h"
 
@@ -72,11 +71,10 @@ class App {
 
   private:
     SingleInstance instance_;
-    std::wstring windowsDir_;   // with a trailing backslash
-    std::wstring appDir_;       // with a trailing backslash
-    ui::AboutAndHelp windows_;  // outlives the main window, which opens them
+    std::wstring windowsDir_;  // with a trailing backslash
+    std::wstring appDir_;      // with a trailing backslash
     std::unique_ptr<Cleaning> cleaning_;
-    std::unique_ptr<ui::KeepWindow> keepWindow_;  // goes before the windows' owner leaves COM
+    std::unique_ptr<ui::SideWindows> windows_;  // outlives the main window, which opens them
     std::unique_ptr<ui::MainWindow> main_;
 };
 
