@@ -17,7 +17,7 @@ wchar_t const kUsageTitle[] = L"Zorvane";
 
 int ShowUsage(const CommandLine& line) {
     bool const refused = line.action == CommandLine::Action::Refused;
-    std::wstring text = refused ? L"error: " + line.error + L"\r\n\r\n" + kUsage : kUsage;
+    std::wstring text = refused ? L"error: " + line.error + L"\r\n\r\n" + Usage() : Usage();
     CommandOutput out;
     if (out.Available()) {
         // The usage ends with its own line end.
@@ -65,12 +65,12 @@ int RunClean(const CommandLine& line, core::Cleaner& cleaner) {
                 lines.push_back(L"error: no recent folder found");
                 code = kExitStayed;
             } else {
-                lines.push_back(std::wstring(ListKey(nullptr)) + L": " +
+                lines.push_back(std::wstring(ListSwitchName(nullptr)) + L": " +
                                 win32::Decimal(result.shortcutsRemoved));
             }
         }
         for (const core::ListTally& list : result.lists)
-            lines.push_back(std::wstring(ListKey(list.valueName)) + L": " +
+            lines.push_back(std::wstring(ListSwitchName(list.valueName)) + L": " +
                             win32::Decimal(list.removed));
         std::wstring const folder = cleaner.Folder().Path() + L"\\";
         for (const std::wstring& name : result.shortcutsLeft) {

@@ -48,6 +48,9 @@ struct OptionGroup {
     // What switching it on does, in a few words, for the Help page; a line break goes on in a row
     // under the first.
     const wchar_t* summary;
+    // For an option that switches a list a pass clears: its name in the command line's /lists:
+    // and printed lines (ASCII, lower case: "jumplists"); null for the other options.
+    const wchar_t* listName = nullptr;
 };
 
 // In menu order; a group's place is also where its items' commands stand.

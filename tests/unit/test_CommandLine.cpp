@@ -110,11 +110,28 @@ TEST(CommandLine, TheSystemsSplitLeavesOutTheProgramsPath) {
     EXPECT_EQ(SplitArguments(L"Zorvane.exe"), std::vector<std::wstring>{});
 }
 
+// The names come from the option table; the usage they make reads as it always did.
+TEST(CommandLine, TheUsageNamesEveryListOfTheOptionTable) {
+    EXPECT_EQ(app::Usage(),
+              L"Usage: Zorvane.exe /clean [/lists:recent,jumplists,history,apps] [/quiet]\r\n"
+              L"\r\n"
+              L"  /clean          Cleans once, silently, what a click on the icon cleans\r\n"
+              L"                  with the stored options, then ends.\r\n"
+              L"  /lists:NAMES    Cleans only the named lists, whatever the options say:\r\n"
+              L"                  recent (the recent folder), jumplists, history, apps.\r\n"
+              L"  /quiet          Prints nothing.\r\n"
+              L"  /?, /help       Prints this.\r\n"
+              L"\r\n"
+              L"Exit code: 0 all gone (or nothing to do), 1 something stayed or the pass\r\n"
+              L"could not run, 2 the command line was not understood.\r\n"
+              L"Without a switch the program starts resident in the notification area.\r\n");
+}
+
 TEST(CommandLine, TheListsArePrintedByTheNamesTheSwitchTakes) {
-    EXPECT_STREQ(app::ListKey(nullptr), L"recent");
-    EXPECT_STREQ(app::ListKey(kValueJumpList), L"jumplists");
-    EXPECT_STREQ(app::ListKey(kValueHistory), L"history");
-    EXPECT_STREQ(app::ListKey(kValueApps), L"apps");
+    EXPECT_STREQ(app::ListSwitchName(nullptr), L"recent");
+    EXPECT_STREQ(app::ListSwitchName(kValueJumpList), L"jumplists");
+    EXPECT_STREQ(app::ListSwitchName(kValueHistory), L"history");
+    EXPECT_STREQ(app::ListSwitchName(kValueApps), L"apps");
 }
 
 namespace {
