@@ -81,8 +81,8 @@ int RunClean(const CommandLine& line, core::Cleaner& cleaner) {
         for (const core::ListTally& list : result.lists) {
             for (const core::Stayed& item : list.stayed) {
                 listsLeft = true;
-                std::wstring const shown = item.IsFile() ? item.name : L"HKCU\\" + item.name;
-                lines.push_back(L"stayed: " + shown + L": " + WhyStayed(item.name, item.IsFile()));
+                std::wstring const shown = item.IsFile() ? item.path : L"HKCU\\" + item.path;
+                lines.push_back(L"stayed: " + shown + L": " + WhyStayed(item.path, item.IsFile()));
             }
         }
         if (!result.shortcutsLeft.empty() || listsLeft) code = kExitStayed;

@@ -149,9 +149,11 @@ CleanOutcome RegistryListUnit::Clean(const Pass& pass) {
     RegistryOutcome emptied = EmptyLists(pass);
     CleanOutcome outcome;
     outcome.removed = emptied.removed;
-    for (std::wstring& name : emptied.refused)
+    for (std::wstring& name : emptied.refused) {
+        std::wstring path = lists_.Base() + L"\\" + name;
         outcome.stayed.push_back(
-            {std::move(name), Stayed::Kind::RegistryKey, Stayed::Reason::Refused});
+            {std::move(name), Stayed::Kind::RegistryKey, Stayed::Reason::Refused, std::move(path)});
+    }
     last_.Saw(Stamps());
     return outcome;
 }

@@ -48,6 +48,8 @@ class RegistryLists {
     // The root handle stays the caller's and must outlive this object.
     RegistryLists(HKEY root, std::wstring base) : root_(root), base_(std::move(base)) {}
 
+    const std::wstring& Base() const { return base_; }
+
     using Each = std::function<void(const ListKey&, HKEY)>;
 
     // Opens `path` below the base as itself; a refusal on the way names `path` in `refused`.

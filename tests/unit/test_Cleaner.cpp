@@ -2,6 +2,7 @@
 
 #include <shlobj.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -27,7 +28,8 @@ class CountingList : public ListUnit {
         CleanOutcome outcome;
         outcome.removed = removes;
         for (const std::wstring& name : refuses)
-            outcome.stayed.push_back({name, Stayed::Kind::RegistryKey, Stayed::Reason::Refused});
+            outcome.stayed.push_back(
+                {name, Stayed::Kind::RegistryKey, Stayed::Reason::Refused, L"Base\\" + name});
         return outcome;
     }
     bool ChangedSinceLastPass() override { return changed; }
@@ -210,6 +212,60 @@ TEST(Cleaner, KeptShortcutsCountAsNothingAndAKeepListChangeIsSeenAtOnce) {
     EXPECT_EQ(cleaner.SilentPass(false), 0) << "a quiet tick sees the change and deletes it";
     EXPECT_FALSE(test::Exists(dir / L"kept.lnk"));
     EXPECT_EQ(list->cleaned, cleaned + 1) << "every list is looked at again";
+}
+
+namespace {
+
+// A list that notes the keep-list its pass was handed, and may change the stored one meanwhile.
+class KeepNoting : public ListUnit {
+  public:
+    explicit KeepNoting(std::function<void()> during = {}) : during_(std::move(during)) {}
+    CleanOutcome Clean(const Pass& pass) override {
+        seen.push_back(pass.Keep().Paths());
+        if (during_) during_();
+        return {};
+    }
+    std::vector<std::wstring> Pending(const Pass&) override { return {}; }
+    bool ChangedSinceLastPass() override { return true; }
+
+    std::vector<std::vector<std::wstring>> seen;
+
+  private:
+    std::function<void()> during_;
+};
+
+}  // namespace
+
+// One snapshot of the keep-list for the whole pass: a path kept while the pass runs is seen by
+// none of its units, and by every unit of the next.
+TEST(Cleaner, EveryUnitOfAPassSeesTheKeepListAsThePassBegan) {
+    test::ScratchKey user;
+    test::ScratchFolder dir;
+    std::wstring const keepKey = std::wstring(kSettingsKey) + L"\\Keep";
+    test::SetValue(user.root(), keepKey, L"1", REG_SZ, test::Wide(L"C:\\Keep"));
+    Settings settings{user.root()};
+    KeepStore keep(user.root());
+    RecentFolder folder{dir.path()};
+    auto first = std::make_unique<KeepNoting>(
+        [&] { test::SetValue(user.root(), keepKey, L"2", REG_SZ, test::Wide(L"C:\\Later")); });
+    auto second = std::make_unique<KeepNoting>();
+    KeepNoting* a = first.get();
+    KeepNoting* b = second.get();
+    std::vector<SwitchedList> lists;
+    lists.push_back({kValueHistory, std::move(first)});
+    lists.push_back({kValueApps, std::move(second)});
+    Cleaner cleaner(settings, folder, std::move(lists), &keep);
+    win32::RegWriteString(user.root(), kSettingsKey, kValueHistory, L"ON");
+    win32::RegWriteString(user.root(), kSettingsKey, kValueApps, L"ON");
+
+    std::vector<std::wstring> const before = {L"C:\\Keep"};
+    std::vector<std::wstring> const after = {L"C:\\Keep", L"C:\\Later"};
+    cleaner.CleanListed();
+    EXPECT_EQ(a->seen.back(), before);
+    EXPECT_EQ(b->seen.back(), before) << "the change made during the pass is not this pass's";
+    cleaner.ListAndClean();
+    EXPECT_EQ(a->seen.back(), after);
+    EXPECT_EQ(b->seen.back(), after);
 }
 
 TEST(Cleaner, TheShellIsToldOnlyWhenAUnitSaysAListItShowsChanged) {

@@ -145,9 +145,9 @@ struct CommandRun {
     std::unique_ptr<RecentFolder> folder;
     std::unique_ptr<Cleaner> cleaner;
 
-    explicit CommandRun(const std::wstring& folderPath = {}) {
+    explicit CommandRun(const std::wstring& folderPath = {}, std::vector<SwitchedList> lists = {}) {
         folder = std::make_unique<RecentFolder>(folderPath.empty() ? dir.path() : folderPath);
-        cleaner = std::make_unique<Cleaner>(settings, *folder, std::vector<SwitchedList>{});
+        cleaner = std::make_unique<Cleaner>(settings, *folder, std::move(lists));
     }
     // The exit code and the lines printed, their line ends as "\n".
     std::pair<int, std::string> Run(const std::vector<std::wstring>& arguments) {
@@ -207,6 +207,47 @@ TEST(CleanCommand, APassThatCouldNotRunEndsWithOneAndSaysWhy) {
     EXPECT_EQ(code, 1);
     EXPECT_EQ(text.rfind("error: another pass", 0), 0u) << text;
     EXPECT_TRUE(test::Exists(run.dir / L"a.lnk"));
+}
+
+namespace {
+
+// A list that leaves what it is given, as its unit would report it.
+class LeavingList : public ListUnit {
+  public:
+    explicit LeavingList(std::vector<Stayed> leaves) : leaves_(std::move(leaves)) {}
+    CleanOutcome Clean(const Pass&) override {
+        CleanOutcome outcome;
+        outcome.stayed = leaves_;
+        return outcome;
+    }
+    std::vector<std::wstring> Pending(const Pass&) override { return {}; }
+    bool ChangedSinceLastPass() override { return true; }
+
+  private:
+    std::vector<Stayed> leaves_;
+};
+
+}  // namespace
+
+// What stayed of a list is printed where it is, by its kind: a file by its path, a registry item
+// by its whole key below HKCU; the shortcuts are not counted among the lists'.
+TEST(CleanCommand, WhatStayedOfAListIsPrintedWhereItIs) {
+    test::ScratchFolder lists;
+    std::wstring const locked = lists.File(L"held.list", "x", FILE_ATTRIBUTE_READONLY);
+    std::vector<SwitchedList> units;
+    units.push_back({kValueHistory,
+                     std::make_unique<LeavingList>(std::vector<Stayed>{
+                         {locked, Stayed::Kind::File, Stayed::Reason::Refused, locked},
+                         {L"RecentDocs\\.txt\\", Stayed::Kind::RegistryKey, Stayed::Reason::Refused,
+                          L"Software\\Explorer\\RecentDocs\\.txt\\"}})});
+    CommandRun run({}, std::move(units));
+    std::string const file(locked.begin(), locked.end());
+    EXPECT_EQ(run.Run({L"/clean", L"/lists:history"}),
+              (std::pair<int, std::string>{
+                  1, "history: 0\nstayed: " + file +
+                         ": read-only\nstayed: HKCU\\Software\\Explorer\\RecentDocs\\.txt\\: "
+                         "the registry refused its removal\n"}));
+    SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 // Why an item stayed, asked of it as it stands.

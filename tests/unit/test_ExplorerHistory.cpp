@@ -202,6 +202,11 @@ TEST(ExplorerHistory, KeyThatRefusesIsReportedAndTheRestIsEmptied) {
     CleanOutcome outcome = history.Clean(Pass{});
     EXPECT_EQ(Set(outcome.StayedNames()),
               (std::set<std::wstring>{L"WordWheelQuery", L"RecentDocs\\.txt\\"}));
+    std::wstring const base = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\";
+    for (const Stayed& item : outcome.stayed) {
+        EXPECT_EQ(item.kind, Stayed::Kind::RegistryKey);
+        EXPECT_EQ(item.path, base + item.name) << "where it is, below the root";
+    }
     EXPECT_EQ(outcome.removed, h.entries - 2 - 1);  // WordWheelQuery's two values, .txt
     EXPECT_EQ(Set(history.Pending(Pass{})),
               (std::set<std::wstring>{L"WordWheelQuery\\MRUListEx", L"WordWheelQuery\\0",

@@ -549,7 +549,7 @@ CleanOutcome JumpLists::Visit(const Pass& pass, bool dry, std::vector<std::wstri
         KeepRule const keep = RuleOf(pass);
         Hooks const hooks{stepHook, partialWriteBytes};
         auto stays = [&](const std::wstring& path, Stayed::Kind kind, Stayed::Reason reason) {
-            if (!dry) outcome.stayed.push_back({path, kind, reason});
+            if (!dry) outcome.stayed.push_back({path, kind, reason, path});
         };
         for (const Entry& entry : List()) {
             std::wstring const path = folder_ + L"\\" + entry.name;

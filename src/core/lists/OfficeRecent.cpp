@@ -70,8 +70,7 @@ CleanOutcome OfficeRecent::Visit(const Pass& pass, bool dry, std::vector<std::ws
                 ++outcome.removed;
                 break;
             case DeleteOutcome::Failed:
-                outcome.stayed.push_back(
-                    {std::move(path), Stayed::Kind::File, Stayed::Reason::Refused});
+                outcome.stayed.push_back({path, Stayed::Kind::File, Stayed::Reason::Refused, path});
                 break;
             case DeleteOutcome::Refused:
                 break;

@@ -53,6 +53,9 @@ struct Stayed {
     std::wstring name;  // as the warning shows it
     Kind kind;
     Reason reason;
+    // Where it is: a file's full path; a registry item's path below the root key the unit was
+    // given (HKEY_CURRENT_USER in the program), its names as they are shown.
+    std::wstring path;
 
     bool IsFile() const { return kind != Kind::RegistryKey; }
     bool operator==(const Stayed&) const = default;
