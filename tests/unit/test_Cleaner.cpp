@@ -33,8 +33,10 @@ class CountingList : public ListUnit {
         return outcome;
     }
     bool ChangedSinceLastPass() override { return changed; }
+    void RecoverInterrupted(const Pass&) override { ++recovered; }
 
     int cleaned = 0;
+    int recovered = 0;
     int removes = 0;
     std::vector<std::wstring> refuses;
     bool changed = false;
@@ -143,6 +145,23 @@ TEST(Cleaner, TheCommandLinesPassCleansTheOptionsChoiceOrOnlyWhatIsNamed) {
     CleanResult folder = f.cleaner->ListAndClean(&folderOnly);
     EXPECT_EQ(folder.shortcutsRemoved, 1);
     EXPECT_EQ(f.list->cleaned, 1) << "on, but not named";
+}
+
+// The recovery is a step of its own: every unit's, whatever its option says, and only once no
+// other pass runs, whose own backup it would take for one left behind.
+TEST(Cleaner, TheRecoveryVisitsEveryUnitOnlyWhileNoOtherPassRuns) {
+    Fixture f;
+    f.cleaner->lockWaitMs = 100;
+    {
+        test::AnotherPass other;
+        ASSERT_TRUE(other.Holding());
+        f.cleaner->RecoverInterrupted();
+        EXPECT_EQ(f.list->recovered, 0) << "another pass runs";
+    }
+    EXPECT_FALSE(f.cleaner->HasWork()) << "the option is off";
+    f.cleaner->RecoverInterrupted();
+    EXPECT_EQ(f.list->recovered, 1);
+    EXPECT_EQ(f.list->cleaned, 0) << "recovering cleans nothing";
 }
 
 // Another copy's pass holds the user's pass mutex: no pass of this one deletes until it lets go,
