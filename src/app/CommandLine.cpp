@@ -7,22 +7,56 @@
 
 namespace app {
 
-wchar_t const kUsage[] =
-    L"使い方: Zorvane.exe /clean [/lists:recent,jumplists,history,apps] [/quiet]\r\n"
-    L"\r\n"
-    L"  /clean          保存されている設定のまま、左クリックと同じものを\r\n"
-    L"                  1 回だけ黙って削除して終わります。\r\n"
-    L"  /lists:一覧     設定にかかわらず、名前を挙げた一覧だけを削除します。\r\n"
-    L"                  recent（recent フォルダ）、jumplists（ジャンプリスト）、\r\n"
-    L"                  history（エクスプローラーの履歴）、apps（Office・アプリの\r\n"
-    L"                  履歴）を、コンマで区切って並べます。\r\n"
-    L"  /quiet          何も出力しません。\r\n"
-    L"  /?, /help       この使い方を表示します。\r\n"
-    L"\r\n"
-    L"終了コード: 0 すべて削除した（または何もなかった）、1 残ったものがある、\r\n"
-    L"または削除できなかった（理由を出力します）、2 コマンドラインがわからない。\r\n"
-    L"ほかの削除が終わるのは 30 秒まで待ちます。\r\n"
-    L"スイッチがなければ、通知領域に常駐します。\r\n";
+namespace {
+
+wchar_t const kRecentName[] = L"recent";
+
+// A group's caption as the usage names a list: without its access key, "ジャンプリスト(&J)" as
+// "ジャンプリスト".
+std::wstring WithoutAccessKey(const wchar_t* caption) {
+    std::wstring text = caption;
+    size_t const key = text.find(L"(&");
+    return key == std::wstring::npos ? text : text.substr(0, key);
+}
+
+// The lists' names, from the option table: the recent folder's, then each list option's.
+std::wstring ListNames() {
+    std::wstring names = kRecentName;
+    for (const core::OptionGroup& group : core::OptionGroups())
+        if (group.listName) names += L"," + std::wstring(group.listName);
+    return names;
+}
+
+// One line a list, with what it is: "                  jumplists（ジャンプリスト）".
+std::wstring ListLines() {
+    std::wstring lines =
+        std::wstring(L"                  ") + kRecentName + L"（recent フォルダ）\r\n";
+    for (const core::OptionGroup& group : core::OptionGroups())
+        if (group.listName)
+            lines += L"                  " + std::wstring(group.listName) + L"（" +
+                     WithoutAccessKey(group.caption) + L"）\r\n";
+    return lines;
+}
+
+}  // namespace
+
+std::wstring Usage() {
+    return L"使い方: Zorvane.exe /clean [/lists:" + ListNames() +
+           L"] [/quiet]\r\n"
+           L"\r\n"
+           L"  /clean          保存されている設定のまま、左クリックと同じものを\r\n"
+           L"                  1 回だけ黙って削除して終わります。\r\n"
+           L"  /lists:一覧     設定にかかわらず、名前を挙げた一覧だけを削除します。\r\n"
+           L"                  次の名前を、コンマで区切って並べます。\r\n" +
+           ListLines() +
+           L"  /quiet          何も出力しません。\r\n"
+           L"  /?, /help       この使い方を表示します。\r\n"
+           L"\r\n"
+           L"終了コード: 0 すべて削除した（または何もなかった）、1 残ったものがある、\r\n"
+           L"または削除できなかった（理由を出力します）、2 コマンドラインがわからない。\r\n"
+           L"ほかの削除が終わるのは 30 秒まで待ちます。\r\n"
+           L"スイッチがなければ、通知領域に常駐します。\r\n";
+}
 
 namespace {
 
@@ -38,15 +72,6 @@ std::wstring Folded(const std::wstring& text) {
 bool IsSwitch(const std::wstring& argument) {
     return !argument.empty() && (argument[0] == L'/' || argument[0] == L'-');
 }
-
-struct ListName {
-    const wchar_t* name;
-    const wchar_t* valueName;  // null for the recent folder
-};
-ListName const kListNames[] = {{L"recent", nullptr},
-                               {L"jumplists", core::kValueJumpList},
-                               {L"history", core::kValueHistory},
-                               {L"apps", core::kValueApps}};
 
 }  // namespace
 
@@ -66,17 +91,14 @@ bool ReadLists(const std::wstring& names, const std::wstring& given, CommandLine
     for (;;) {
         size_t comma = names.find(L',', from);
         std::wstring name = names.substr(from, comma == std::wstring::npos ? comma : comma - from);
-        bool known = false;
-        for (const ListName& list : kListNames) {
-            if (name != list.name) continue;
+        bool known = name == kRecentName;
+        if (known) out.recent = true;
+        for (const core::OptionGroup& group : core::OptionGroups()) {
+            if (!group.listName || name != group.listName) continue;
             known = true;
-            if (!list.valueName) {
-                out.recent = true;
-            } else {
-                bool twice = false;
-                for (const std::wstring& had : out.lists) twice = twice || had == list.valueName;
-                if (!twice) out.lists.push_back(list.valueName);
-            }
+            bool twice = false;
+            for (const std::wstring& had : out.lists) twice = twice || had == group.valueName;
+            if (!twice) out.lists.push_back(group.valueName);
         }
         if (!known) {
             error = name.empty() ? L"一覧の名前が空です: " + given
@@ -90,11 +112,11 @@ bool ReadLists(const std::wstring& names, const std::wstring& given, CommandLine
 
 }  // namespace
 
-const wchar_t* ListKey(const wchar_t* valueName) {
-    for (const ListName& list : kListNames)
-        if (!valueName ? !list.valueName
-                       : list.valueName && std::wstring(valueName) == list.valueName)
-            return list.name;
+const wchar_t* ListSwitchName(const wchar_t* valueName) {
+    if (!valueName) return kRecentName;
+    for (const core::OptionGroup& group : core::OptionGroups())
+        if (group.listName && group.valueName && std::wstring(valueName) == group.valueName)
+            return group.listName;
     return L"list";
 }
 

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "Version.h"
-#include "ui/Guard.h"
 #include "win32/Dpi.h"
+#include "win32/Guard.h"
 #include "win32/Platform.h"
 #include "win32/Timers.h"
 #include "win32/Text.h"
@@ -113,7 +113,7 @@ void MainWindow::OnLeftClick() {
         animating_ = true;
         ShowPicture(0);
     }
-    core::CleanResult result = cleaner_.CleanAll();
+    core::CleanResult result = cleaner_.CleanListed();
     int const after = TrayPictures::ForCount(result.remaining);
     if (!result.ran) {
         // Another cleaning holds the lists: nothing was tried, so nothing failed.
@@ -127,8 +127,8 @@ void MainWindow::OnLeftClick() {
         ShowPicture(after);
         animating_ = false;
         // A failure is never silent: メッセージ silences only the confirmation of success.
-        if (!result.left.empty())
-            boxes_.Show(NotAllRemoved(result.left), kBoxExclamation, kBoxTitle);
+        if (!result.Left().empty())
+            boxes_.Show(NotAllRemoved(result.Left()), kBoxExclamation, kBoxTitle);
         return;
     }
     if (animate) {
@@ -140,8 +140,8 @@ void MainWindow::OnLeftClick() {
     ShowPicture(after);
     animating_ = false;
     if (settings_.On(core::kValueBeep)) win32::platform().MessageBeep(MB_OK);
-    if (!result.left.empty()) {
-        boxes_.Show(NotAllRemoved(result.left), kBoxExclamation, kBoxTitle);
+    if (!result.Left().empty()) {
+        boxes_.Show(NotAllRemoved(result.Left()), kBoxExclamation, kBoxTitle);
     } else if (settings_.On(core::kValueMessage)) {
         boxes_.Show(result.shortcutsKept ? CleanedButKept(result.shortcutsKept) : kCleanedText,
                     kBoxPlain, kBoxTitle);
@@ -234,9 +234,9 @@ void MainWindow::KeepWatching() {
 void MainWindow::OnEndSession(LPARAM how) {
     watch_.reset();
     if (!(how & ENDSESSION_CLOSEAPP)) {
-        Guarded([this] {
+        win32::Guarded([this] {
             if (settings_.On(core::kValueSignOut) && cleaner_.HasWork())
-                cleaner_.CleanAll(core::kSignOutPassTime);
+                cleaner_.CleanListed(core::kSignOutPassTime);
         });
     }
     tray_->Hide();
@@ -259,7 +259,7 @@ void MainWindow::OnSessionChange(WPARAM event) {
 void MainWindow::LockPass(core::PassTime time) {
     lockPassDue_ = false;
     if (!locked_ || !settings_.On(core::kValueLock) || !cleaner_.HasWork()) return;
-    core::CleanResult result = cleaner_.CleanAll(time);
+    core::CleanResult result = cleaner_.CleanListed(time);
     lockPassDue_ = !result.ran;
     ShowPicture(TrayPictures::ForCount(result.remaining));
 }

@@ -110,11 +110,33 @@ TEST(CommandLine, TheSystemsSplitLeavesOutTheProgramsPath) {
     EXPECT_EQ(SplitArguments(L"Zorvane.exe"), std::vector<std::wstring>{});
 }
 
+// The names come from the option table, each with what it is, in the manuals' words.
+TEST(CommandLine, TheUsageNamesEveryListOfTheOptionTable) {
+    EXPECT_EQ(app::Usage(),
+              L"使い方: Zorvane.exe /clean [/lists:recent,jumplists,history,apps] [/quiet]\r\n"
+              L"\r\n"
+              L"  /clean          保存されている設定のまま、左クリックと同じものを\r\n"
+              L"                  1 回だけ黙って削除して終わります。\r\n"
+              L"  /lists:一覧     設定にかかわらず、名前を挙げた一覧だけを削除します。\r\n"
+              L"                  次の名前を、コンマで区切って並べます。\r\n"
+              L"                  recent（recent フォルダ）\r\n"
+              L"                  jumplists（ジャンプリスト）\r\n"
+              L"                  history（エクスプローラーの履歴）\r\n"
+              L"                  apps（Office・アプリの履歴）\r\n"
+              L"  /quiet          何も出力しません。\r\n"
+              L"  /?, /help       この使い方を表示します。\r\n"
+              L"\r\n"
+              L"終了コード: 0 すべて削除した（または何もなかった）、1 残ったものがある、\r\n"
+              L"または削除できなかった（理由を出力します）、2 コマンドラインがわからない。\r\n"
+              L"ほかの削除が終わるのは 30 秒まで待ちます。\r\n"
+              L"スイッチがなければ、通知領域に常駐します。\r\n");
+}
+
 TEST(CommandLine, TheListsArePrintedByTheNamesTheSwitchTakes) {
-    EXPECT_STREQ(app::ListKey(nullptr), L"recent");
-    EXPECT_STREQ(app::ListKey(kValueJumpList), L"jumplists");
-    EXPECT_STREQ(app::ListKey(kValueHistory), L"history");
-    EXPECT_STREQ(app::ListKey(kValueApps), L"apps");
+    EXPECT_STREQ(app::ListSwitchName(nullptr), L"recent");
+    EXPECT_STREQ(app::ListSwitchName(kValueJumpList), L"jumplists");
+    EXPECT_STREQ(app::ListSwitchName(kValueHistory), L"history");
+    EXPECT_STREQ(app::ListSwitchName(kValueApps), L"apps");
 }
 
 namespace {
@@ -128,9 +150,9 @@ struct CommandRun {
     std::unique_ptr<RecentFolder> folder;
     std::unique_ptr<Cleaner> cleaner;
 
-    explicit CommandRun(const std::wstring& folderPath = {}) {
+    explicit CommandRun(const std::wstring& folderPath = {}, std::vector<SwitchedList> lists = {}) {
         folder = std::make_unique<RecentFolder>(folderPath.empty() ? dir.path() : folderPath);
-        cleaner = std::make_unique<Cleaner>(settings, *folder, std::vector<SwitchedList>{});
+        cleaner = std::make_unique<Cleaner>(settings, *folder, std::move(lists));
     }
     // The exit code and the lines printed, their line ends as "\n".
     std::pair<int, std::string> Run(const std::vector<std::wstring>& arguments) {
@@ -190,6 +212,48 @@ TEST(CleanCommand, APassThatCouldNotRunEndsWithOneAndSaysWhy) {
     EXPECT_EQ(code, 1);
     EXPECT_EQ(text.rfind("error: ほかの削除が 30 秒", 0), 0u) << text;
     EXPECT_TRUE(test::Exists(run.dir / L"a.lnk"));
+}
+
+namespace {
+
+// A list that leaves what it is given, as its unit would report it.
+class LeavingList : public ListUnit {
+  public:
+    explicit LeavingList(std::vector<Stayed> leaves) : leaves_(std::move(leaves)) {}
+    CleanOutcome Clean(const Pass&) override {
+        CleanOutcome outcome;
+        outcome.stayed = leaves_;
+        return outcome;
+    }
+    std::vector<std::wstring> Pending(const Pass&) override { return {}; }
+    bool ChangedSinceLastPass() override { return true; }
+
+  private:
+    std::vector<Stayed> leaves_;
+};
+
+}  // namespace
+
+// What stayed of a list is printed where it is, by its kind: a file by its path, a registry item
+// by its whole key below HKCU; the shortcuts are not counted among the lists'.
+TEST(CleanCommand, WhatStayedOfAListIsPrintedWhereItIs) {
+    test::ScratchFolder lists;
+    std::wstring const locked = lists.File(L"held.list", "x", FILE_ATTRIBUTE_READONLY);
+    std::vector<SwitchedList> units;
+    units.push_back({kValueHistory,
+                     std::make_unique<LeavingList>(std::vector<Stayed>{
+                         {locked, Stayed::Kind::File, Stayed::Reason::Refused, locked},
+                         {L"RecentDocs\\.txt\\", Stayed::Kind::RegistryKey, Stayed::Reason::Refused,
+                          L"Software\\Explorer\\RecentDocs\\.txt\\"}})});
+    CommandRun run({}, std::move(units));
+    std::string const file(locked.begin(), locked.end());
+    EXPECT_EQ(
+        run.Run({L"/clean", L"/lists:history"}),
+        (std::pair<int, std::string>{
+            1, "history: 0\nstayed: " + file +
+                   ": 読み取り専用です\nstayed: HKCU\\Software\\Explorer\\RecentDocs\\.txt\\: "
+                   "レジストリが削除を拒みました\n"}));
+    SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 // Why an item stayed, asked of it as it stands.

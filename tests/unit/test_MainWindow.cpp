@@ -94,10 +94,10 @@ class MainTest : public ::testing::Test {
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         }  // the WM_QUIT the closed main window posts
     }
-    void Start(std::vector<SwitchedList> lists = {}) {
+    void Start(std::vector<SwitchedList> lists = {}, KeepStore* keep = nullptr) {
         settings = std::make_unique<Settings>(user.root(), machine.root());
         folder = std::make_unique<RecentFolder>(dir.path());
-        cleaner = std::make_unique<Cleaner>(*settings, *folder, std::move(lists));
+        cleaner = std::make_unique<Cleaner>(*settings, *folder, std::move(lists), keep);
         AuxiliaryWindows windows{
             [this] { log.push_back("about"); }, [this] { log.push_back("help"); },
             [this] { log.push_back("close-all"); }, [this] { log.push_back("keep"); }};
@@ -133,7 +133,7 @@ class MainTest : public ::testing::Test {
     }
     int Shortcuts() const {
         RecentFolder probe(dir.path());
-        return probe.Rescan();
+        return probe.Rescan(core::Pass{});
     }
     // What the notification area reports for a mouse message on the icon.
     void Callback(UINT mouseMessage) {
@@ -334,10 +334,9 @@ TEST_F(MainTest, AClickThatFindsAnotherCleaningUnderWaySaysSoAndLeavesTheIconFul
 // designed text.
 TEST_F(MainTest, TheConfirmationSaysWhatTheKeepListKept) {
     std::wstring const keepKey = std::wstring(kSettingsKey) + L"\\Keep";
-    Start();
     test::SetValue(user.root(), keepKey, L"1", REG_SZ, test::Wide(L"C:\\Keep"));
     KeepStore keep(user.root());
-    folder->KeepThrough(&keep);
+    Start({}, &keep);
     Options(L"OFF", L"OFF", L"ON");
     dir.File(L"kept1.lnk", test::ShortcutTo(L"C:\\Keep\\a.txt"));
     dir.File(L"kept2.lnk", test::ShortcutTo(L"C:\\Keep\\b.txt"));
@@ -352,7 +351,7 @@ TEST_F(MainTest, TheConfirmationSaysWhatTheKeepListKept) {
     dir.File(L"other.lnk", test::ShortcutTo(L"C:\\Other\\c.txt"));
     Callback(WM_LBUTTONDOWN);
     EXPECT_EQ(boxes, std::vector<std::wstring>{kCleaned}) << "nothing kept any more";
-    folder->KeepThrough(nullptr);
+    main.reset();  // before the keep-list its cleaner reads
 }
 
 // メッセージ silences only the confirmation of success: what could not be removed is always told

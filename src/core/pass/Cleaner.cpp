@@ -1,10 +1,11 @@
 #include "core/pass/Cleaner.h"
 
+#include <shlobj.h>
+
 #include <algorithm>
 #include <string_view>
 #include <utility>
 
-#include "core/lists/JumpLists.h"
 #include "win32/Platform.h"
 
 namespace core {
@@ -23,8 +24,27 @@ bool Cleaner::KeepListChanged() {
     return changed;
 }
 
-int Cleaner::Rescan() {
-    lastCount_ = folder_.Rescan();
+// Read once for a pass: every unit of it keeps the same paths, even should the list change while
+// the pass runs.
+Pass Cleaner::Begin() { return keep_ ? Pass(keep_->Current()) : Pass(); }
+
+void Cleaner::RecoverIfDue() {
+    if (!recoveryDue_) return;
+    // Cleared first: a recovery that throws is not run again at every pass.
+    recoveryDue_ = false;
+    Pass const pass = Begin();
+    for (SwitchedList& list : lists_) list.unit->RecoverInterrupted(pass);
+}
+
+bool Cleaner::Recover(DWORD waitMs) {
+    if (!recoveryDue_) return true;
+    PassLock lock(passes_, waitMs);
+    if (lock.Held()) RecoverIfDue();
+    return !recoveryDue_;
+}
+
+int Cleaner::Rescan(const Pass& pass) {
+    lastCount_ = folder_.Rescan(pass);
     return lastCount_;
 }
 
@@ -44,7 +64,7 @@ void Tally(std::vector<ListTally>& tallies, const wchar_t* valueName, const Clea
     });
     if (it == tallies.end()) it = tallies.insert(tallies.end(), {valueName, 0, {}});
     it->removed += one.removed;
-    it->refused.insert(it->refused.end(), one.refused.begin(), one.refused.end());
+    it->stayed.insert(it->stayed.end(), one.stayed.begin(), one.stayed.end());
 }
 
 }  // namespace
@@ -57,9 +77,10 @@ bool Cleaner::Chosen(const SwitchedList& list, const NamedLists* named) {
 }
 
 // The options are read afresh, list by list. Past `inTime`, no further list is begun: a list begun
-// runs to its end.
-CleanOutcome Cleaner::ClearLists(bool onlyChanged, const NamedLists* named,
-                                 std::vector<ListTally>* tallies,
+// runs to its end. The pass is begun when the first list is cleaned, if it was not before: a tick
+// that finds no list changed reads nothing of the keep-list.
+CleanOutcome Cleaner::ClearLists(std::optional<Pass>& pass, bool onlyChanged,
+                                 const NamedLists* named, std::vector<ListTally>* tallies,
                                  const std::function<bool()>& inTime, bool* cutShort) {
     CleanOutcome all;
     for (SwitchedList& list : lists_) {
@@ -69,35 +90,28 @@ CleanOutcome Cleaner::ClearLists(bool onlyChanged, const NamedLists* named,
             if (cutShort) *cutShort = true;
             break;
         }
-        CleanOutcome one = list.unit->Clean();
+        if (!pass) pass.emplace(Begin());
+        CleanOutcome one = list.unit->Clean(*pass);
         if (tallies) Tally(*tallies, list.valueName, one);
         all.removed += one.removed;
-        all.jumpListsChanged = all.jumpListsChanged || one.jumpListsChanged;
-        all.refused.insert(all.refused.end(), one.refused.begin(), one.refused.end());
+        all.tellShell = all.tellShell || one.tellShell;
+        all.stayed.insert(all.stayed.end(), one.stayed.begin(), one.stayed.end());
     }
     return all;
 }
 
-bool Cleaner::HasWork() { return Rescan() != 0 || AnyListOn(); }
-
-void Cleaner::RecoverIfDue() {
-    if (!recovery_) return;
-    // Taken first: a recovery that throws is not run again at every pass.
-    std::function<void()> const recover = std::move(recovery_);
-    recovery_ = nullptr;
-    recover();
+std::vector<std::wstring> CleanResult::Left() const {
+    std::vector<std::wstring> left = shortcutsLeft;
+    for (const ListTally& list : lists)
+        for (const Stayed& item : list.stayed) left.push_back(item.name);
+    return left;
 }
 
-bool Cleaner::Recover(DWORD waitMs) {
-    if (!recovery_) return true;
-    PassLock lock(passes_, waitMs);
-    if (lock.Held()) RecoverIfDue();
-    return !recovery_;
-}
+bool Cleaner::HasWork() { return Rescan(Begin()) != 0 || AnyListOn(); }
 
-CleanResult Cleaner::CleanAll(PassTime time) { return Clean(true, false, nullptr, time); }
+CleanResult Cleaner::CleanListed(PassTime time) { return Clean(true, false, nullptr, time); }
 
-CleanResult Cleaner::CleanNow(const NamedLists* named) {
+CleanResult Cleaner::ListAndClean(const NamedLists* named) {
     return Clean(!named || named->recent, true, named, {lockWaitMs});
 }
 
@@ -118,9 +132,10 @@ CleanResult Cleaner::Clean(bool recent, bool relist, const NamedLists* named, Pa
         if (recent) result.remaining = folder_.Count();
         return result;
     }
-    // A jump list left half replaced is made whole before any list is read.
+    // A list left half rewritten is made whole before any list is read.
     RecoverIfDue();
-    if (recent && relist) Rescan();
+    std::optional<Pass> pass(Begin());
+    if (recent && relist) Rescan(*pass);
     result.folderMissing = recent && folder_.Missing();
     int const listed = recent ? folder_.Count() : 0;
     if (listed && inTime && !inTime()) {
@@ -130,20 +145,19 @@ CleanResult Cleaner::Clean(bool recent, bool relist, const NamedLists* named, Pa
         return result;
     }
     if (listed) {
-        result.removed = result.shortcutsRemoved = folder_.Purge(listed);
-        result.remaining = Rescan();
+        result.removed = result.shortcutsRemoved = folder_.Purge(*pass, listed);
+        result.remaining = Rescan(*pass);
     }
-    if (recent) result.shortcutsKept = static_cast<int>(folder_.Kept().size());
+    if (recent) result.shortcutsKept = static_cast<int>(folder_.KeptNames().size());
     bool cutShort = false;
-    CleanOutcome lists = ClearLists(false, named, &result.lists, inTime, &cutShort);
+    CleanOutcome lists = ClearLists(pass, false, named, &result.lists, inTime, &cutShort);
     result.finished = !cutShort;
     // The click's, the lock's, the sign-out's and the command line's pass tell the shell; the
     // tick never does.
-    NotifyShellOfJumpLists(lists);
+    TellShellOfChange(lists);
     result.removed += lists.removed;
-    result.left = folder_.Names();
-    result.left.resize(static_cast<size_t>(result.remaining));
-    result.left.insert(result.left.end(), lists.refused.begin(), lists.refused.end());
+    result.shortcutsLeft = folder_.Names();
+    result.shortcutsLeft.resize(static_cast<size_t>(result.remaining));
     return result;
 }
 
@@ -155,14 +169,20 @@ int Cleaner::SilentPass(bool mayHaveChanged) {
     // listed or kept, or the lists always-delete clears. An empty folder's quiet tick without
     // always-delete does not ask it; a change meanwhile is seen at the next pass that does.
     bool const keepChanged =
-        (always || lastCount_ != 0 || !folder_.Kept().empty()) && KeepListChanged();
+        (always || lastCount_ != 0 || !folder_.KeptNames().empty()) && KeepListChanged();
     mayHaveChanged = mayHaveChanged || keepChanged;
     bool const known = lastCount_ >= 0 && !folder_.MayHaveMoved();
     // Nothing to learn from a listing: the folder was empty and nothing came, or shortcuts wait
     // and stay (the full icon) while always-delete is off.
     bool const listing = mayHaveChanged || !known || (lastCount_ != 0 && always);
-    int count = listing ? Rescan() : lastCount_;
-    if (!always && !recovery_) return count;
+    // The keep-list is read only when the tick lists or deletes: a quiet tick reads nothing.
+    std::optional<Pass> pass;
+    auto begun = [&]() -> const Pass& {
+        if (!pass) pass.emplace(Begin());
+        return *pass;
+    };
+    int count = listing ? Rescan(begun()) : lastCount_;
+    if (!always && !recoveryDue_) return count;
     // Only a pass that may delete, or the recovery still due, asks for the lock, and never waits:
     // another copy's pass, or any program holding it, leaves the rest to the next tick.
     PassLock lock(passes_, 0);
@@ -170,13 +190,18 @@ int Cleaner::SilentPass(bool mayHaveChanged) {
     RecoverIfDue();
     if (!always) return count;
     if (count == 0) {
-        if (AnyListOn()) ClearLists(!keepChanged);
+        if (AnyListOn()) ClearLists(pass, !keepChanged);
         return 0;
     }
-    folder_.Purge(count);
-    int remaining = Rescan();
-    ClearLists(!keepChanged);
+    folder_.Purge(begun(), count);
+    int remaining = Rescan(begun());
+    ClearLists(pass, !keepChanged);
     return remaining;
+}
+
+void TellShellOfChange(const CleanOutcome& outcome) {
+    if (outcome.tellShell)
+        win32::platform().SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
 }
 
 }  // namespace core
