@@ -38,16 +38,11 @@ bool SingleInstance::AnotherCopyRuns() {
     return false;
 }
 
-// The lists, as a start and a command line's pass both need them. Whatever the options: a jump
-// list whose replacement was cut short is made whole before anything else reads it, once no other
-// pass is under way (whose own backup it would otherwise take for one left behind).
+// The lists, as a start and a command line's pass both need them. Whatever the options: a file
+// whose rewrite was cut short is made whole before anything else reads it, once no other pass is
+// under way (whose own backup it would otherwise take for one left behind).
 void App::BuildCleaner() {
     auto jumpLists = std::make_unique<core::JumpLists>(core::ShellRecentFolder(), &keep_);
-    {
-        core::PassMutex passes;
-        core::PassLock lock(passes);
-        if (lock.Held()) jumpLists->Recover();
-    }
     std::wstring const windowsDir = windowsDir_;
     // The shortcuts' folder by its rule, looked up again whenever it may have changed.
     folder_ = std::make_unique<core::RecentFolder>(
@@ -70,6 +65,14 @@ void App::BuildCleaner() {
                              std::optional<std::wstring> target = core::ShellLinkTargetOf(shortcut);
                              return target && kept.Keeps(*target);
                          })});
+    {
+        core::PassMutex passes;
+        core::PassLock lock(passes);
+        if (lock.Held())
+            for (const core::SwitchedList& list : lists)
+                for (const core::RewrittenFiles& files : list.unit->Rewrites())
+                    core::RecoverRewrites(files);
+    }
     cleaner_ = std::make_unique<core::Cleaner>(settings_, *folder_, std::move(lists), &keep_);
 }
 

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/pass/Rewrite.h"
+
 namespace core {
 
 // What one pass removed, and what should have gone and could not.
@@ -36,6 +38,11 @@ class ListUnit {
     // is cheap to read (names and write times); the first call answers true. Reading only: a tick
     // that finds nothing changed writes nothing.
     virtual bool ChangedSinceLastPass() = 0;
+
+    // The files this list rewrites rather than deletes, and how they read: the start's recovery
+    // settles what an interrupted rewrite left among them (RecoverRewrites), whatever the options
+    // say. None for a list that only deletes.
+    virtual std::vector<RewrittenFiles> Rewrites() { return {}; }
 };
 
 // A file of a list's folder by what is cheap to read: its name, last write time and size.
