@@ -10,7 +10,7 @@ namespace win32 {
 
 namespace {
 
-// A part small enough to be hashed while it is still in the processor's cache.
+// The part a comparison reads at a time: small enough to stay in the processor's cache.
 size_t const kChunkBytes = 256u << 10;
 
 bool Rewind(HANDLE file) {
@@ -28,8 +28,8 @@ std::vector<WIN32_FIND_DATAW> PlainFiles(const std::wstring& folder, const wchar
     pattern += pattern.back() == L'\\' ? L"*" : L"\\*";
     size_t const suffixSize = wcslen(suffix);
     WIN32_FIND_DATAW data;
-    ScopedFind find(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data,
-                                     FindExSearchNameMatch, nullptr, 0));
+    ScopedFind find(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                     nullptr, 0));
     if (!find) return files;
     do {
         std::wstring const name = data.cFileName;
@@ -41,7 +41,7 @@ std::vector<WIN32_FIND_DATAW> PlainFiles(const std::wstring& folder, const wchar
 }
 
 std::optional<std::vector<unsigned char>> ReadWhole(HANDLE file, uint64_t maxBytes, DWORD* error,
-                                                    bool* tooLarge, const ReadChunk& chunk) {
+                                                    bool* tooLarge) {
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file, &size)) return {};
     if (static_cast<uint64_t>(size.QuadPart) > maxBytes) {
@@ -51,14 +51,13 @@ std::optional<std::vector<unsigned char>> ReadWhole(HANDLE file, uint64_t maxByt
     if (!Rewind(file)) return {};
     std::vector<unsigned char> bytes(static_cast<size_t>(size.QuadPart));
     for (size_t done = 0; done < bytes.size();) {
-        size_t const want = chunk ? std::min(kChunkBytes, bytes.size() - done) : bytes.size() - done;
         DWORD got = 0;
-        if (!ReadFile(file, bytes.data() + done, static_cast<DWORD>(want), &got, nullptr)) {
+        if (!ReadFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &got,
+                      nullptr)) {
             if (error) *error = GetLastError();
             return {};
         }
         if (got == 0) return {};
-        if (chunk) chunk(bytes.data() + done, got);
         done += got;
     }
     return bytes;

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,16 +32,12 @@ inline uint64_t SizeOf(const WIN32_FIND_DATAW& data) {
     return Join64(data.nFileSizeHigh, data.nFileSizeLow);
 }
 
-// Each part of a file as it is read, for a hash taken in the same pass.
-using ReadChunk = std::function<void(const unsigned char* bytes, size_t size)>;
-
 // The whole file from its start, read into a buffer sized at the start; nothing when it is larger
 // than `maxBytes` (`*tooLarge` then says so), shrank meanwhile, or could not be read (`*error`
-// then holds the read's error). `chunk`, when given, sees every part as it comes in.
+// then holds the read's error).
 std::optional<std::vector<unsigned char>> ReadWhole(HANDLE file, uint64_t maxBytes,
                                                     DWORD* error = nullptr,
-                                                    bool* tooLarge = nullptr,
-                                                    const ReadChunk& chunk = {});
+                                                    bool* tooLarge = nullptr);
 
 // Up to `size` bytes from the file's start; the count read, nothing when a read failed.
 std::optional<size_t> ReadStart(HANDLE file, unsigned char* bytes, size_t size);

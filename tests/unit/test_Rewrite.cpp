@@ -61,7 +61,8 @@ std::wstring New(const std::wstring& file) { return file + kRewriteNewSuffix; }
 
 }  // namespace
 
-// The steps in their order, the file then P byte for byte, nothing of ours beside it; and while it is replaced, the file stays readable to its owner throughout.
+// The steps in their order, the file then P byte for byte, nothing of ours beside it; and while it
+// is replaced, the file stays readable to its owner throughout.
 TEST(ReplaceWhole, ReplacesTheFileByItsRewrittenBytesAndLeavesNothingBeside) {
     test::ScratchFolder folder;
     std::wstring const file = folder / L"app.ini";
@@ -75,9 +76,9 @@ TEST(ReplaceWhole, ReplacesTheFileByItsRewrittenBytesAndLeavesNothingBeside) {
     };
     EXPECT_EQ(ReplaceWhole(Settings(folder.path()), L"app.ini", hooks), RewriteResult::Done);
     using S = ReplaceStep;
-    EXPECT_EQ(steps, (std::vector<S>{S::NewCreated, S::NewWritten, S::NewFlushed, S::NewReadBack,
-                                     S::FileCompared, S::FileReplaced, S::FileReadBack,
-                                     S::OldDeleted}));
+    EXPECT_EQ(steps,
+              (std::vector<S>{S::NewCreated, S::NewWritten, S::NewFlushed, S::NewReadBack,
+                              S::FileCompared, S::FileReplaced, S::FileReadBack, S::OldDeleted}));
     EXPECT_TRUE(test::ReadAll(file) == kRewritten);
     EXPECT_FALSE(test::Exists(Backup(file)));
     EXPECT_FALSE(test::Exists(New(file)));
@@ -163,8 +164,8 @@ DWORD RunKilled(const std::wstring& folder, ReplaceStep step, std::optional<size
         WaitForSingleObject(process.get(), 120000);
         GetExitCodeProcess(process.get(), &code);
     }
-    for (const wchar_t* name : {L"ZORVANE_TEST_FOLDER", L"ZORVANE_TEST_KILL_AT",
-                                L"ZORVANE_TEST_CUT_AT"})
+    for (const wchar_t* name :
+         {L"ZORVANE_TEST_FOLDER", L"ZORVANE_TEST_KILL_AT", L"ZORVANE_TEST_CUT_AT"})
         SetEnvironmentVariableW(name, nullptr);
     return code;
 }
@@ -198,15 +199,15 @@ TEST(ReplaceWholeCrash, AKillAtAnyStepLeavesTheOriginalOrTheRewrittenFileAndTheS
         bool rewritten;  // P after the recovery; O if not
         int forward, back;
     } const cases[] = {
-        {S::NewCreated, {}, false, 1, 0},     {S::NewWritten, 10, false, 1, 0},
-        {S::NewWritten, {}, false, 1, 0},     {S::NewFlushed, {}, false, 1, 0},
-        {S::NewReadBack, {}, false, 1, 0},    {S::FileCompared, {}, false, 1, 0},
-        {S::FileReplaced, {}, true, 1, 0},    {S::FileReadBack, {}, true, 1, 0},
+        {S::NewCreated, {}, false, 1, 0},  {S::NewWritten, 10, false, 1, 0},
+        {S::NewWritten, {}, false, 1, 0},  {S::NewFlushed, {}, false, 1, 0},
+        {S::NewReadBack, {}, false, 1, 0}, {S::FileCompared, {}, false, 1, 0},
+        {S::FileReplaced, {}, true, 1, 0}, {S::FileReadBack, {}, true, 1, 0},
         {S::OldDeleted, {}, true, 0, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << static_cast<int>(c.step) << " after "
-                                        << c.cut.value_or(0) << " bytes");
+        SCOPED_TRACE(testing::Message()
+                     << static_cast<int>(c.step) << " after " << c.cut.value_or(0) << " bytes");
         test::ScratchFolder folder;
         std::wstring const file = folder / L"app.ini";
         Write(file, kOriginal);

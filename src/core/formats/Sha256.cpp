@@ -1,6 +1,5 @@
 #include "core/formats/Sha256.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -59,49 +58,26 @@ void Compress(uint32_t state[8], const unsigned char* block) {
 
 }  // namespace
 
-Sha256Hasher::Sha256Hasher()
-    : state_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-             0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19} {}
-
-void Sha256Hasher::Add(const unsigned char* bytes, size_t size) {
-    total_ += size;
-    if (held_) {
-        size_t const take = std::min(size, sizeof block_ - held_);
-        std::memcpy(block_ + held_, bytes, take);
-        held_ += take;
-        bytes += take;
-        size -= take;
-        if (held_ < sizeof block_) return;
-        Compress(state_, block_);
-        held_ = 0;
-    }
-    size_t const whole = size - size % 64;
-    for (size_t at = 0; at < whole; at += 64) Compress(state_, bytes + at);
-    held_ = size - whole;
-    if (held_) std::memcpy(block_, bytes + whole, held_);
-}
-
-// The tail, the 1 bit, zeros and the length in bits, in one or two blocks.
-Sha256Digest Sha256Hasher::Digest() {
+Sha256Digest Sha256(const unsigned char* bytes, size_t size) {
+    uint32_t state[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                         0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+    size_t whole = size - size % 64;
+    for (size_t at = 0; at < whole; at += 64) Compress(state, bytes + at);
+    // The tail, the 1 bit, zeros and the length in bits, in one or two blocks.
     unsigned char last[128] = {};
-    if (held_) std::memcpy(last, block_, held_);
-    last[held_] = 0x80;
-    size_t const blocks = held_ < 56 ? 1 : 2;
-    uint64_t const bits = total_ * 8;
+    size_t const tail = size - whole;
+    if (tail) std::memcpy(last, bytes + whole, tail);
+    last[tail] = 0x80;
+    size_t const blocks = tail < 56 ? 1 : 2;
+    uint64_t const bits = static_cast<uint64_t>(size) * 8;
     for (int i = 0; i < 8; ++i)
         last[blocks * 64 - 1 - i] = static_cast<unsigned char>(bits >> (8 * i));
-    for (size_t k = 0; k < blocks; ++k) Compress(state_, last + 64 * k);
+    for (size_t k = 0; k < blocks; ++k) Compress(state, last + 64 * k);
     Sha256Digest digest;
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < 4; ++j)
-            digest[4 * i + j] = static_cast<unsigned char>(state_[i] >> (24 - 8 * j));
+            digest[4 * i + j] = static_cast<unsigned char>(state[i] >> (24 - 8 * j));
     return digest;
-}
-
-Sha256Digest Sha256(const unsigned char* bytes, size_t size) {
-    Sha256Hasher hasher;
-    hasher.Add(bytes, size);
-    return hasher.Digest();
 }
 
 }  // namespace core

@@ -9,7 +9,6 @@
 #include "core/CheckedDelete.h"
 #include "core/formats/CompoundFile.h"
 #include "core/formats/JumpListFile.h"
-#include "core/formats/Sha256.h"
 #include "win32/Files.h"
 #include "win32/Platform.h"
 #include "win32/Text.h"
@@ -39,8 +38,7 @@ struct Inspected {
 // Through the checked deletion's own test, before anything is read: a link shown as a plain
 // file (as Wine shows a Unix one) is never read through. The entry is opened once, for reading,
 // deletion and (to change it) writing, shared for reading only: from the reading of it to its
-// deletion or replacement nobody can write a pin into it, rename, replace or delete it. Read to be
-// changed, the list is hashed as it is read, for the backup's record should it be rewritten.
+// deletion or replacement nobody can write a pin into it, rename, replace or delete it.
 Inspected Inspect(const CheckedFolder& folder, const std::wstring& name, bool toChange,
                   const KeepRule& keep) {
     Inspected out;
@@ -61,12 +59,8 @@ Inspected Inspect(const CheckedFolder& folder, const std::wstring& name, bool to
     }
     DWORD error = 0;
     std::optional<std::vector<unsigned char>> bytes;
-    Sha256Hasher hasher;
-    win32::ReadChunk hash;
-    if (out.writable)
-        hash = [&](const unsigned char* part, size_t size) { hasher.Add(part, size); };
     if (win32::IsDiskFile(entry.file.get()))
-        bytes = win32::ReadWhole(entry.file.get(), kMaxCompoundFileBytes, &error, nullptr, hash);
+        bytes = win32::ReadWhole(entry.file.get(), kMaxCompoundFileBytes, &error);
     bool const locked = win32::IsLockError(error);
     BY_HANDLE_FILE_INFORMATION info{};
     if (bytes && GetFileInformationByHandle(entry.file.get(), &info))
@@ -83,10 +77,7 @@ Inspected Inspect(const CheckedFolder& folder, const std::wstring& name, bool to
                                                   : ListState::SomePins;
     }
     if (out.state != ListState::NoPins && out.state != ListState::SomePins) entry.file.reset();
-    if (bytes) {
-        out.held.bytes = std::move(*bytes);
-        if (hash) out.held.hashed = hasher.Digest();
-    }
+    if (bytes) out.held.bytes = std::move(*bytes);
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/formats/RewriteBackup.h"
+#include "core/formats/Sha256.h"
 #include "win32/Files.h"
 #include "win32/Paths.h"
 #include "win32/Text.h"
@@ -103,22 +104,20 @@ bool HasLeftovers(const std::vector<WIN32_FIND_DATAW>& folderFiles, const std::w
 // stay and the file is named. The sharing only binds programs that honour it: a writer that
 // ignores share modes (a Unix one under Wine) and writes into the file between step 3's
 // comparison and step 4's cut is lost, and nothing this program can hold prevents it.
-RewriteResult RewriteInPlace(const CheckedFolder& folder, const std::wstring& name,
-                             HeldFile& held, const Bytes& rewritten, const RewriteHooks& hooks) {
+RewriteResult RewriteInPlace(const CheckedFolder& folder, const std::wstring& name, HeldFile& held,
+                             const Bytes& rewritten, const RewriteHooks& hooks) {
     CheckedEntry backup = folder.Create(name + kRewriteBackupSuffix, GENERIC_WRITE, 0);
     if (!backup.file) return RewriteResult::Refused;
     Step(hooks, ReplaceStep::BackupCreated);
     // Written from the parts as they are: no copy of O is made for it.
-    Sha256Digest const originalHash =
-        held.hashed ? *held.hashed : Sha256(held.bytes.data(), held.bytes.size());
-    Bytes const record = BackupRecord(name, held.bytes.size(), originalHash, rewritten.size(),
-                                      Sha256(rewritten.data(), rewritten.size()));
+    Bytes const record =
+        BackupRecord(name, held.bytes.size(), Sha256(held.bytes.data(), held.bytes.size()),
+                     rewritten.size(), Sha256(rewritten.data(), rewritten.size()));
     size_t written = 0;
-    bool saved = WriteAll(backup.file.get(), record, hooks, ReplaceStep::BackupWritten, &written) &&
-                 WriteAll(backup.file.get(), rewritten, hooks, ReplaceStep::BackupWritten,
-                          &written) &&
-                 WriteAll(backup.file.get(), held.bytes, hooks, ReplaceStep::BackupWritten,
-                          &written);
+    bool saved =
+        WriteAll(backup.file.get(), record, hooks, ReplaceStep::BackupWritten, &written) &&
+        WriteAll(backup.file.get(), rewritten, hooks, ReplaceStep::BackupWritten, &written) &&
+        WriteAll(backup.file.get(), held.bytes, hooks, ReplaceStep::BackupWritten, &written);
     if (saved) Step(hooks, ReplaceStep::BackupWritten);
     if (!saved || !FlushFileBuffers(backup.file.get())) {
         CheckedFolder::Delete(backup);
@@ -168,8 +167,8 @@ Recovery RecoverInPlace(const RewrittenFiles& files, const CheckedFolder& folder
     if (!saved) return Recovery::Left;
     CheckedEntry list = folder.Open(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ);
     bool const gone = Gone(list);
-    if ((!list.file && !gone) || (list.file && (!win32::IsDiskFile(list.file.get()) ||
-                                                win32::IsReadOnly(list.file.get()))))
+    if ((!list.file && !gone) ||
+        (list.file && (!win32::IsDiskFile(list.file.get()) || win32::IsReadOnly(list.file.get()))))
         return Recovery::Left;
     std::optional<Bytes> now;
     if (list.file) now = win32::ReadWhole(list.file.get(), files.maxBytes);
@@ -347,8 +346,7 @@ Recovery RecoverWhole(const RewrittenFiles& files, const CheckedFolder& folder,
     if (made.file && CheckedFolder::Delete(made) != DeleteOutcome::Deleted) return Recovery::Left;
     if (!old.file) return Recovery::Forward;
     std::optional<Bytes> now;
-    if (win32::IsDiskFile(file.file.get()))
-        now = win32::ReadWhole(file.file.get(), files.maxBytes);
+    if (win32::IsDiskFile(file.file.get())) now = win32::ReadWhole(file.file.get(), files.maxBytes);
     if (!now || !files.reads(*now)) return Recovery::Left;
     return CheckedFolder::Delete(old) == DeleteOutcome::Deleted ? Recovery::Forward
                                                                 : Recovery::Left;

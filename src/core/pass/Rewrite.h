@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "core/CheckedDelete.h"
-#include "core/formats/Sha256.h"
 
 namespace core {
 
@@ -101,9 +100,8 @@ struct RewriteHooks {
 // and delete access and shared for reading only, held since O was read through it.
 struct HeldFile {
     CheckedEntry entry;
-    Bytes bytes;                         // O
-    FILETIME written{};                  // its last write as it was read
-    std::optional<Sha256Digest> hashed;  // O's hash, when taken as it was read
+    Bytes bytes;         // O
+    FILETIME written{};  // its last write as it was read
 };
 
 enum class RewriteResult {
@@ -115,8 +113,8 @@ enum class RewriteResult {
 };
 
 // In place: P written over the held file by the steps in Rewrite.cpp. The entry stays open.
-RewriteResult RewriteInPlace(const CheckedFolder& folder, const std::wstring& name,
-                             HeldFile& file, const Bytes& rewritten, const RewriteHooks& hooks);
+RewriteResult RewriteInPlace(const CheckedFolder& folder, const std::wstring& name, HeldFile& file,
+                             const Bytes& rewritten, const RewriteHooks& hooks);
 
 // Replaced whole: `name` of files.folder read, rewritten and replaced by the steps in Rewrite.cpp.
 RewriteResult ReplaceWhole(const RewrittenFiles& files, const std::wstring& name,
