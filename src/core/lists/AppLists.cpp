@@ -48,34 +48,26 @@ bool IsVersion(std::wstring_view name) {
 
 enum class Named { Item, Metadata, Other, Unknown };
 
-bool StartsWith(std::wstring_view name, std::wstring_view prefix) {
-    return name.size() >= prefix.size() &&
-           CompareStringOrdinal(name.data(), static_cast<int>(prefix.size()), prefix.data(),
-                                static_cast<int>(prefix.size()), TRUE) == CSTR_EQUAL;
-}
-
 // "Item 7" and "Item Metadata 7", their case ignored as the registry ignores it. Any other name
 // that begins with "Item " ("Item 07", "Item x") is not one Office writes: the list is unknown.
 Named Classify(std::wstring_view name, unsigned& number) {
     Named kind = Named::Item;
     std::wstring_view rest;
-    if (StartsWith(name, kMetadata)) {
+    if (win32::StartsWithIgnoringCase(name, kMetadata)) {
         kind = Named::Metadata;
         rest = name.substr(std::size(kMetadata) - 1);
-    } else if (StartsWith(name, kItem)) {
+    } else if (win32::StartsWithIgnoringCase(name, kItem)) {
         rest = name.substr(std::size(kItem) - 1);
     } else {
         return Named::Other;
     }
-    if (rest.empty() || rest.size() > 9 || rest[0] == L'0' ||
-        !std::all_of(rest.begin(), rest.end(), IsDigit))
-        return Named::Unknown;
-    number = 0;
-    for (wchar_t c : rest) number = number * 10 + static_cast<unsigned>(c - L'0');
+    std::optional<unsigned> const digits = win32::DecimalOf(rest);
+    if (!digits || *digits == 0) return Named::Unknown;
+    number = *digits;
     return kind;
 }
 
-bool IsHex(wchar_t c) { return IsDigit(c) || (c >= L'A' && c <= L'F') || (c >= L'a' && c <= L'f'); }
+bool IsHex(wchar_t c) { return win32::HexDigit(c).has_value(); }
 
 // One "[Xhhhh]" at `at`: the letter `letter` (any capital for 0) and `digits` hex digits (one or
 // more for 0); its number when asked.
@@ -103,18 +95,17 @@ struct OfficeItem {
 // An Office item, "[F00000001][T01D9A0B1C2D3E4F5][O00000000]*C:\path", as text: whether it is
 // pinned (bit 0 of the F number), and its path; nothing when it is not of this form.
 std::optional<OfficeItem> ParseItem(const win32::nt::Value& value) {
-    if (value.type != REG_SZ || value.data.size() % sizeof(wchar_t)) return std::nullopt;
-    std::wstring text(value.data.size() / sizeof(wchar_t), L'\0');
-    std::memcpy(text.data(), value.data.data(), value.data.size());
-    if (!text.empty() && text.back() == L'\0') text.pop_back();
-    if (text.find(L'\0') != std::wstring::npos) return std::nullopt;
+    if (value.type != REG_SZ) return std::nullopt;
+    std::optional<std::wstring> const whole = win32::nt::WholeTextOf(value);
+    if (!whole) return std::nullopt;
+    std::wstring_view const text = *whole;
     size_t at = 0;
     unsigned long long flags = 0;
     if (!Group(text, at, L'F', 8, &flags) || !Group(text, at, L'T', 16)) return std::nullopt;
     while (at < text.size() && text[at] == L'[')
         if (!Group(text, at, 0, 0)) return std::nullopt;
     if (at + 1 >= text.size() || text[at] != L'*') return std::nullopt;
-    return OfficeItem{(flags & 1) != 0, text.substr(at + 1)};
+    return OfficeItem{(flags & 1) != 0, std::wstring(text.substr(at + 1))};
 }
 
 struct Item {
@@ -288,27 +279,16 @@ void EachListOf(HKEY owner, const std::wstring& ownerPath, REGSAM access,
 // A text value whose path the keep-list keeps.
 bool IsKept(const win32::nt::Value& value, const KeepList& keep) {
     if (keep.Empty() || (value.type != REG_SZ && value.type != REG_EXPAND_SZ)) return false;
-    std::wstring text(value.data.size() / sizeof(wchar_t), L'\0');
-    std::memcpy(text.data(), value.data.data(), text.size() * sizeof(wchar_t));
-    return keep.Keeps(text.substr(0, text.find(L'\0')));
+    return keep.Keeps(win32::nt::TextOf(value));
 }
 
 // The number of a name "prefix" + digits, without leading zeros, from the list's first on.
 std::optional<unsigned> NumberOf(std::wstring_view name, const AppletNames& names) {
     std::wstring_view const prefix = names.prefix;
-    if (!StartsWith(name, prefix)) return std::nullopt;
-    std::wstring_view const digits = name.substr(prefix.size());
-    if (digits.empty() || digits.size() > 9 || (digits.size() > 1 && digits[0] == L'0') ||
-        !std::all_of(digits.begin(), digits.end(), IsDigit))
-        return std::nullopt;
-    unsigned number = 0;
-    for (wchar_t c : digits) number = number * 10 + static_cast<unsigned>(c - L'0');
-    if (number < names.first) return std::nullopt;
+    if (!win32::StartsWithIgnoringCase(name, prefix)) return std::nullopt;
+    std::optional<unsigned> const number = win32::DecimalOf(name.substr(prefix.size()));
+    if (!number || *number < names.first) return std::nullopt;
     return number;
-}
-
-bool SameName(std::wstring_view a, std::wstring_view b) {
-    return win32::SameNameIgnoringCase(a.data(), a.size(), b.data(), b.size());
 }
 
 // One applet list: every value goes but the kept ones, which are renumbered in their old order
@@ -349,8 +329,9 @@ void PruneApplet(HKEY key, const ListKey& list, const AppletNames& names, const 
             staying.push_back(value->name);
         }
         for (const win32::nt::Value& value : *values) {
-            if (std::any_of(staying.begin(), staying.end(),
-                            [&](const std::wstring& kept) { return SameName(kept, value.name); }))
+            if (std::any_of(staying.begin(), staying.end(), [&](const std::wstring& kept) {
+                    return win32::SameNameIgnoringCase(kept, value.name);
+                }))
                 continue;
             switch (win32::nt::DeleteValue(key, value.name)) {
                 case Removal::Removed:
@@ -366,14 +347,15 @@ void PruneApplet(HKEY key, const ListKey& list, const AppletNames& names, const 
         // A kept value written over one that was to go removed that one.
         for (const std::wstring& name : staying)
             if (std::any_of(values->begin(), values->end(), [&](const win32::nt::Value& v) {
-                    return SameName(v.name, name) && !IsKept(v, keep);
+                    return win32::SameNameIgnoringCase(v.name, name) && !IsKept(v, keep);
                 }))
                 ++outcome.removed;
     }
     // Listed again: whatever should have gone and is there is named, once.
     for (const std::wstring& name : win32::nt::ValueNames(key)) {
-        if (std::any_of(staying.begin(), staying.end(),
-                        [&](const std::wstring& kept) { return SameName(kept, name); }))
+        if (std::any_of(staying.begin(), staying.end(), [&](const std::wstring& kept) {
+                return win32::SameNameIgnoringCase(kept, name);
+            }))
             continue;
         std::wstring shown = ShownName(list.path, name);
         if (std::find(outcome.refused.begin(), outcome.refused.end(), shown) ==
