@@ -1038,22 +1038,20 @@ TEST(JumpLists, TheShellIsToldOnlyWhenAListWasDeletedOrRewritten) {
                         {SHCNE_ASSOCCHANGED, static_cast<UINT>(SHCNF_IDLIST)}}));
 }
 
-// A list as long as the size cap allows, every entry pinned: read through, left as it is, and not
-// read again while it stays the same and another list changes beside it.
-TEST(JumpLists, AListOf60000PinsIsLeftAsItIsAndNotReadAgainWhileUnchanged) {
-    test::ScratchFolder recent;
-    std::wstring folder = recent.Folder(L"AutomaticDestinations");
-    std::wstring big = folder + L"\\big" + kExt;
-    std::wstring other = folder + L"\\other" + kExt;
+namespace {
+
+// A list of `entries` entries with short paths and empty streams, every one pinned but the first
+// `unpinned`: the most entries the size cap lets a list hold. Through the program's own writer:
+// ole32 takes minutes over 60,000 streams under Wine. Its layouts are checked against ole32's
+// reader elsewhere.
+std::vector<unsigned char> LongList(uint32_t entries, uint32_t unpinned) {
     JumpListContents all;
     all.version = 1;
-    for (uint32_t i = 1; i <= 60000; ++i) {
+    for (uint32_t i = 1; i <= entries; ++i) {
         wchar_t path[16];
         swprintf(path, 16, L"%x", i);
-        all.items.push_back({i, i - 1, path, {}});
+        all.items.push_back({i, i <= unpinned ? kNotPinned : i - 1 - unpinned, path, {}});
     }
-    // Through the program's own writer: ole32 takes minutes over 60,000 streams under Wine. Its
-    // layouts are checked against ole32's reader elsewhere.
     CompoundFile file;
     file.streams.push_back({L"DestList", {}});
     std::string const destList = test::DestListOf(all);
@@ -1063,7 +1061,19 @@ TEST(JumpLists, AListOf60000PinsIsLeftAsItIsAndNotReadAgainWhileUnchanged) {
         swprintf(name, 16, L"%x", item.number);
         file.streams.push_back({name, {}});
     }
-    std::vector<unsigned char> const bytes = WriteCompoundFile(file);
+    return WriteCompoundFile(file);
+}
+
+}  // namespace
+
+// A list as long as the size cap allows, every entry pinned: read through, left as it is, and not
+// read again while it stays the same and another list changes beside it.
+TEST(JumpLists, AListOf60000PinsIsLeftAsItIsAndNotReadAgainWhileUnchanged) {
+    test::ScratchFolder recent;
+    std::wstring folder = recent.Folder(L"AutomaticDestinations");
+    std::wstring big = folder + L"\\big" + kExt;
+    std::wstring other = folder + L"\\other" + kExt;
+    std::vector<unsigned char> const bytes = LongList(60000, 0);
     WriteBytes(big, std::string(bytes.begin(), bytes.end()));
     std::string const before = test::ReadAll(big);
     EXPECT_GT(before.size(), size_t{14} << 20);
@@ -1126,4 +1136,26 @@ TEST(JumpLists, TheBackupsHashIsSha256) {
               "cf5b16a778af8380036ce59e7b0492370b249b11e8f07a51afac45037afee9d1");
     EXPECT_EQ(hex(std::string(1000000, 'a')),
               "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
+// A list near the size cap with some pins has a backup larger than the cap itself (its record, P
+// and O): the recovery reads it all the same, and puts O back over the list cut short.
+TEST(JumpLists, TheBackupOfAListNearTheCapIsRecoveredToo) {
+    test::ScratchFolder recent;
+    std::wstring const list = recent.Folder(L"AutomaticDestinations") + L"\\near" + kExt;
+    std::vector<unsigned char> const original = LongList(60000, 1);
+    std::optional<JumpListFile> read = JumpListFile::Read(original);
+    ASSERT_TRUE(read.has_value());
+    std::vector<unsigned char> const pruned = read->PrunedTo(KeepPinned);
+    std::vector<unsigned char> const backup =
+        RewriteBackup(std::wstring(L"near") + kExt, original, pruned);
+    ASSERT_GT(backup.size(), kMaxCompoundFileBytes);
+    WriteBytes(list + kRewriteBackupSuffix, std::string(backup.begin(), backup.end()));
+    WriteBytes(list, std::string(pruned.begin(), pruned.begin() + 4096));  // cut while written
+
+    RecoveryOutcome const outcome = JumpLists(recent.path()).Recover();
+    EXPECT_EQ(outcome.rolledBack, 1);
+    EXPECT_EQ(outcome.left, 0);
+    EXPECT_TRUE(test::ReadAll(list) == std::string(original.begin(), original.end()));
+    EXPECT_FALSE(test::Exists(list + kRewriteBackupSuffix));
 }

@@ -269,7 +269,7 @@ KeepList OfficeLists::Kept() const { return store_ ? store_->Current() : KeepLis
 
 // Every version key, every program key under it, and every identity under a program's User MRU.
 void OfficeLists::ForEachList(REGSAM access, const RegistryLists::Each& each,
-                                 std::vector<std::wstring>& refused) const {
+                              std::vector<std::wstring>& refused) const {
     REGSAM const browse = KEY_ENUMERATE_SUB_KEYS;
     win32::ScopedRegKey office;
     if (Lists().Open(kOffice, browse, office, refused) != Opened::Yes) return;
