@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "app/App.h"
 #include "core/formats/JumpListFile.h"
+#include "core/formats/RewriteBackup.h"
 #include "core/lists/JumpLists.h"
 #include "core/lists/RecentFolder.h"
 #include "core/Settings.h"
@@ -150,13 +151,13 @@ TEST(Start, AHeldPassLockDelaysTheRecoveryNotTheIcon) {
     std::wstring const folder = core::ShellRecentFolder() + L"\\AutomaticDestinations";
     CreateDirectoryW(folder.c_str(), nullptr);
     std::wstring const list = folder + L"\\zorvane-start.automaticDestinations-ms";
-    std::wstring const backup = list + core::kJumpListBackupSuffix;
+    std::wstring const backup = list + core::kRewriteBackupSuffix;
     ASSERT_TRUE(test::WriteJumpList(list, test::JumpListContents::Mixed(3, 1, 2, L"start")));
     std::string const original = test::ReadAll(list);
     std::vector<unsigned char> const bytes(original.begin(), original.end());
     std::vector<unsigned char> const whole =
-        core::JumpListBackup(L"zorvane-start.automaticDestinations-ms", bytes,
-                             core::JumpListFile::Read(bytes)->PrunedTo(core::KeepPinned));
+        core::RewriteBackup(L"zorvane-start.automaticDestinations-ms", bytes,
+                            core::JumpListFile::Read(bytes)->PrunedTo(core::KeepPinned));
     WriteBytes(backup, std::string(whole.begin(), whole.end()));
     WriteBytes(list, "");  // cut before the pruned bytes were written
 
