@@ -11,7 +11,7 @@ namespace ui {
 namespace {
 
 // Wine quirk (seen with Wine 8 on its virtual desktop): a top-level window whose rectangle lies
-// wholly inside another shown window of this thread reaches the display as a black rectangle,
+// wholly inside another shown window of this process reaches the display as a black rectangle,
 // although it is painted (a capture through GDI shows it). A box over the Help window is such a
 // window: it is moved the least distance that lets one of its edges stand out by a pixel.
 struct Inside {
@@ -24,7 +24,11 @@ struct Inside {
 BOOL CALLBACK FindAround(HWND h, LPARAM lp) {
     auto* in = reinterpret_cast<Inside*>(lp);
     RECT r{};
-    if (h == in->box || !IsWindowVisible(h) || !GetWindowRect(h, &r)) return TRUE;
+    DWORD process = 0;
+    GetWindowThreadProcessId(h, &process);
+    if (h == in->box || process != GetCurrentProcessId() || !IsWindowVisible(h) ||
+        !GetWindowRect(h, &r))
+        return TRUE;
     if (r.left <= in->rect.left && r.top <= in->rect.top && r.right >= in->rect.right &&
         r.bottom >= in->rect.bottom) {
         in->around = r;
@@ -41,7 +45,7 @@ void StandOut(HWND box) {
     // A few rounds: once out of one window, the box may still lie inside another.
     for (int round = 0; round < 4; ++round) {
         in.found = false;
-        EnumThreadWindows(GetCurrentThreadId(), &FindAround, reinterpret_cast<LPARAM>(&in));
+        EnumWindows(&FindAround, reinterpret_cast<LPARAM>(&in));
         if (!in.found) break;
         RECT& b = in.rect;
         LONG const up = b.top - in.around.top + 1, down = in.around.bottom - b.bottom + 1;
