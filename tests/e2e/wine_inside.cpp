@@ -23,10 +23,10 @@ int wmain(int argc, wchar_t** argv) {
     wc.lpszClassName = L"WineInside";
     RegisterClassW(&wc);
     int const cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
-    HWND window = CreateWindowExW(0, wc.lpszClassName, L"wine-inside window", WS_OVERLAPPEDWINDOW,
-                                  inside ? cx / 4 : 0, inside ? cy / 4 : 0,
-                                  inside ? cx / 2 : cx / 5, inside ? cy / 2 : cy / 6, nullptr,
-                                  nullptr, wc.hInstance, nullptr);
+    HWND window =
+        CreateWindowExW(0, wc.lpszClassName, L"wine-inside window", WS_OVERLAPPEDWINDOW,
+                        inside ? cx / 4 : 0, inside ? cy / 4 : 0, inside ? cx / 2 : cx / 5,
+                        inside ? cy / 2 : cy / 6, nullptr, nullptr, wc.hInstance, nullptr);
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
     MessageBoxW(nullptr, L"A box of the same process", L"wine-inside box", MB_OK);
