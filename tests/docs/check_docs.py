@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The documents against the tree: every path they name (in backquotes, or a layer's file such as
-core/pass/Cleaner.cpp) is one of the tree's, outputs under build/ aside; and Readme.html breaks no
-line where a browser would show a space inside Japanese text."""
+core/pass/Cleaner.cpp) is one of the tree's, outputs under build/ aside; Readme.html breaks no
+line where a browser would show a space inside Japanese text; and the boxes' texts the manuals
+quote are the program's, read from their one place in the source."""
 import pathlib
 import re
 import sys
@@ -64,6 +65,40 @@ for at, c in enumerate(flow):
     if ord(before) > 127 or ord(after) > 127:
         problems.append(f"Readme.html breaks a line inside Japanese text: "
                         f"{flow[max(0, at - 12):at]!r} / {flow[at + 1:at + 13]!r}")
+
+# The boxes' texts the manuals quote, by the name of the program's constant. Its text is read from
+# the source wherever it is defined, and each manual must quote it whole, in 「」: a text changed
+# in the program fails here until the manuals say it too.
+QUOTED_BOX_TEXTS = ("kCleanedText", "kNotAllRemovedText")
+MANUALS = ("dist/Readme.txt", "dist/Readme.html")
+
+
+def program_text(name):
+    found = []
+    for source in sorted((root / "src").rglob("*")):
+        if source.suffix in (".h", ".cpp"):
+            code = source.read_text(encoding="utf-8")
+            found += re.findall(r"\b%s\[\]\s*=\s*L\"((?:[^\"\\]|\\.)*)\"" % name, code)
+    return found
+
+
+def as_read(manual):
+    """The manual's running text: the text's lines joined without their indentation, the page
+    without its tags."""
+    text = (root / manual).read_text(encoding="utf-8")
+    if manual.endswith(".html"):
+        return re.sub(r"<[^>]*>", "", text).replace("\n", "")
+    return "".join(line.strip() for line in text.splitlines())
+
+
+for name in QUOTED_BOX_TEXTS:
+    texts = program_text(name)
+    if len(texts) != 1:
+        problems.append(f"the box text {name} is defined {len(texts)} times in src/, not once")
+        continue
+    for manual in MANUALS:
+        if f"「{texts[0]}」" not in as_read(manual):
+            problems.append(f"{manual} does not quote the box text 「{texts[0]}」 ({name})")
 
 for p in problems:
     print("FAIL:", p)
