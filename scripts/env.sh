@@ -25,7 +25,8 @@ start_xvfb() {
         XVFB_PID=
         # A server that died leaves its socket and its lock behind: a lock naming no live process.
         local holder
-        holder="$(tr -d ' ' < "/tmp/.X$n-lock" 2>/dev/null || true)"
+        # (The redirection is inside the braces: one of a command's own fails before its 2> holds.)
+        holder="$( { tr -d ' ' < "/tmp/.X$n-lock"; } 2>/dev/null || true)"
         if [ -n "$holder" ] && ! kill -0 "$holder" 2>/dev/null; then
             rm -f "/tmp/.X11-unix/X$n" "/tmp/.X$n-lock"
         fi

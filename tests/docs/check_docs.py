@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The documents against the tree: every path they name (in backquotes, or a layer's file such as
-core/pass/Cleaner.cpp) is one of the tree's, outputs under build/ aside; and Readme.html breaks no
-line where a browser would show a space inside Japanese text. With the build folder as a second
-argument: the Readme.txt shipped beside the exe ends every line in CRLF, or the Notepad of
+core/pass/Cleaner.cpp) is one of the tree's, outputs under build/ aside; Readme.html breaks no
+line where a browser would show a space inside Japanese text; and the boxes' texts the manuals
+quote are the program's, read from their one place in the source. With the build folder as a
+second argument: the Readme.txt shipped beside the exe ends every line in CRLF, or the Notepad of
 Windows before 10 1809 shows it as one long line."""
 import pathlib
 import re
@@ -76,6 +77,40 @@ if len(sys.argv) > 2:
         bare = [n + 1 for n, line in enumerate(data.split(b"\n")[:-1]) if not line.endswith(b"\r")]
         if bare:
             problems.append(f"{shipped}: a bare LF ends line {bare[0]} ({len(bare)} lines)")
+
+# The boxes' texts the manuals quote, by the name of the program's constant. Its text is read from
+# the source wherever it is defined, and each manual must quote it whole, in 「」: a text changed
+# in the program fails here until the manuals say it too.
+QUOTED_BOX_TEXTS = ("kCleanedText", "kNotAllRemovedText")
+MANUALS = ("dist/Readme.txt", "dist/Readme.html")
+
+
+def program_text(name):
+    found = []
+    for source in sorted((root / "src").rglob("*")):
+        if source.suffix in (".h", ".cpp"):
+            code = source.read_text(encoding="utf-8")
+            found += re.findall(r"\b%s\[\]\s*=\s*L\"((?:[^\"\\]|\\.)*)\"" % name, code)
+    return found
+
+
+def as_read(manual):
+    """The manual's running text: the text's lines joined without their indentation, the page
+    without its tags."""
+    text = (root / manual).read_text(encoding="utf-8")
+    if manual.endswith(".html"):
+        return re.sub(r"<[^>]*>", "", text).replace("\n", "")
+    return "".join(line.strip() for line in text.splitlines())
+
+
+for name in QUOTED_BOX_TEXTS:
+    texts = program_text(name)
+    if len(texts) != 1:
+        problems.append(f"the box text {name} is defined {len(texts)} times in src/, not once")
+        continue
+    for manual in MANUALS:
+        if f"「{texts[0]}」" not in as_read(manual):
+            problems.append(f"{manual} does not quote the box text 「{texts[0]}」 ({name})")
 
 for p in problems:
     print("FAIL:", p)

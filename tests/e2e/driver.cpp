@@ -32,10 +32,12 @@ std::wstring Text(HWND h) {
     return buf;
 }
 
+// A box before any other window of the title: a box may bear its owner's.
 HWND WaitWindow(const std::wstring& title, DWORD timeoutMs, bool visible = true) {
     DWORD start = GetTickCount();
     for (;;) {
-        HWND h = FindWindowW(nullptr, title.c_str());
+        HWND h = FindWindowW(L"#32770", title.c_str());
+        if (!h || (visible && !IsWindowVisible(h))) h = FindWindowW(nullptr, title.c_str());
         if (h && (!visible || IsWindowVisible(h))) return h;
         if (GetTickCount() - start >= timeoutMs) return nullptr;
         Sleep(50);
@@ -384,10 +386,54 @@ int HasUtf16(const std::wstring& path, const std::wstring& text) {
     return bytes.find(Utf16(text)) != std::string::npos ? 0 : 1;
 }
 
+// The window as GDI has it drawn (its window DC, frame and controls included), written as a
+// 24-bit BMP; prints its place on the screen: left top width height.
+int WindowShot(const std::wstring& title, const std::wstring& path, DWORD ms) {
+    HWND h = WaitWindow(title, ms);
+    RECT r{};
+    if (!h || !GetWindowRect(h, &r)) return 1;
+    int const w = r.right - r.left, ht = r.bottom - r.top;
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = ht;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HDC window = GetWindowDC(h);
+    HDC memory = CreateCompatibleDC(window);
+    HBITMAP picture = CreateDIBSection(window, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, picture);
+    BOOL copied = BitBlt(memory, 0, 0, w, ht, window, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    ReleaseDC(h, window);
+    DWORD const stride = (static_cast<DWORD>(w) * 3 + 3) & ~3u, size = stride * ht;
+    BITMAPFILEHEADER fh{};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
+    fh.bfSize = fh.bfOffBits + size;
+    HANDLE file =
+        copied ? CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr)
+               : INVALID_HANDLE_VALUE;
+    DWORD put = 0;
+    bool written = file != INVALID_HANDLE_VALUE && WriteFile(file, &fh, sizeof fh, &put, nullptr) &&
+                   WriteFile(file, &bi.bmiHeader, sizeof bi.bmiHeader, &put, nullptr) &&
+                   WriteFile(file, bits, size, &put, nullptr);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    DeleteObject(picture);
+    if (!written) return 1;
+    wchar_t line[64];
+    swprintf(line, 64, L"%ld %ld %d %d", r.left, r.top, w, ht);
+    Print(line);
+    return 0;
+}
+
 int Usage() {
     Print(
         L"usage: driver wait-box|close-box|no-window|wait-exists|wait-gone|window-info TITLE [ms]\n"
-        L"       driver close|count-windows TITLE");
+        L"       driver close|count-windows TITLE\n"
+        L"       driver window-shot TITLE FILE.bmp [ms]");
     return 2;
 }
 
@@ -416,6 +462,9 @@ int wmain(int argc, wchar_t** argv) {
             while (IsWindow(box) && GetTickCount() - start < 5000) Sleep(50);
         }
         return 0;
+    }
+    if (cmd == L"window-shot" && argc > 3) {
+        return WindowShot(title, argv[3], argc > 4 ? static_cast<DWORD>(_wtoi(argv[4])) : 5000);
     }
     if (cmd == L"wait-exists") {
         return WaitWindow(title, ms, false) ? 0 : 1;

@@ -24,7 +24,51 @@ ICON_Y=
 fail() { echo "FAIL [$E2E_NAME]: $*" >&2; shot "failure"; exit 1; }
 note() { echo "[$E2E_NAME] $*"; }
 
-driver() { wine "$ZDRIVER" "$@" 2>/dev/null | tr -d '\r'; }
+# Every box (or window) the driver waits for or closes must first be drawn on the display.
+driver() {
+    case "${1:-}" in
+        wait-box|close-box)
+            wine "$ZDRIVER" wait-box "${@:2}" 2>/dev/null | tr -d '\r' > "$SCREENS/.box-text" ||
+                return 1
+            if ! drawn "$2" box; then
+                echo "FAIL [$E2E_NAME]: the box $2 is not drawn on the display as GDI has it" \
+                    "(see $SCREENS/$E2E_NAME-box-*)" >&2
+                kill -USR1 $$
+                return 1
+            fi
+            if [ "$1" = close-box ]; then
+                wine "$ZDRIVER" "$@" 2>/dev/null | tr -d '\r'
+            else
+                cat "$SCREENS/.box-text"
+            fi ;;
+        *) wine "$ZDRIVER" "$@" 2>/dev/null | tr -d '\r' ;;
+    esac
+}
+# A failure found inside a command substitution ends the test.
+trap 'exit 1' USR1
+
+# What reaches the display agrees with what GDI drew in Wine: the window's capture from the
+# display (xwd), given up to 2 s to paint, against its capture through its window DC, taken anew
+# each time and never of one colour (a window not painted yet). Fonts and pictures are the same
+# pixels in both; a black or empty window differs in most of them.
+drawn() {  # drawn TITLE NAME: keeps both pictures as $SCREENS/$E2E_NAME-NAME-{display,gdi}.*
+    local gdi="$SCREENS/$E2E_NAME-$2-gdi.bmp" shown="$SCREENS/$E2E_NAME-$2-display.png"
+    local place x y w h i differ
+    for i in $(seq 1 10); do
+        place="$(wine "$ZDRIVER" window-shot "$1" "$(winepath -w "$gdi" 2>/dev/null)" 2>/dev/null |
+            tr -d '\r')" || return 1
+        read -r x y w h <<<"$place"
+        [ -n "$h" ] || return 1
+        xwd -root -display "$DISPLAY" 2>/dev/null |
+            convert xwd:- -crop "${w}x$h+$x+$y" +repage "$shown" 2>/dev/null || return 1
+        differ="$(compare -metric AE -fuzz 10% "$shown" "$gdi" null: 2>&1 || true)"
+        differ="${differ%%[!0-9]*}"
+        [ -n "$differ" ] && [ "$differ" -le $((w * h / 50)) ] &&
+            [ "$(convert "$gdi" -format %k info: 2>/dev/null)" -gt 1 ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
 # A driver helper left running (hold, record-tray): its output goes to OUT unbuffered, and the
 # call returns once the helper has printed READY. HELPER is set to its process id.
 driver_bg() {  # driver_bg OUT READY ARGS...

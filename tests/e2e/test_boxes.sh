@@ -1,10 +1,30 @@
 #!/usr/bin/env bash
 # What the tray tells the user is visible and true: its message box comes up in front of the
-# About and Help windows and keeps the keyboard, one box at a time, and a cleaning that removed
-# nothing shows no animation and names what is left.
+# About and Help windows, drawn on the display as GDI has it, and keeps the keyboard, one box at a
+# time, the keep-list window's box over it too, and a cleaning that removed nothing shows no
+# animation and names what is left.
 source "$(dirname "$0")/lib.sh"
+
+# The quirk src/ui/Boxes.cpp works around, in a program with nothing of ours: a plain box wholly
+# inside a plain window of its own process reaches the display black; apart from it, it is drawn.
+wine_inside() {  # wine_inside inside|apart: true when the box is on the display as drawn
+    local shown=0
+    (wine "$(dirname "$ZDRIVER")/zwineinside.exe" "$1" >/dev/null 2>&1 &)
+    driver wait-exists 'wine-inside box' 10000 >/dev/null || fail "the plain box did not open"
+    drawn 'wine-inside box' "wine-$1" || shown=1
+    driver close 'wine-inside box'
+    driver wait-gone 'wine-inside window' 5000 || fail "the plain box did not close"
+    return $shown
+}
+wine_inside apart || fail "a plain box apart from other windows is not on the display as drawn"
+if wine_inside inside; then
+    note "this Wine draws a box inside another window: the workaround in src/ui/Boxes.cpp may go"
+else
+    note "this Wine shows a box inside another window black (as expected): Boxes.cpp moves ours"
+fi
 HELP='Zorvane  - ヘルプ画面 -'
 ABOUT='Zorvane  - ﾊﾞｰｼﾞｮﾝ情報 -'
+KEEP='Zorvane  - 残す項目 -'
 seen_before
 options Message=ON ANI=OFF BEEP=OFF Always=OFF
 
@@ -39,6 +59,8 @@ for window in "h:$HELP" "v:$ABOUT"; do
             fail "the confirmation lost the front or the keyboard over ${window#*:} (pointer $pointer)"
         [ "$pointer" = stays ] && wait "$wiggler"
         shot "box-over-${window%%:*}-$pointer"
+        drawn 'Zorvane' "box-over-${window%%:*}-$pointer" ||
+            fail "the box over ${window#*:} is not on the display as drawn (pointer $pointer)"
         wait_for 3 focus_box || fail "no X window for the box"
         xdotool key Return
         driver wait-gone 'Zorvane' 5000 || fail "Enter did not close the confirmation"
@@ -46,6 +68,14 @@ for window in "h:$HELP" "v:$ABOUT"; do
         close_window Return "${window#*:}"
     done
 done
+
+# The keep-list window's own box, over it: nothing recent to choose from.
+open_window k "$KEEP"
+xdotool key alt+r
+driver close-box "$KEEP" 8000 >/dev/null || fail "no box over $KEEP when nothing is recent"
+# Wine without a window manager: closed with its button, as in the keep-list's test.
+click_button "$KEEP" '閉じる'
+driver wait-gone "$KEEP" 5000 || fail "閉じる did not close $KEEP"
 
 # One box at a time: clicks on new shortcuts while it is up clean, but open no second box.
 add_shortcuts 1 first

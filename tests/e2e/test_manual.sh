@@ -47,7 +47,7 @@ tr '\0' '\n' < "/proc/$BROWSER_PID/environ" | grep -qx "WINEPREFIX=$WINEPREFIX" 
 driver no-window "$README_ERROR" 2000 || fail "a message although the manual opened"
 sleep 1  # the page is drawn after the title is set, which nothing reports
 shot "manual"
-driver wait-box "$HELP" 2000 >/dev/null || fail "the Help window closed"
+driver wait-exists "$HELP" 2000 || fail "the Help window closed"
 zorvane_running || fail "the program ended"
 
 gone() { [ ! -e "/proc/$1" ] || [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" = Z ]; }

@@ -18,6 +18,47 @@ std::wstring Unique() {
 }
 }  // namespace
 
+namespace {
+
+// A text as the failure message shows it: in quotes, UTF-8, its line breaks and other control
+// characters escaped so that the message keeps its lines.
+std::string Shown(const std::wstring& text) {
+    std::wstring escaped;
+    for (wchar_t c : text) {
+        if (c == L'\r') {
+            escaped += L"\\r";
+        } else if (c == L'\n') {
+            escaped += L"\\n";
+        } else if (c == L'\t') {
+            escaped += L"\\t";
+        } else if (c == L'"' || c == L'\\') {
+            escaped += L'\\';
+            escaped += c;
+        } else if (c < 0x20) {
+            wchar_t code[8];
+            swprintf(code, 8, L"\\x%02X", static_cast<unsigned>(c));
+            escaped += code;
+        } else {
+            escaped += c;
+        }
+    }
+    return "\"" + probe::Utf8(escaped) + "\"";
+}
+
+}  // namespace
+
+::testing::AssertionResult SameText(const char* actualExpr, const char* expectedExpr,
+                                    const std::wstring& actual, const std::wstring& expected) {
+    if (actual == expected) return ::testing::AssertionSuccess();
+    size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+    return ::testing::AssertionFailure()
+           << "Expected equality of these texts:\n  " << actualExpr
+           << "\n    Which is: " << Shown(actual) << "\n  " << expectedExpr
+           << "\n    Which is: " << Shown(expected) << "\n  They differ from character " << at
+           << " on: " << Shown(actual.substr(at)) << " against " << Shown(expected.substr(at));
+}
+
 ScratchKey::ScratchKey() : path_(L"Software\\ZorvaneTest\\" + Unique()) {
     RegCreateKeyExW(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_,
                     nullptr);

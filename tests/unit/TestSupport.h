@@ -1,6 +1,7 @@
 // Helpers for the suites: private registry keys and folders that clean up after themselves.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <map>
@@ -50,6 +51,14 @@ class ScratchFolder {
 };
 
 bool Exists(const std::wstring& path);
+
+// Wide texts compared with a failure message in readable UTF-8, where GoogleTest's own prints
+// each character past ASCII as an escape (\x6700\x8FD1...): both texts in quotes, control
+// characters escaped, and where they first differ.
+::testing::AssertionResult SameText(const char* actualExpr, const char* expectedExpr,
+                                    const std::wstring& actual, const std::wstring& expected);
+#define EXPECT_TEXT_EQ(actual, expected) EXPECT_PRED_FORMAT2(::test::SameText, actual, expected)
+#define ASSERT_TEXT_EQ(actual, expected) ASSERT_PRED_FORMAT2(::test::SameText, actual, expected)
 
 // A shortcut's bytes as the published shell-link layout has them: its link info names `target`
 // as a local path, in the code page and in Unicode.

@@ -307,8 +307,8 @@ TEST_F(HelpTest, TabOrderIsTheDesignedOne) {
 TEST_F(HelpTest, ReadmeMissingShowsItsMessageAndNeverAsksTheShell) {
     Press(Part(HelpWindow::kHtmlId));
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, L"ファイルが見つかりません");
-    EXPECT_EQ(boxes[0].title, L"Zorvane -  ｴﾗｰﾒｯｾｰｼﾞ -");
+    EXPECT_TEXT_EQ(boxes[0].text, L"ファイルが見つかりません");
+    EXPECT_TEXT_EQ(boxes[0].title, L"Zorvane -  ｴﾗｰﾒｯｾｰｼﾞ -");
     EXPECT_EQ(boxes[0].style & 0xFF, 48u);
     EXPECT_EQ(boxes[0].owner, help.hwnd());
     EXPECT_TRUE(shells.empty());
@@ -379,7 +379,7 @@ TEST_F(HelpTest, EnterClosesEscapeDoesNothing) {
     EXPECT_TRUE(PressKey(help, VK_RETURN));
     EXPECT_TRUE(help.IsOpen());
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, L"ファイルが見つかりません");
+    EXPECT_TEXT_EQ(boxes[0].text, L"ファイルが見つかりません");
 }
 
 // --- both windows, and their owner --------------------------------------------------------------
@@ -559,7 +559,7 @@ TEST_F(WindowsTest, HelpClosedAndReopenedDuringItsShellCall) {
         }
         EXPECT_EQ(standing, 1);
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, L"関連付けが指定されていません。");
+        EXPECT_TEXT_EQ(boxes[0].text, L"関連付けが指定されていません。");
         EXPECT_EQ(boxes[0].owner, nullptr) << "a box of the closed window would not show";
         EXPECT_NE(help.hwnd(), first);
         EXPECT_EQ(help.hwnd(), reopened);

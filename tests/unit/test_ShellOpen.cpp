@@ -137,7 +137,7 @@ TEST(OpenDocumentRealShell, MissingDocumentIsFileNotFound) {
     test::ScratchFolder dir;
     HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
                                  nullptr, GetModuleHandleW(nullptr), nullptr);
-    EXPECT_EQ(OpenDocument(dir / L"nothing-here.txt", owner), L"ファイルが見つかりません。");
+    EXPECT_TEXT_EQ(OpenDocument(dir / L"nothing-here.txt", owner), L"ファイルが見つかりません。");
     DestroyWindow(owner);
 }
 
