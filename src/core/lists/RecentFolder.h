@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "core/CheckedDelete.h"
 #include "core/KeepList.h"
 
 namespace core {
@@ -58,7 +59,7 @@ class RecentFolder {
 
     void List();
     bool Admits(const std::wstring& name, unsigned long attributes) const;
-    bool Kept(const KeepList& keep, const std::wstring& folder, const WIN32_FIND_DATAW& data,
+    bool Kept(const KeepList& keep, const CheckedFolder& folder, const WIN32_FIND_DATAW& data,
               std::map<std::wstring, Seen>& seen) const;
 
     std::wstring path_;
