@@ -33,6 +33,9 @@ seen_before
 options ANI=OFF BEEP=OFF Message=OFF
 keep_path 1 'C:\Kept'
 keep_path 2 'C:\Users\Public\Frequent 1'
+# An administrator's entry, through the machine's policy: shown first and greyed.
+POLICY_KEEP='HKLM\Software\Policies\Quendrial\Zorvane\Keep'
+wine reg add "$POLICY_KEEP" /v 1 /d 'C:\Shared\Forms' /f >/dev/null 2>&1
 
 # --- The window from the menu, at two densities --------------------------------------------------
 CHOICE_TITLE='Zorvane  - 最近の項目 -'
@@ -65,6 +68,7 @@ for dpi in 96 144; do
 done
 rm -f "$RECENT_UNIX"/*.lnk
 restore_dpi
+wine reg delete 'HKLM\Software\Policies\Quendrial' /f >/dev/null 2>&1 || true
 
 # --- Shortcuts: the kept ones are nothing to clean ------------------------------------------------
 start_zorvane
