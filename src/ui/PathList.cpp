@@ -27,8 +27,12 @@ int IconOf(const std::wstring& path) {
 
 }  // namespace
 
+PathList::~PathList() { win32::DestroyImages(states_); }
+
 HWND PathList::Create(HWND parent, int id, bool checkBoxes) {
     win32::InitCommonControlsOnce();
+    win32::DestroyImages(states_);  // the view they served went with its window
+    states_ = nullptr;
     list_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_NOCOLUMNHEADER |
                                 LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS,
@@ -44,6 +48,19 @@ HWND PathList::Create(HWND parent, int id, bool checkBoxes) {
         SHGetFileInfoW(L"C:\\", FILE_ATTRIBUTE_DIRECTORY, &info, sizeof info,
                        SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
     SendMessageW(list_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images));
+    // The check boxes drawn right against the icons read as part of them: a gap of a third of a
+    // box after each. The view shares its lists (LVS_SHAREIMAGELISTS), so the boxes it made and
+    // the ones replacing them are destroyed here.
+    if (checkBoxes) {
+        auto boxes =
+            reinterpret_cast<HIMAGELIST>(SendMessageW(list_, LVM_GETIMAGELIST, LVSIL_STATE, 0));
+        int const side = GetSystemMetrics(SM_CXSMICON);
+        states_ = win32::WidenedImages(boxes, (side + 2) / 3, GetSysColor(COLOR_WINDOW));
+        if (states_) {
+            SendMessageW(list_, LVM_SETIMAGELIST, LVSIL_STATE, reinterpret_cast<LPARAM>(states_));
+            win32::DestroyImages(boxes);
+        }
+    }
     LVCOLUMNW column{};
     column.mask = LVCF_WIDTH;
     column.cx = 100;

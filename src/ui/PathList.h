@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <optional>
 #include <string>
@@ -12,6 +13,11 @@ namespace ui {
 
 class PathList {
   public:
+    PathList() = default;
+    PathList(const PathList&) = delete;
+    PathList& operator=(const PathList&) = delete;
+    ~PathList();
+
     HWND Create(HWND parent, int id, bool checkBoxes);
     HWND hwnd() const { return list_; }
     // The first `fixed` rows are marked, with `fixedTip` as their tip.
@@ -33,6 +39,7 @@ class PathList {
 
   private:
     HWND list_ = nullptr;
+    HIMAGELIST states_ = nullptr;  // the check boxes with room after them; ours to destroy
     size_t fixed_ = 0;
     const wchar_t* fixedTip_ = nullptr;
     const wchar_t* emptyText_ = nullptr;
