@@ -26,6 +26,7 @@ wchar_t const kEmptyHint[] =
     L"追加するか、ここにドロップしてください。";
 wchar_t const kLocked[] = L"管理者の設定により、残す項目の追加と取り外しはできません。";
 wchar_t const kPolicyTip[] = L"管理者が設定した項目です。外せません。";
+wchar_t const kPolicyRows[] = L"灰色の項目は管理者が設定したもので、外せません。";
 wchar_t const kPolicyStays[] = L"管理者が設定した項目は外せません。";
 wchar_t const kNotAdded[] = L"残す項目に保存できないため、追加しませんでした: ";
 wchar_t const kWholeVolume[] =
@@ -144,9 +145,12 @@ void KeepWindow::Refresh() {
     list_.Fill(ShownPaths(), PolicyRows(), kPolicyTip);
     for (size_t i = 0; i < kChangingButtons; ++i) EnableWindow(buttons_[i], !locked_);
     DragAcceptFiles(hwnd(), !locked_);
+    // The row tips say who set the greyed rows; the line says it too, for a view that shows no
+    // tips of its rows (Wine's).
     std::wstring notice = locked_                  ? std::wstring(kLocked)
                           : !said_.empty()         ? said_
                           : own >= core::kMostKept ? std::wstring(kFull)
+                          : PolicyRows()           ? std::wstring(kPolicyRows)
                                                    : std::wstring();
     Say(std::move(notice));
 }

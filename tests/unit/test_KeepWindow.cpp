@@ -307,6 +307,7 @@ TEST_F(KeepWindowTest, ThePoliciesEntriesStayAndKeepLockedDisablesTheChanges) {
         Open(window);
         EXPECT_EQ(window.ShownPaths(), (Paths{L"C:\\Machine", L"C:\\UserPolicy", L"C:\\Own"}));
         EXPECT_EQ(window.PolicyRows(), 2u);
+        EXPECT_EQ(window.Notice(), L"灰色の項目は管理者が設定したもので、外せません。");
         for (int row : {0, 1}) Select(window, row);
         test::Press(window.Control(KeepWindow::kRemoveId));
         EXPECT_EQ(window.ShownPaths().size(), 3u);
