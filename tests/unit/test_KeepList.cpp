@@ -245,6 +245,7 @@ TEST(KeepStore, EntriesAloneAreReadCountedAndWritten) {
                                {L"", REG_SZ, Wide(L"relative\\path")},
                                {L"", REG_SZ, Wide(L"")},
                                {L"", REG_EXPAND_SZ, Wide(L"%ZORVANE_UNSET_VARIABLE%")},
+                               {L"", REG_EXPAND_SZ, Wide(L"%ZORVANE_EMPTY_VARIABLE%")},
                                {L"", REG_NONE, ""}};
         for (int i = 0; i < count; ++i) {
             Value v = kinds[static_cast<size_t>(i) % std::size(kinds)];
@@ -306,6 +307,7 @@ TEST(KeepStore, EntriesAloneAreReadCountedAndWritten) {
          1,
          L"C:\\50%off\\x"},
     };
+    SetEnvironmentVariableW(L"ZORVANE_EMPTY_VARIABLE", L"");  // expands to nothing at all
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         test::ScratchKey scratch;
