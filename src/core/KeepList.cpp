@@ -26,10 +26,6 @@ bool StartsWith(std::wstring_view text, std::wstring_view prefix) {
                                 static_cast<int>(prefix.size()), TRUE) == CSTR_EQUAL;
 }
 
-bool SameName(std::wstring_view a, std::wstring_view b) {
-    return win32::SameNameIgnoringCase(a.data(), a.size(), b.data(), b.size());
-}
-
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 bool IsLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
@@ -62,13 +58,6 @@ bool IsAbsolute(std::wstring_view path) {
 }
 
 bool IsDriveRoot(std::wstring_view path) { return path.size() == 3 && path[1] == L':'; }
-
-// Whether `path` is `kept` or below it; both comparable.
-bool IsAtOrBelow(std::wstring_view path, std::wstring_view kept) {
-    if (path.size() < kept.size() || !SameName(path.substr(0, kept.size()), kept)) return false;
-    if (path.size() == kept.size()) return true;
-    return kept.back() == L'\\' || path[kept.size()] == L'\\';
-}
 
 std::wstring Expanded(const std::wstring& text) {
     DWORD const needed = ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
@@ -212,14 +201,28 @@ std::wstring WithKnownFolder(std::wstring_view path) {
     return out + std::wstring(rest.substr(kGuidChars));
 }
 
-KeepList::KeepList(std::vector<std::wstring> paths) : paths_(std::move(paths)) {}
+bool KeepList::Order::operator()(std::wstring_view a, std::wstring_view b) const {
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_LESS_THAN;
+}
 
+KeepList::KeepList(std::vector<std::wstring> paths)
+    : paths_(std::move(paths)), lookup_(paths_.begin(), paths_.end()) {}
+
+// The path itself and each folder above it, looked up: a cost by the path's depth, not by the
+// length of the list, for a pass or a chooser of thousands against a list of a thousand. A kept
+// path is at or above `path` exactly when it is one of these ("C:\" with its separator).
 bool KeepList::Keeps(std::wstring_view path) const {
     if (paths_.empty()) return false;
     std::optional<std::wstring> full = ComparablePath(WithKnownFolder(path));
     if (!full) return false;
-    return std::any_of(paths_.begin(), paths_.end(),
-                       [&](const std::wstring& kept) { return IsAtOrBelow(*full, kept); });
+    std::wstring_view const whole(*full);
+    if (lookup_.count(whole)) return true;
+    for (size_t at = whole.find(L'\\'); at != std::wstring_view::npos;
+         at = whole.find(L'\\', at + 1))
+        if (lookup_.count(whole.substr(0, at)) || lookup_.count(whole.substr(0, at + 1)))
+            return true;
+    return false;
 }
 
 KeepStore::KeepStore(HKEY root, Policies policies) : root_(root), policies_(policies) {}

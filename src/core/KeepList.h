@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,7 +56,14 @@ class KeepList {
     const std::vector<std::wstring>& Paths() const { return paths_; }  // comparable, in order
 
   private:
+    // Ordinal, ignoring case, as names compare; lookups by a view of a path's prefix.
+    struct Order {
+        using is_transparent = void;
+        bool operator()(std::wstring_view a, std::wstring_view b) const;
+    };
+
     std::vector<std::wstring> paths_;
+    std::set<std::wstring, Order> lookup_;  // the same paths, for a lookup per ancestor
 };
 
 // Who wrote an entry: the machine's policy, the user's policy, or the user.
