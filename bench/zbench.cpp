@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "Probe.h"
+#include "core/KeepList.h"
+#include "core/RecentItems.h"
+#include "core/Settings.h"
 #include "core/formats/CompoundFile.h"
 #include "core/lists/JumpLists.h"
 #include "core/lists/RecentFolder.h"
@@ -847,11 +850,96 @@ int JumpListAnswer(const std::wstring& ours, int entries, int seconds) {
     return 0;
 }
 
+// A shortcut to `target` by the published shell-link layout: a header and a LinkInfo with the
+// local base path, ANSI and Unicode.
+std::string ShortcutTo(const std::wstring& target) {
+    auto put = [](std::string& s, uint32_t v, int bytes = 4) {
+        for (int i = 0; i < bytes; ++i) s += static_cast<char>(v >> (8 * i));
+    };
+    std::string link;
+    put(link, 0x4C);
+    link += std::string("\x01\x14\x02\0\0\0\0\0\xC0\0\0\0\0\0\0\x46", 16);
+    put(link, 0x2 | 0x80);  // HasLinkInfo, IsUnicode
+    link.resize(0x4C, '\0');
+    std::string const ansi(target.begin(), target.end());  // ASCII targets only
+    uint32_t const header = 0x24, volume = header, base = volume + 0x11;
+    uint32_t const suffix = base + static_cast<uint32_t>(ansi.size()) + 1, baseW = suffix + 1;
+    uint32_t const suffixW = baseW + static_cast<uint32_t>(target.size() + 1) * 2;
+    std::string info;
+    put(info, suffixW + 2);
+    put(info, header);
+    put(info, 1);  // VolumeIDAndLocalBasePath
+    for (uint32_t offset : {volume, base, 0u, suffix, baseW, suffixW}) put(info, offset);
+    put(info, 0x11);
+    put(info, 3);
+    put(info, 0x1234);
+    put(info, 0x10);
+    info += '\0';
+    info += ansi + '\0' + '\0';
+    for (wchar_t c : target) put(info, c, 2);
+    put(info, 0, 4);
+    return link + info + std::string(4, '\0');
+}
+
+// The keep-list's window adds a drop or a multi-pick as one batch: N paths into a list that holds
+// none, through the store's own call, under a scratch key of the current user.
+int KeepAdd(int n, int samples) {
+    std::wstring const scratch = L"Software\\ZorvaneBench\\KeepAdd";
+    HKEY root = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, scratch.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                        &root, nullptr) != ERROR_SUCCESS)
+        return 1;
+    std::vector<std::wstring> paths;
+    for (int i = 0; i < n; ++i) paths.push_back(Name(L"C:\\Bench\\Docs\\document %05d.txt", i));
+    std::vector<double> times;
+    int stored = 0;
+    for (int s = 0; s < samples; ++s) {
+        RegDeleteTreeW(root, nullptr);
+        KeepStore store(root, Policies(nullptr, nullptr));
+        double const t0 = Now();
+        std::vector<KeepWrite> answers = store.Add(paths);
+        times.push_back(Now() - t0);
+        stored = static_cast<int>(std::count(answers.begin(), answers.end(), KeepWrite::Stored));
+    }
+    RegCloseKey(root);
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\ZorvaneBench");
+    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\ZorvaneBench");
+    Out("keepadd n=%d stored=%d ms=%.1f", n, stored, Median(times) * 1e3);
+    return stored == n ? 0 : 1;
+}
+
+// The chooser's list: N shortcuts in a folder, one in ten to a target another one has.
+int RecentList(const std::wstring& dir, int n, int samples) {
+    CreateDirectoryW(dir.c_str(), nullptr);
+    EmptyFolder(dir);
+    for (int i = 0; i < n; ++i) {
+        std::string const body =
+            ShortcutTo(Name(L"C:\\Bench\\Docs\\document %05d.txt", i % 10 ? i : i / 10));
+        HANDLE h = CreateFileW((dir + Name(L"\\item %05d.lnk", i)).c_str(), GENERIC_WRITE, 0,
+                               nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return 1;
+        DWORD written = 0;
+        WriteFile(h, body.data(), static_cast<DWORD>(body.size()), &written, nullptr);
+        CloseHandle(h);
+    }
+    std::vector<double> times;
+    size_t items = 0;
+    for (int s = 0; s < samples; ++s) {
+        double const t0 = Now();
+        items = RecentItems(dir, L"").size();
+        times.push_back(Now() - t0);
+    }
+    EmptyFolder(dir);
+    Out("recentitems n=%d items=%d ms=%.1f", n, static_cast<int>(items), Median(times) * 1e3);
+    return 0;
+}
+
 int Usage() {
     Out("usage: zbench rescan DIR N SAMPLES | purge BASE N SAMPLES | startup OURS BASE RUNS |"
         " memory OURS BASE RECENT RUNS CLICKS [FILES_PER_CLICK] | relay |"
         " latency OURS RECENT N | burst OURS RECENT N | jumplist DIR ENTRIES SAMPLES |"
-        " jumplistread DIR ENTRIES SAMPLES | jumplistanswer OURS ENTRIES SECONDS");
+        " jumplistread DIR ENTRIES SAMPLES | jumplistanswer OURS ENTRIES SECONDS |"
+        " keepadd N SAMPLES | recentitems DIR N SAMPLES");
     return 2;
 }
 
@@ -873,5 +961,7 @@ int wmain(int argc, wchar_t** argv) {
     if (cmd == L"jumplist" && argc == 5) return JumpList(argv[2], num(3), num(4));
     if (cmd == L"jumplistread" && argc == 5) return JumpListRead(argv[2], num(3), num(4));
     if (cmd == L"jumplistanswer" && argc == 5) return JumpListAnswer(argv[2], num(3), num(4));
+    if (cmd == L"keepadd" && argc == 4) return KeepAdd(num(2), num(3));
+    if (cmd == L"recentitems" && argc == 5) return RecentList(argv[2], num(3), num(4));
     return Usage();
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <set>
 
 #include "core/Settings.h"
@@ -53,15 +54,6 @@ bool IsAbsolute(std::wstring_view path) {
 
 bool IsDriveRoot(std::wstring_view path) { return path.size() == 3 && path[1] == L':'; }
 
-// Whether `path` is `kept` or below it; both comparable.
-bool IsAtOrBelow(std::wstring_view path, std::wstring_view kept) {
-    if (path.size() < kept.size() ||
-        !win32::SameNameIgnoringCase(path.substr(0, kept.size()), kept))
-        return false;
-    if (path.size() == kept.size()) return true;
-    return kept.back() == L'\\' || path[kept.size()] == L'\\';
-}
-
 std::wstring Expanded(const std::wstring& text) {
     DWORD const needed = ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
     if (needed == 0) return {};
@@ -98,7 +90,55 @@ std::optional<GUID> GuidOf(std::wstring_view text) {
     return guid;
 }
 
+// The entries of one key, in the order the registry lists them, at most kMostKept: values that
+// are no entries are passed over and count for nothing.
+std::vector<KeptValue> EntriesIn(HKEY key, KeepSource source) {
+    std::vector<KeptValue> kept;
+    std::optional<std::vector<win32::nt::Value>> values = win32::nt::Values(key);
+    if (!values) return kept;
+    for (const win32::nt::Value& value : *values) {
+        if (kept.size() == kMostKept) break;
+        if (std::optional<std::wstring> path = EntryOf(value))
+            kept.push_back({value.name, std::move(*path), source});
+    }
+    return kept;
+}
+
+// A policy's Keep, through the 64-bit view where the policy editors write (the key is shared
+// between the views; the flag is ignored on 32-bit Windows).
+win32::ScopedRegKey OpenPolicyKeep(HKEY root) {
+    return win32::OpenKey(root, (std::wstring(kPolicyKey) + L"\\" + kKeepSubkey).c_str(),
+                          KEY_QUERY_VALUE | KEY_WOW64_64KEY);
+}
+
+// Ordinal, ignoring case: the order of SameName, for sets of paths.
+struct NameOrder {
+    bool operator()(const std::wstring& a, const std::wstring& b) const {
+        return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                    static_cast<int>(b.size()), TRUE) == CSTR_LESS_THAN;
+    }
+};
+
+std::vector<BYTE> TextData(const std::wstring& text) {
+    std::vector<BYTE> data((text.size() + 1) * sizeof(wchar_t));
+    std::memcpy(data.data(), text.c_str(), data.size());
+    return data;
+}
+
 }  // namespace
+
+std::optional<std::wstring> EntryOf(const win32::nt::Value& value) {
+    if (value.type != REG_SZ && value.type != REG_EXPAND_SZ) return std::nullopt;
+    return ComparablePath(Expanded(TextOf(value)));
+}
+
+bool IsVolumeRoot(std::wstring_view comparable) {
+    if (IsDriveRoot(comparable)) return true;
+    if (comparable.size() < 2 || comparable[0] != L'\\' || comparable[1] != L'\\') return false;
+    size_t const server = comparable.find(L'\\', 2);
+    return server != std::wstring_view::npos &&
+           comparable.find(L'\\', server + 1) == std::wstring_view::npos;
+}
 
 std::optional<std::wstring> ComparablePath(std::wstring_view path) {
     std::wstring text(path);
@@ -130,36 +170,59 @@ std::wstring WithKnownFolder(std::wstring_view path) {
     return out + std::wstring(rest.substr(kGuidChars));
 }
 
-KeepList::KeepList(std::vector<std::wstring> paths) : paths_(std::move(paths)) {}
+bool KeepList::Order::operator()(std::wstring_view a, std::wstring_view b) const {
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_LESS_THAN;
+}
 
+KeepList::KeepList(std::vector<std::wstring> paths)
+    : paths_(std::move(paths)), lookup_(paths_.begin(), paths_.end()) {}
+
+// The path itself and each folder above it, looked up: a cost by the path's depth, not by the
+// length of the list, for a pass or a chooser of thousands against a list of a thousand. A kept
+// path is at or above `path` exactly when it is one of these ("C:\" with its separator).
 bool KeepList::Keeps(std::wstring_view path) const {
     if (paths_.empty()) return false;
     std::optional<std::wstring> full = ComparablePath(WithKnownFolder(path));
     if (!full) return false;
-    return std::any_of(paths_.begin(), paths_.end(),
-                       [&](const std::wstring& kept) { return IsAtOrBelow(*full, kept); });
+    std::wstring_view const whole(*full);
+    if (lookup_.count(whole)) return true;
+    for (size_t at = whole.find(L'\\'); at != std::wstring_view::npos;
+         at = whole.find(L'\\', at + 1))
+        if (lookup_.count(whole.substr(0, at)) || lookup_.count(whole.substr(0, at + 1)))
+            return true;
+    return false;
 }
 
-KeepStore::KeepStore(HKEY root) : root_(root) {}
+KeepStore::KeepStore(HKEY root, Policies policies) : root_(root), policies_(policies) {}
 
 win32::nt::Opened KeepStore::Open(REGSAM access, win32::ScopedRegKey& key) const {
     return win32::nt::OpenOwnPath(root_, std::wstring(kSettingsKey) + L"\\" + kKeepSubkey, access,
                                   key);
 }
 
+std::vector<KeptValue> KeepStore::UserValues() const {
+    win32::ScopedRegKey key;
+    if (Open(KEY_QUERY_VALUE, key) != win32::nt::Opened::Yes) return {};
+    return EntriesIn(key.get(), KeepSource::User);
+}
+
 std::vector<KeptValue> KeepStore::Values() const {
     std::vector<KeptValue> kept;
-    win32::ScopedRegKey key;
-    if (Open(KEY_QUERY_VALUE, key) != win32::nt::Opened::Yes) return kept;
-    std::optional<std::vector<win32::nt::Value>> values = win32::nt::Values(key.get(), kMostKept);
-    if (!values) return kept;
-    for (const win32::nt::Value& value : *values) {
-        if (value.type != REG_SZ && value.type != REG_EXPAND_SZ) continue;
-        std::optional<std::wstring> path = ComparablePath(Expanded(win32::nt::TextOf(value)));
-        if (path) kept.push_back({value.name, std::move(*path)});
+    HKEY const roots[2] = {policies_.MachineRoot(), policies_.UserRoot()};
+    KeepSource const sources[2] = {KeepSource::MachinePolicy, KeepSource::UserPolicy};
+    for (size_t i = 0; i < 2; ++i) {
+        win32::ScopedRegKey key = OpenPolicyKeep(roots[i]);
+        if (!key) continue;
+        std::vector<KeptValue> entries = EntriesIn(key.get(), sources[i]);
+        std::move(entries.begin(), entries.end(), std::back_inserter(kept));
     }
+    std::vector<KeptValue> own = UserValues();
+    std::move(own.begin(), own.end(), std::back_inserter(kept));
     return kept;
 }
+
+bool KeepStore::Locked() const { return policies_.Switch(kPolicyKeepLocked).value_or(false); }
 
 // Making or deleting Keep changes the settings key's subkey count and write time.
 bool KeepStore::SettingsKeyChanged() {
@@ -178,7 +241,39 @@ bool KeepStore::SettingsKeyChanged() {
     return changed;
 }
 
+// The policy's keys are held while they are there; while missing, each stamp looks for them again
+// (two failed opens: the tick stamps the keep-list only while there is something to clean).
+std::wstring KeepStore::PolicyStamps() {
+    HKEY const roots[2] = {policies_.MachineRoot(), policies_.UserRoot()};
+    std::wstring text;
+    for (size_t i = 0; i < 2; ++i) {
+        KeyStamp stamp{{}, {}, 0, 0};
+        bool read = false;
+        for (int attempt = 0; attempt < 2 && !read; ++attempt) {
+            if (!policyHeld_[i]) policyHeld_[i] = OpenPolicyKeep(roots[i]);
+            if (!policyHeld_[i]) break;
+            read = RegQueryInfoKeyW(policyHeld_[i].get(), nullptr, nullptr, nullptr, &stamp.subkeys,
+                                    nullptr, nullptr, &stamp.values, nullptr, nullptr, nullptr,
+                                    &stamp.written) == ERROR_SUCCESS;
+            if (!read) policyHeld_[i].reset();  // deleted, perhaps made again
+        }
+        text += read ? L"|" + win32::Decimal(stamp.written.dwHighDateTime) + L"." +
+                           win32::Decimal(stamp.written.dwLowDateTime) + L"." +
+                           win32::Decimal(stamp.values) + L"." + win32::Decimal(stamp.subkeys)
+                     : L"|-";
+    }
+    return text;
+}
+
+// One stamp for the three keys, in the form the tick compares: the user's key's time and counts,
+// and the policy keys' own written into its name.
 KeyStamp KeepStore::Stamp() {
+    KeyStamp stamp = UserStamp();
+    stamp.key += PolicyStamps();
+    return stamp;
+}
+
+KeyStamp KeepStore::UserStamp() {
     KeyStamp stamp{kKeepSubkey, {}, 0, 0};
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!held_ &&
@@ -205,32 +300,70 @@ const KeepList& KeepStore::Current() {
 }
 
 KeepWrite KeepStore::Add(std::wstring_view path) {
-    std::optional<std::wstring> full = ComparablePath(path);
-    if (!full) return KeepWrite::Invalid;
-    std::vector<KeptValue> const kept = Values();
-    if (std::any_of(kept.begin(), kept.end(),
-                    [&](const KeptValue& v) { return win32::SameNameIgnoringCase(v.path, *full); }))
-        return KeepWrite::AlreadyKept;
-    if (kept.size() >= kMostKept) return KeepWrite::Full;
+    std::wstring const one(path);
+    return Add(std::span<const std::wstring>(&one, 1)).front();
+}
+
+// The list is read once; each path is checked against the entries and against the batch's own,
+// through a set: a drop of thousands costs a sort, not a comparison of every pair.
+std::vector<KeepWrite> KeepStore::Add(std::span<const std::wstring> paths) {
+    std::vector<KeepWrite> out(paths.size(), KeepWrite::Invalid);
+    if (paths.empty()) return out;
+    if (Locked()) return std::vector<KeepWrite>(paths.size(), KeepWrite::Locked);
+    std::set<std::wstring, NameOrder> kept;
+    size_t own = 0;
+    for (KeptValue& value : Values()) {
+        own += !value.FromPolicy();
+        kept.insert(std::move(value.path));
+    }
     // The settings key and Keep below it, made when missing; then opened as themselves.
-    if (!win32::CreateKey(root_, (std::wstring(kSettingsKey) + L"\\" + kKeepSubkey).c_str(),
-                          KEY_QUERY_VALUE))
-        return KeepWrite::Failed;
+    win32::ScopedRegKey const made = win32::CreateKey(
+        root_, (std::wstring(kSettingsKey) + L"\\" + kKeepSubkey).c_str(), KEY_QUERY_VALUE);
     win32::ScopedRegKey key;
-    if (Open(KEY_QUERY_VALUE | KEY_SET_VALUE, key) != win32::nt::Opened::Yes)
-        return KeepWrite::Failed;
+    bool const open = made && Open(KEY_QUERY_VALUE | KEY_SET_VALUE, key) == win32::nt::Opened::Yes;
     std::set<std::wstring> taken;
-    for (std::wstring& name : win32::nt::ValueNames(key.get())) taken.insert(std::move(name));
+    if (open)
+        for (std::wstring& name : win32::nt::ValueNames(key.get())) taken.insert(std::move(name));
     unsigned number = 1;
-    while (taken.count(win32::Decimal(number))) ++number;
-    std::wstring const name = win32::Decimal(number);
-    std::vector<BYTE> data((full->size() + 1) * sizeof(wchar_t));
-    std::memcpy(data.data(), full->c_str(), data.size());
-    return win32::nt::SetValue(key.get(), name, REG_SZ, data) ? KeepWrite::Stored
-                                                              : KeepWrite::Failed;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        std::optional<std::wstring> full = ComparablePath(paths[i]);
+        if (!full) continue;  // Invalid
+        // What is written is read back by the one rule before it goes in: a text the reader would
+        // expand into another path is no entry to promise.
+        std::vector<BYTE> const data = TextData(*full);
+        std::optional<std::wstring> readBack = EntryOf({L"", REG_SZ, data});
+        if (!readBack || *readBack != *full) {
+            out[i] = KeepWrite::Unreadable;
+            continue;
+        }
+        if (kept.count(*full)) {
+            out[i] = KeepWrite::AlreadyKept;
+            continue;
+        }
+        if (own >= kMostKept) {
+            out[i] = KeepWrite::Full;
+            continue;
+        }
+        if (!open) {
+            out[i] = KeepWrite::Failed;
+            continue;
+        }
+        while (taken.count(win32::Decimal(number))) ++number;
+        std::wstring name = win32::Decimal(number);
+        if (!win32::nt::SetValue(key.get(), name, REG_SZ, data)) {
+            out[i] = KeepWrite::Failed;
+            continue;
+        }
+        out[i] = KeepWrite::Stored;
+        taken.insert(std::move(name));
+        kept.insert(std::move(*full));
+        ++own;
+    }
+    return out;
 }
 
 bool KeepStore::Remove(std::wstring_view name) {
+    if (Locked()) return false;
     win32::ScopedRegKey key;
     if (Open(KEY_SET_VALUE, key) != win32::nt::Opened::Yes) return false;
     return win32::nt::DeleteValue(key.get(), name) != win32::nt::Removal::Refused;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
+#include <string_view>
 
 #include "core/formats/CompoundFile.h"
 #include "core/formats/JumpListFile.h"
@@ -61,13 +63,19 @@ std::vector<std::wstring> RecentItems(const std::wstring& shortcuts,
                 });
     std::stable_sort(found.begin(), found.end(),
                      [](const Found& a, const Found& b) { return a.when > b.when; });
+    // The newest of each path, told through a set in the order of SameNameIgnoringCase: thousands
+    // of items cost a sort, not a comparison of every pair.
+    auto before = [](std::wstring_view a, std::wstring_view b) {
+        return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                    static_cast<int>(b.size()), TRUE) == CSTR_LESS_THAN;
+    };
+    std::set<std::wstring_view, decltype(before)> seen(before);
+    std::vector<bool> first(found.size());
+    for (size_t i = 0; i < found.size(); ++i) first[i] = seen.insert(found[i].path).second;
+    seen.clear();  // views into `found`, before anything is moved out of it
     std::vector<std::wstring> paths;
-    for (Found& f : found) {
-        bool const seen = std::any_of(paths.begin(), paths.end(), [&](const std::wstring& p) {
-            return win32::SameNameIgnoringCase(p, f.path);
-        });
-        if (!seen) paths.push_back(std::move(f.path));
-    }
+    for (size_t i = 0; i < found.size(); ++i)
+        if (first[i]) paths.push_back(std::move(found[i].path));
     return paths;
 }
 

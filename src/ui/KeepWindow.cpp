@@ -10,9 +10,9 @@
 #include "resource.h"
 #include "ui/Boxes.h"
 #include "ui/Layout.h"
-#include "win32/Comctl.h"
 #include "win32/Paths.h"
 #include "win32/Platform.h"
+#include "win32/Text.h"
 
 namespace ui {
 
@@ -20,13 +20,28 @@ namespace {
 
 wchar_t const kFull[] = L"残す項目は1000件までです。これ以上は追加できません。";
 wchar_t const kNoRecent[] = L"最近の項目はありません。";
+wchar_t const kAllRecentKept[] = L"最近の項目はすべて残す項目に入っています。";
+wchar_t const kEmptyHint[] =
+    L"残す文書やフォルダはまだありません。右のボタンでファイル、フォルダ、最近の項目から"
+    L"追加するか、ここにドロップしてください。";
+wchar_t const kLocked[] = L"管理者の設定により、残す項目の追加と取り外しはできません。";
+wchar_t const kPolicyTip[] = L"管理者が設定した項目です。外せません。";
+wchar_t const kPolicyRows[] = L"灰色の項目は管理者が設定したもので、外せません。";
+wchar_t const kPolicyStays[] = L"管理者が設定した項目は外せません。";
+wchar_t const kNotAdded[] = L"残す項目に保存できないため、追加しませんでした: ";
+wchar_t const kWholeVolume[] =
+    L"ドライブ全体を残すと、そのドライブの文書は最近使ったファイルから消えません。"
+    L"共有フォルダの全体も同じです。\n\n";
+wchar_t const kAddAnyway[] = L" を残す項目に追加しますか?";
+wchar_t const kFilesTitle[] = L"残す文書を選ぶ";
+wchar_t const kFolderTitle[] = L"残すフォルダを選ぶ";
 
 // Everything the window shows, in pixels at 96 dpi.
 struct KeepLayout {
     Box list;
     Box buttons[5];  // add files, add a folder, from the recent items, remove, close
     Box notice;
-    int width, height;  // the client area
+    int width, height;  // the client area with the notice; without it, up to the list's end
 };
 
 // Narrow enough to stand whole on a screen of 800 pixels at 144 dpi.
@@ -41,6 +56,7 @@ KeepLayout const kKeepLayout{
     480,
     274,
 };
+int const kHeightWithoutNotice = 252;
 
 struct ButtonDesign {
     int id;
@@ -51,156 +67,21 @@ ButtonDesign const kButtons[5] = {
     {KeepWindow::kAddFilesId, L"ファイルを追加(&F)...", L"残すファイルを選んで追加"},
     {KeepWindow::kAddFolderId, L"フォルダを追加(&O)...", L"残すフォルダを選んで追加"},
     {KeepWindow::kRecentId, L"最近の項目から(&R)...", L"最近使った項目から選んで追加"},
-    {KeepWindow::kRemoveId, L"削除(&D)", L"選んだ項目を一覧から外す"},
+    {KeepWindow::kRemoveId, L"外す(&D)", L"選んだ項目を一覧から外す"},
     {KeepWindow::kCloseId, L"閉じる", L"\"残す項目\"を閉じる"},
 };
-
-struct ChoiceLayout {
-    Box list;
-    Box add, cancel;
-    int width, height;
-};
-ChoiceLayout const kChoiceLayout{
-    {8, 8, 480, 236}, {296, 252, 91, 27}, {397, 252, 91, 27}, 496, 287};
+size_t const kChangingButtons = 4;  // all but 閉じる
 
 DialogWindow::Design const kKeepDesign{KeepWindow::kCaption, IDI_ZORVANE, KeepWindow::kCloseId,
                                        KeepWindow::kCloseId, 100,         false};
-DialogWindow::Design const kChoiceDesign{
-    RecentChoiceWindow::kCaption,  IDI_ZORVANE, RecentChoiceWindow::kAddId,
-    RecentChoiceWindow::kCancelId, 100,         false};
-
-// A path's icon by its name alone (SHGFI_USEFILEATTRIBUTES): neither the disk nor the network is
-// asked. A name without an extension, or a drive's root, is shown as a folder.
-int IconOf(const std::wstring& path) {
-    size_t const name = path.find_last_of(L'\\');
-    std::wstring_view const last = name == std::wstring::npos
-                                       ? std::wstring_view(path)
-                                       : std::wstring_view(path).substr(name + 1);
-    bool const folder = last.empty() || last.find(L'.') == std::wstring_view::npos;
-    SHFILEINFOW info{};
-    SHGetFileInfoW(path.c_str(), folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL, &info,
-                   sizeof info, SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
-    return info.iIcon;
-}
 
 HWND Label(HWND parent, int id) {
-    return CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0, 0, 0, parent,
+    return CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_LEFT | SS_NOPREFIX, 0, 0, 0, 0, parent,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                            GetModuleHandleW(nullptr), nullptr);
 }
 
 }  // namespace
-
-// --- the list of paths -------------------------------------------------------------------------
-
-HWND PathList::Create(HWND parent, int id, bool checkBoxes) {
-    win32::InitCommonControlsOnce();
-    list_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_NOCOLUMNHEADER |
-                                LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS,
-                            0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                            GetModuleHandleW(nullptr), nullptr);
-    if (!list_) return nullptr;
-    DWORD const extended = LVS_EX_FULLROWSELECT | (checkBoxes ? LVS_EX_CHECKBOXES : 0);
-    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
-    // The shell's own list of small icons, shared: never destroyed by the view.
-    SHFILEINFOW info{};
-    auto images = reinterpret_cast<HIMAGELIST>(
-        SHGetFileInfoW(L"C:\\", FILE_ATTRIBUTE_DIRECTORY, &info, sizeof info,
-                       SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
-    SendMessageW(list_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images));
-    LVCOLUMNW column{};
-    column.mask = LVCF_WIDTH;
-    column.cx = 100;
-    SendMessageW(list_, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
-    return list_;
-}
-
-void PathList::Fill(const std::vector<std::wstring>& paths) {
-    SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
-    SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
-    for (size_t i = 0; i < paths.size(); ++i) {
-        LVITEMW item{};
-        item.mask = LVIF_TEXT | LVIF_IMAGE;
-        item.iItem = static_cast<int>(i);
-        item.pszText = const_cast<wchar_t*>(paths[i].c_str());
-        item.iImage = IconOf(paths[i]);
-        SendMessageW(list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    }
-    SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
-    Fit(nullptr);
-}
-
-// The one column as wide as the longest path, or as the view: a long path scrolls, never cut.
-void PathList::Fit(HFONT font) {
-    if (font) SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE);
-    RECT client{};
-    GetClientRect(list_, &client);
-    int const width = static_cast<int>(SendMessageW(list_, LVM_GETCOLUMNWIDTH, 0, 0));
-    if (width < client.right)
-        SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(client.right, 0));
-    InvalidateRect(list_, nullptr, TRUE);
-}
-
-std::vector<int> PathList::Selected() const {
-    std::vector<int> rows;
-    for (int at = -1;;) {
-        at = static_cast<int>(
-            SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(at), LVNI_SELECTED));
-        if (at < 0) return rows;
-        rows.push_back(at);
-    }
-}
-
-std::vector<int> PathList::Ticked() const {
-    std::vector<int> rows;
-    int const count = static_cast<int>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        UINT const state = static_cast<UINT>(
-            SendMessageW(list_, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_STATEIMAGEMASK));
-        if ((state >> 12) == 2) rows.push_back(i);  // the second state image: ticked
-    }
-    return rows;
-}
-
-// --- the recent items to choose from -----------------------------------------------------------
-
-RecentChoiceWindow::RecentChoiceWindow() : DialogWindow(kChoiceDesign) {}
-
-RecentChoiceWindow::~RecentChoiceWindow() { Destroy(); }
-
-std::vector<std::wstring> RecentChoiceWindow::Choose(std::vector<std::wstring> items) {
-    items_ = std::move(items);
-    chosen_.clear();
-    Show(true);
-    return std::exchange(chosen_, {});
-}
-
-void RecentChoiceWindow::CreateControls() {
-    list_.Create(hwnd(), kListId, true);
-    add_ = AddButton(addHolder_, kAddId, L"追加", L"チェックした項目を残す項目に追加");
-    cancel_ = AddButton(cancelHolder_, kCancelId, L"キャンセル", L"何も追加せずに閉じる");
-    list_.Fill(items_);
-    TabOrder({list_.hwnd(), add_, cancel_});
-}
-
-void RecentChoiceWindow::LayOut() {
-    int const dpi = Dpi();
-    Place(list_.hwnd(), kChoiceLayout.list, dpi);
-    list_.Fit(DefaultFont());
-    PlaceButton(addHolder_, add_, kChoiceLayout.add, DefaultFont());
-    PlaceButton(cancelHolder_, cancel_, kChoiceLayout.cancel, DefaultFont());
-    FitClient(win32::Scaled(kChoiceLayout.width, dpi), win32::Scaled(kChoiceLayout.height, dpi));
-}
-
-void RecentChoiceWindow::OnCommand(int id) {
-    if (id == kAddId)
-        for (int row : list_.Ticked()) chosen_.push_back(items_[static_cast<size_t>(row)]);
-    if (id == kAddId || id == kCancelId) Close();
-}
-
-// --- the keep-list's window ----------------------------------------------------------------------
 
 KeepWindow::KeepWindow(core::KeepStore& store, std::function<std::vector<std::wstring>()> recent)
     : DialogWindow(kKeepDesign), store_(store), recent_(std::move(recent)) {}
@@ -209,11 +90,13 @@ KeepWindow::~KeepWindow() { Destroy(); }
 
 void KeepWindow::CreateControls() {
     list_.Create(hwnd(), kListId, false);
+    list_.SetEmptyText(kEmptyHint);
     for (size_t i = 0; i < std::size(kButtons); ++i)
         buttons_[i] = AddButton(holders_[i], kButtons[i].id, kButtons[i].caption, kButtons[i].tip);
     notice_ = Label(hwnd(), kNoticeId);
-    DragAcceptFiles(hwnd(), TRUE);
+    noticed_ = false;
     TabOrder({list_.hwnd(), buttons_[0], buttons_[1], buttons_[2], buttons_[3], buttons_[4]});
+    said_.clear();
     Refresh();
 }
 
@@ -225,7 +108,8 @@ void KeepWindow::LayOut() {
         PlaceButton(holders_[i], buttons_[i], kKeepLayout.buttons[i], DefaultFont());
     Place(notice_, kKeepLayout.notice, dpi);
     SendMessageW(notice_, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultFont()), TRUE);
-    FitClient(win32::Scaled(kKeepLayout.width, dpi), win32::Scaled(kKeepLayout.height, dpi));
+    FitClient(win32::Scaled(kKeepLayout.width, dpi),
+              win32::Scaled(noticed_ ? kKeepLayout.height : kHeightWithoutNotice, dpi));
 }
 
 std::vector<std::wstring> KeepWindow::ShownPaths() const {
@@ -234,60 +118,141 @@ std::vector<std::wstring> KeepWindow::ShownPaths() const {
     return paths;
 }
 
+size_t KeepWindow::PolicyRows() const {
+    return static_cast<size_t>(std::count_if(
+        rows_.begin(), rows_.end(), [](const core::KeptValue& v) { return v.FromPolicy(); }));
+}
+
 std::wstring KeepWindow::Notice() const {
-    wchar_t text[128] = {};
-    if (notice_) GetWindowTextW(notice_, text, static_cast<int>(std::size(text)));
+    if (!notice_ || !noticed_) return {};
+    int const length = GetWindowTextLengthW(notice_);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(notice_, text.data(), length + 1)));
     return text;
 }
 
-// Read back from the store after every change: the window shows what is stored, nothing else.
+std::wstring KeepWindow::Hint() const {
+    const wchar_t* text = list_.hwnd() ? list_.EmptyText() : nullptr;
+    return text ? text : L"";
+}
+
+// Read back from the store after every change: the window shows what is stored, nothing else. The
+// notice band takes room only while it has something to say.
 void KeepWindow::Refresh() {
     rows_ = store_.Values();
-    list_.Fill(ShownPaths());
-    SetWindowTextW(notice_, rows_.size() >= core::kMostKept ? kFull : L"");
+    locked_ = store_.Locked();
+    size_t const own = rows_.size() - PolicyRows();
+    list_.Fill(ShownPaths(), PolicyRows(), kPolicyTip);
+    for (size_t i = 0; i < kChangingButtons; ++i) EnableWindow(buttons_[i], !locked_);
+    DragAcceptFiles(hwnd(), !locked_);
+    // The row tips say who set the greyed rows; the line says it too, for a view that shows no
+    // tips of its rows (Wine's).
+    std::wstring notice = locked_                  ? std::wstring(kLocked)
+                          : !said_.empty()         ? said_
+                          : own >= core::kMostKept ? std::wstring(kFull)
+                          : PolicyRows()           ? std::wstring(kPolicyRows)
+                                                   : std::wstring();
+    Say(std::move(notice));
 }
 
+void KeepWindow::Say(std::wstring notice) {
+    SetWindowTextW(notice_, notice.c_str());
+    bool const show = !notice.empty();
+    if (noticed_ == show) return;
+    noticed_ = show;
+    ShowWindow(notice_, show ? SW_SHOWNA : SW_HIDE);
+    LayOut();
+}
+
+// A whole drive or share kept keeps every document on it: the user says so first. What an
+// administrator wrote in the registry is never asked about.
+bool KeepWindow::MayAdd(const std::wstring& path) {
+    std::optional<std::wstring> full = core::ComparablePath(path);
+    if (!full || !core::IsVolumeRoot(*full)) return true;
+    return ShowBox(kWholeVolume + *full + kAddAnyway, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2,
+                   kCaption, hwnd()) == IDYES;
+}
+
+// One write of the whole batch; what did not go in is said in the notice line, and a refused
+// write in a box.
 void KeepWindow::Add(const std::vector<std::wstring>& paths) {
+    if (locked_) return;
+    std::vector<std::wstring> asked;
+    for (const std::wstring& path : paths)
+        if (MayAdd(path)) asked.push_back(path);
+    std::vector<core::KeepWrite> const written = store_.Add(asked);
     bool failed = false;
-    for (const std::wstring& path : paths) {
-        core::KeepWrite const written = store_.Add(path);
-        if (written == core::KeepWrite::Failed) failed = true;
-        if (written == core::KeepWrite::Full) break;
+    size_t full = 0;
+    std::wstring refused;
+    for (size_t i = 0; i < written.size(); ++i) {
+        switch (written[i]) {
+            case core::KeepWrite::Failed:
+                failed = true;
+                break;
+            case core::KeepWrite::Full:
+                ++full;
+                break;
+            case core::KeepWrite::Invalid:
+            case core::KeepWrite::Unreadable:
+                if (refused.empty()) refused = asked[i];
+                break;
+            default:
+                break;
+        }
     }
+    said_.clear();
+    if (full)
+        said_ = std::wstring(kFull) + L" (" + win32::Decimal(full) + L"件は追加していません)";
+    else if (!refused.empty())
+        said_ = kNotAdded + refused;
     Refresh();
     if (failed) ShowBox(kNotSavedText, kBoxExclamation, kErrorTitle, hwnd());
 }
 
+// Only the user's own entries go; the next row is selected, as list boxes do.
 void KeepWindow::OnRemove() {
+    if (locked_) return;
     std::vector<int> const rows = list_.Selected();
     if (rows.empty()) return;
-    bool failed = false;
-    for (int row : rows) failed = !store_.Remove(rows_[static_cast<size_t>(row)].name) || failed;
+    bool failed = false, policy = false;
+    int first = -1;
+    for (int row : rows) {
+        const core::KeptValue& value = rows_[static_cast<size_t>(row)];
+        if (value.FromPolicy()) {
+            policy = true;
+            continue;
+        }
+        if (first < 0) first = row;
+        failed = !store_.Remove(value.name) || failed;
+    }
+    said_ = first < 0 && policy ? kPolicyStays : L"";
     Refresh();
+    if (first >= 0) list_.SelectOnly(std::min(first, list_.Count() - 1));
     if (failed) ShowBox(kNotSavedText, kBoxExclamation, kErrorTitle, hwnd());
 }
 
-// What is kept already is not offered again.
+// What is kept already is not offered again; nothing to offer says which of the two it is.
 void KeepWindow::OnRecent() {
     std::vector<std::wstring> items;
     core::KeepList const kept = store_.Current();
-    for (std::wstring& path : recent_ ? recent_() : std::vector<std::wstring>())
+    std::vector<std::wstring> recent = recent_ ? recent_() : std::vector<std::wstring>();
+    for (std::wstring& path : recent)
         if (!kept.Keeps(path)) items.push_back(std::move(path));
     if (items.empty()) {
-        ShowBox(kNoRecent, kBoxPlain, kCaption, hwnd());
+        ShowBox(recent.empty() ? kNoRecent : kAllRecentKept, kBoxPlain, kCaption, hwnd());
         return;
     }
     std::vector<std::wstring> chosen = choice_.Choose(std::move(items));
     // The chooser has no owner to hand the activation back to: this window takes it again.
     BringForward();
-    Add(chosen);
+    if (!chosen.empty()) Add(chosen);
 }
 
 // A dropped shortcut stands for its target, when that is read with certainty; one that is not
 // adds nothing (the shortcut itself is no document to keep).
 void KeepWindow::OnDrop(HDROP drop) {
     std::vector<std::wstring> paths;
-    UINT const count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    UINT const count = locked_ ? 0 : DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
         UINT const length = DragQueryFileW(drop, i, nullptr, 0);
         std::wstring path(length + 1, L'\0');
@@ -299,19 +264,19 @@ void KeepWindow::OnDrop(HDROP drop) {
         }
     }
     DragFinish(drop);
-    Add(paths);
+    if (!paths.empty()) Add(paths);
 }
 
 void KeepWindow::OnCommand(int id) {
     switch (id) {
         case kAddFilesId:
-            Add(win32::platform().PickPaths(hwnd(), false));
+            Add(win32::platform().PickPaths(hwnd(), false, kFilesTitle));
             break;
         case kAddFolderId:
-            Add(win32::platform().PickPaths(hwnd(), true));
+            Add(win32::platform().PickPaths(hwnd(), true, kFolderTitle));
             break;
         case kRecentId:
-            OnRecent();
+            if (!locked_) OnRecent();
             break;
         case kRemoveId:
             OnRemove();
@@ -330,6 +295,7 @@ LRESULT KeepWindow::OnOtherMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     if (msg == WM_NOTIFY) {
+        if (std::optional<LRESULT> answer = list_.OnNotify(lp)) return *answer;
         const auto* header = reinterpret_cast<const NMHDR*>(lp);
         if (header->hwndFrom == list_.hwnd() && header->code == LVN_KEYDOWN &&
             reinterpret_cast<const NMLVKEYDOWN*>(lp)->wVKey == VK_DELETE) {

@@ -1,6 +1,6 @@
 // The keep-list's window: the kept paths with the shell's icons, the pickers, the recent items
 // to choose from, removal, and files dropped on it. Every change is stored at once. Shown
-// modally from the menu.
+// modally from the menu. An administrator's entries come first, marked, and stay.
 #pragma once
 
 #include <functional>
@@ -10,50 +10,11 @@
 #include "core/KeepList.h"
 #include "ui/DialogWindow.h"
 #include "ui/Panel.h"
+#include "ui/PathList.h"
+#include "ui/RecentChoiceWindow.h"
 #include "win32/Handles.h"
 
 namespace ui {
-
-// A list of paths with their icons, one a row, in a report view without a header; with check
-// boxes when asked.
-class PathList {
-  public:
-    HWND Create(HWND parent, int id, bool checkBoxes);
-    HWND hwnd() const { return list_; }
-    void Fill(const std::vector<std::wstring>& paths);
-    // The rows selected (or ticked), in order.
-    std::vector<int> Selected() const;
-    std::vector<int> Ticked() const;
-    void Fit(HFONT font);
-
-  private:
-    HWND list_ = nullptr;
-};
-
-// The recent items to choose from: ticked ones are added.
-class RecentChoiceWindow : public DialogWindow {
-  public:
-    static constexpr wchar_t kCaption[] = L"Zorvane  - 最近の項目 -";
-    enum : int { kListId = 300, kAddId, kCancelId };
-
-    RecentChoiceWindow();
-    ~RecentChoiceWindow() override;
-
-    // Shows `items` and returns the ticked ones once the window has closed: none when cancelled.
-    std::vector<std::wstring> Choose(std::vector<std::wstring> items);
-    PathList& List() { return list_; }
-
-  protected:
-    void CreateControls() override;
-    void LayOut() override;
-    void OnCommand(int id) override;
-
-  private:
-    Panel addHolder_, cancelHolder_;
-    HWND add_ = nullptr, cancel_ = nullptr;
-    PathList list_;
-    std::vector<std::wstring> items_, chosen_;
-};
 
 class KeepWindow : public DialogWindow {
   public:
@@ -75,10 +36,17 @@ class KeepWindow : public DialogWindow {
 
     PathList& List() { return list_; }
     RecentChoiceWindow& Choice() { return choice_; }
-    // The paths as the window shows them, in order.
+    // The paths as the window shows them, in order, and how many of the first are the policy's.
     std::vector<std::wstring> ShownPaths() const;
-    // What the notice line says: empty until the list is full.
+    size_t PolicyRows() const;
+    // What the notice line says: empty while there is nothing to say, and then it takes no room.
     std::wstring Notice() const;
+    // The line the empty list shows; empty while the list holds a row.
+    std::wstring Hint() const;
+
+    // Adds paths as the pickers, the chooser and a drop do: a drive or a share's root only once
+    // the user said yes; what could not be added said in the notice line.
+    void Add(const std::vector<std::wstring>& paths);
 
   protected:
     void CreateControls() override;
@@ -88,17 +56,21 @@ class KeepWindow : public DialogWindow {
 
   private:
     void Refresh();
-    void Add(const std::vector<std::wstring>& paths);
+    void Say(std::wstring notice);
     void OnRemove();
     void OnRecent();
     void OnDrop(HDROP drop);
+    bool MayAdd(const std::wstring& path);
 
     core::KeepStore& store_;
     std::function<std::vector<std::wstring>()> recent_;
     std::vector<core::KeptValue> rows_;
+    bool locked_ = false;
+    std::wstring said_;  // what the last change could not do, until the next change
     Panel holders_[5];
     HWND buttons_[5] = {};
     HWND notice_ = nullptr;
+    bool noticed_ = false;  // the notice line shows, and its band takes room
     PathList list_;
     RecentChoiceWindow choice_;
 };

@@ -49,7 +49,7 @@ std::optional<std::wstring> PathOf(IShellItem* item) {
 }  // namespace
 
 // ole32 is looked up, not imported: the resident program loads it only when a window needs it.
-std::vector<std::wstring> PickPaths(HWND owner, bool folders) {
+std::vector<std::wstring> PickPaths(HWND owner, bool folders, const wchar_t* title) {
     std::vector<std::wstring> paths;
     auto create = Resolve<decltype(&::CoCreateInstance)>("CoCreateInstance");
     ComPtr<IFileOpenDialog> dialog;
@@ -61,6 +61,7 @@ std::vector<std::wstring> PickPaths(HWND owner, bool folders) {
     options |= FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST;
     options |= folders ? FOS_PICKFOLDERS : FOS_ALLOWMULTISELECT | FOS_FILEMUSTEXIST;
     dialog->SetOptions(options);
+    if (title) dialog->SetTitle(title);
     if (FAILED(dialog->Show(owner))) return paths;
     ComPtr<IShellItemArray> items;
     if (FAILED(dialog->GetResults(items.receive()))) return paths;

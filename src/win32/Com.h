@@ -29,7 +29,7 @@ class ComApartment {
 
 // The system's file-open dialog (IFileOpenDialog) for files, several at once, or for one folder,
 // file-system items only; the full paths chosen, none when cancelled or when there is no such
-// dialog. COM must have been entered on this thread.
-std::vector<std::wstring> PickPaths(HWND owner, bool folders);
+// dialog. COM must have been entered on this thread. `title`, when given, is its caption.
+std::vector<std::wstring> PickPaths(HWND owner, bool folders, const wchar_t* title = nullptr);
 
 }  // namespace win32

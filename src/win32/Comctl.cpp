@@ -15,6 +15,12 @@ struct CommonControls {
     decltype(&::GetWindowSubclass) getSubclass = nullptr;
     decltype(&::RemoveWindowSubclass) removeSubclass = nullptr;
     decltype(&::DefSubclassProc) defSubclassProc = nullptr;
+    decltype(&::ImageList_Create) createImages = nullptr;
+    decltype(&::ImageList_Destroy) destroyImages = nullptr;
+    decltype(&::ImageList_GetIconSize) imageSize = nullptr;
+    decltype(&::ImageList_GetImageCount) imageCount = nullptr;
+    decltype(&::ImageList_Draw) drawImage = nullptr;
+    decltype(&::ImageList_Add) addImage = nullptr;
 };
 
 template <typename F>
@@ -37,6 +43,12 @@ const CommonControls& Comctl() {
         r.getSubclass = Resolve<decltype(r.getSubclass)>(m, "GetWindowSubclass", 411);
         r.removeSubclass = Resolve<decltype(r.removeSubclass)>(m, "RemoveWindowSubclass", 412);
         r.defSubclassProc = Resolve<decltype(r.defSubclassProc)>(m, "DefSubclassProc", 413);
+        r.createImages = Resolve<decltype(r.createImages)>(m, "ImageList_Create", 0);
+        r.destroyImages = Resolve<decltype(r.destroyImages)>(m, "ImageList_Destroy", 0);
+        r.imageSize = Resolve<decltype(r.imageSize)>(m, "ImageList_GetIconSize", 0);
+        r.imageCount = Resolve<decltype(r.imageCount)>(m, "ImageList_GetImageCount", 0);
+        r.drawImage = Resolve<decltype(r.drawImage)>(m, "ImageList_Draw", 0);
+        r.addImage = Resolve<decltype(r.addImage)>(m, "ImageList_Add", 0);
         if (r.init) {
             INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
             r.init(&icc);
@@ -68,6 +80,48 @@ DWORD_PTR SubclassData(HWND wnd, SUBCLASSPROC proc, UINT_PTR id) {
     if (!loaded || !Comctl().getSubclass) return 0;
     DWORD_PTR data = 0;
     return Comctl().getSubclass(wnd, proc, id, &data) ? data : 0;
+}
+
+// Each image drawn over the background, opaque: no mask whose blended edges would fringe.
+HIMAGELIST WidenedImages(HIMAGELIST images, int gap, COLORREF background) {
+    const CommonControls& c = Comctl();
+    int width = 0, height = 0;
+    if (!images || !c.createImages || !c.destroyImages || !c.imageSize || !c.imageCount ||
+        !c.drawImage || !c.addImage || !c.imageSize(images, &width, &height))
+        return nullptr;
+    int const count = c.imageCount(images);
+    HIMAGELIST wide = c.createImages(width + gap, height, ILC_COLOR24, count, 0);
+    if (!wide) return nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBRUSH brush = CreateSolidBrush(background);
+    bool made = dc && brush;
+    for (int i = 0; made && i < count; ++i) {
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, width + gap, height);
+        if (!bitmap) {
+            made = false;
+            break;
+        }
+        HGDIOBJ const old = SelectObject(dc, bitmap);
+        RECT const all{0, 0, width + gap, height};
+        FillRect(dc, &all, brush);
+        c.drawImage(images, i, dc, 0, 0, ILD_NORMAL);
+        SelectObject(dc, old);
+        made = c.addImage(wide, bitmap, nullptr) >= 0;
+        DeleteObject(bitmap);
+    }
+    if (brush) DeleteObject(brush);
+    if (dc) DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    if (!made) {
+        c.destroyImages(wide);
+        return nullptr;
+    }
+    return wide;
+}
+
+void DestroyImages(HIMAGELIST images) {
+    if (images && Comctl().destroyImages) Comctl().destroyImages(images);
 }
 
 }  // namespace win32

@@ -16,4 +16,9 @@ LRESULT DefSubclass(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
 // window can carry one of its subclasses.
 DWORD_PTR SubclassData(HWND wnd, SUBCLASSPROC proc, UINT_PTR id);
 
+// A copy of `images` with `gap` more pixels of `background` at the right of each image; null when
+// it could not be made. The caller destroys it with DestroyImages.
+HIMAGELIST WidenedImages(HIMAGELIST images, int gap, COLORREF background);
+void DestroyImages(HIMAGELIST images);
+
 }  // namespace win32

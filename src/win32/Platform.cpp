@@ -47,7 +47,9 @@ Platform RealPlatform() {
     p.SHChangeNotify = [](LONG event, UINT flags, const void* item1, const void* item2) {
         ::SHChangeNotify(event, flags, item1, item2);
     };
-    p.PickPaths = [](HWND owner, bool folders) { return PickPaths(owner, folders); };
+    p.PickPaths = [](HWND owner, bool folders, const wchar_t* title) {
+        return PickPaths(owner, folders, title);
+    };
     return p;
 }
 

@@ -39,8 +39,9 @@ struct Platform {
     std::function<void(LONG event, UINT flags, const void* item1, const void* item2)>
         SHChangeNotify;
     // The system's picker of files (several at once) or of one folder, file-system items only:
-    // the full paths chosen, none when cancelled.
-    std::function<std::vector<std::wstring>(HWND owner, bool folders)> PickPaths;
+    // the full paths chosen, none when cancelled. `title` is the picker's caption.
+    std::function<std::vector<std::wstring>(HWND owner, bool folders, const wchar_t* title)>
+        PickPaths;
 };
 
 // The live table; it starts out pointing at the real Win32 functions.

@@ -33,6 +33,9 @@ seen_before
 options ANI=OFF BEEP=OFF Message=OFF
 keep_path 1 'C:\Kept'
 keep_path 2 'C:\Users\Public\Frequent 1'
+# An administrator's entry, through the machine's policy: shown first and greyed.
+POLICY_KEEP='HKLM\Software\Policies\Quendrial\Zorvane\Keep'
+wine reg add "$POLICY_KEEP" /v 1 /d 'C:\Shared\Forms' /f >/dev/null 2>&1
 
 # --- The window from the menu, at two densities --------------------------------------------------
 CHOICE_TITLE='Zorvane  - 最近の項目 -'
@@ -65,6 +68,26 @@ for dpi in 96 144; do
 done
 rm -f "$RECENT_UNIX"/*.lnk
 restore_dpi
+wine reg delete 'HKLM\Software\Policies\Quendrial' /f >/dev/null 2>&1 || true
+
+# --- The window empty, and locked by the policy ---------------------------------------------------
+wine reg delete "$KEEP" /f >/dev/null 2>&1 || true
+start_zorvane
+open_window k "$KEEP_TITLE"
+sleep 0.5
+shot "keep-empty"
+click_button "$KEEP_TITLE" '閉じる'
+driver wait-gone "$KEEP_TITLE" 5000 || fail "閉じる did not close the empty $KEEP_TITLE"
+keep_path 1 'C:\Kept'
+wine reg add 'HKLM\Software\Policies\Quendrial\Zorvane' /v KeepLocked /t REG_DWORD /d 1 /f >/dev/null 2>&1
+open_window k "$KEEP_TITLE"
+sleep 0.5
+shot "keep-locked"
+click_button "$KEEP_TITLE" '閉じる'
+driver wait-gone "$KEEP_TITLE" 5000 || fail "閉じる did not close the locked $KEEP_TITLE"
+wine reg delete 'HKLM\Software\Policies\Quendrial' /f >/dev/null 2>&1 || true
+finish
+keep_path 2 'C:\Users\Public\Frequent 1'
 
 # --- Shortcuts: the kept ones are nothing to clean ------------------------------------------------
 start_zorvane

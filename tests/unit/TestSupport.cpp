@@ -348,4 +348,46 @@ ResourceCounts CountResources() {
     return c;
 }
 
+namespace {
+
+// Wine's name of a path on the Unix side; empty outside Wine.
+std::string UnixPathOf(const std::wstring& path) {
+    using ToUnix = char*(CDECL*)(const wchar_t*);
+    auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!toUnix) return {};
+    char* name = toUnix(path.c_str());
+    std::string out = name ? name : "";
+    HeapFree(GetProcessHeap(), 0, name);
+    return out;
+}
+
+// Runs a Unix program, which Wine starts like any other; waits until `done` holds.
+template <typename Done>
+bool RunUnix(const wchar_t* program, const std::string& arguments, Done done) {
+    std::string command = "x " + arguments;
+    std::wstring line(command.begin(), command.end());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(program, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    for (int i = 0; i < 100 && !done(); ++i) Sleep(50);
+    return done();
+}
+
+}  // namespace
+
+bool MakeUnixLink(const std::wstring& target, const std::wstring& link) {
+    return RunUnix(L"Z:\\bin\\ln", "-s \"" + UnixPathOf(target) + "\" \"" + UnixPathOf(link) + "\"",
+                   [&] { return Exists(link); });
+}
+
+void RemoveUnixLink(const std::wstring& link) {
+    RunUnix(L"Z:\\bin\\rm", "-f \"" + UnixPathOf(link) + "\"", [&] { return !Exists(link); });
+}
+
 }  // namespace test

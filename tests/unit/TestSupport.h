@@ -95,6 +95,11 @@ RegDump DumpOf(HKEY root, const std::wstring& path);
 bool MakeLink(const std::wstring& path, const std::wstring& target);
 void RemoveLink(const std::wstring& path);
 
+// A Unix symbolic link at `link` to `target`, made by Unix's ln (Wine's CreateSymbolicLinkW makes
+// none, and Wine shows one as a plain file with no reparse attribute); and its removal.
+bool MakeUnixLink(const std::wstring& target, const std::wstring& link);
+void RemoveUnixLink(const std::wstring& link);
+
 }  // namespace test
 
 namespace test {

@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "app/CleanCommand.h"
 #include "app/CommandLine.h"
+#include "core/KeepList.h"
 #include "core/Settings.h"
 
 using namespace app;
@@ -192,6 +193,34 @@ TEST(CleanCommand, PrintsEachListsCountThenWhatStayedWithTheExitCodeToMatch) {
     EXPECT_EQ(run.Run({L"/clean", L"/lists:history"}), (std::pair<int, std::string>{0, ""}))
         << "the folder not named, and no history list in this cleaner";
     EXPECT_TRUE(test::Exists(run.dir / L"stuck.lnk"));
+}
+
+// A link in the folder to a shortcut outside it whose target is kept: the deletion refuses it, and
+// the keep-list does not hide that. It is reported as it is without a keep-list.
+TEST(CleanCommand, ALinkOutOfTheFolderStaysNamedWithOrWithoutAKeepList) {
+    test::ScratchFolder outside;
+    std::wstring const real = outside.File(L"real.lnk", test::ShortcutTo(L"C:\\Keep\\a.docx"));
+    std::pair<int, std::string> runs[2];
+    for (int kept = 0; kept < 2; ++kept) {
+        CommandRun run;
+        test::SetValue(run.user.root(), std::wstring(kSettingsKey) + L"\\Keep", L"1", REG_SZ,
+                       test::Wide(L"C:\\Keep"));
+        KeepStore keep(run.user.root());
+        if (kept)
+            run.cleaner = std::make_unique<Cleaner>(run.settings, *run.folder,
+                                                    std::vector<SwitchedList>{}, &keep);
+        ASSERT_TRUE(test::MakeUnixLink(real, run.dir / L"link.lnk"));
+        runs[kept] = run.Run({L"/clean"});
+        std::string const folder(run.dir.path().begin(), run.dir.path().end());
+        runs[kept].second.replace(runs[kept].second.find(folder), folder.size(), "<folder>");
+        EXPECT_TRUE(test::Exists(real));
+        test::RemoveUnixLink(run.dir / L"link.lnk");
+        run.cleaner.reset();  // before the keep-list it reads
+    }
+    EXPECT_EQ(runs[0].first, 1);
+    EXPECT_NE(runs[0].second.find("stayed: <folder>\\link.lnk"), std::string::npos)
+        << runs[0].second;
+    EXPECT_EQ(runs[1], runs[0]);
 }
 
 // The pass could not run: exit code 1 with the reason, nothing deleted.

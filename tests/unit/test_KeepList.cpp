@@ -4,6 +4,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/KeepList.h"
 #include "core/Settings.h"
 #include "core/formats/ShellLink.h"
+#include "core/lists/RecentFolder.h"
 #include "win32/Text.h"
 
 using namespace core;
@@ -223,6 +225,181 @@ TEST(KeepStore, IsNeverReadOrWrittenThroughALinkOrARefusingKey) {
     KeepStore refusing(test::ClosedKey());
     EXPECT_EQ(refusing.Add(L"C:\\New"), KeepWrite::Failed);
     EXPECT_TRUE(refusing.Current().Empty());
+}
+
+// What the store holds, what an add writes and what it answers, on the real registry: values that
+// are no entries are neither read, nor counted, nor touched, and what an add writes reads back.
+TEST(KeepStore, EntriesAloneAreReadCountedAndWritten) {
+    struct Value {
+        std::wstring name;
+        DWORD type;
+        std::string data;
+    };
+    // Junk of every type, and texts that read as no path.
+    auto junk = [](const std::wstring& prefix, int count) {
+        std::vector<Value> out;
+        Value const kinds[] = {{L"", REG_DWORD, std::string(4, '\1')},
+                               {L"", REG_BINARY, "\x01\x02\x03"},
+                               {L"", REG_MULTI_SZ, Wide(L"C:\\Multi") + std::string(2, '\0')},
+                               {L"", REG_QWORD, std::string(8, '\0')},
+                               {L"", REG_SZ, Wide(L"relative\\path")},
+                               {L"", REG_SZ, Wide(L"")},
+                               {L"", REG_EXPAND_SZ, Wide(L"%ZORVANE_UNSET_VARIABLE%")},
+                               {L"", REG_EXPAND_SZ, Wide(L"%ZORVANE_EMPTY_VARIABLE%")},
+                               {L"", REG_NONE, ""}};
+        for (int i = 0; i < count; ++i) {
+            Value v = kinds[static_cast<size_t>(i) % std::size(kinds)];
+            v.name = prefix + std::to_wstring(i);
+            out.push_back(v);
+        }
+        return out;
+    };
+    auto entries = [](const std::wstring& prefix, int count) {
+        std::vector<Value> out;
+        for (int i = 0; i < count; ++i)
+            out.push_back(
+                {prefix + std::to_wstring(i), REG_SZ, Wide(L"C:\\" + prefix + std::to_wstring(i))});
+        return out;
+    };
+    auto join = [](std::vector<std::vector<Value>> parts) {
+        std::vector<Value> out;
+        for (auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Value> before;
+        std::vector<std::wstring> add;
+        std::vector<KeepWrite> answers;
+        size_t entriesAfter;
+        const wchar_t* keeps;  // a path the list keeps afterwards
+    };
+    using W = KeepWrite;
+    std::vector<Case> const cases = {
+        {"a thousand values of junk before the entries, and more after",
+         join({junk(L"j", 1000), {{L"k", REG_SZ, Wide(L"C:\\Kept")}}, junk(L"z", 9)}),
+         {L"C:\\Mine\\a.txt"},
+         {W::Stored},
+         2,
+         L"C:\\Kept\\doc.txt"},
+        {"the cap reached by entries alone",
+         join({entries(L"e", 1000), junk(L"j", 3)}),
+         {L"C:\\one-more"},
+         {W::Full},
+         1000,
+         L"C:\\e999\\x"},
+        {"a batch over the cap: what fits goes in, the rest is answered Full",
+         join({junk(L"j", 5), entries(L"e", 998)}),
+         {L"C:\\a", L"C:\\b", L"C:\\c"},
+         {W::Stored, W::Stored, W::Full},
+         1000,
+         L"C:\\b"},
+        {"an add twice, within one batch and against the stored",
+         {{L"1", REG_EXPAND_SZ, Wide(L"%SystemDrive%\\Stored")}},
+         {L"C:\\Twice", L"c:\\twice\\", L"C:\\Stored\\", L"C:\\Twice"},
+         {W::Stored, W::AlreadyKept, W::AlreadyKept, W::AlreadyKept},
+         2,
+         L"C:\\Stored\\x"},
+        {"what would not read back as itself, or is no path, is not written",
+         {},
+         {L"C:\\a%SystemDrive%b", L"relative", L"C:\\50%off"},
+         {W::Unreadable, W::Invalid, W::Stored},
+         1,
+         L"C:\\50%off\\x"},
+    };
+    SetEnvironmentVariableW(L"ZORVANE_EMPTY_VARIABLE", L"");  // expands to nothing at all
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ScratchKey scratch;
+        {
+            win32::ScopedRegKey key = test::CreateKey(scratch.root(), kKeep);
+            for (const Value& v : c.before)
+                ASSERT_EQ(RegSetValueExW(key.get(), v.name.c_str(), 0, v.type,
+                                         reinterpret_cast<const BYTE*>(v.data.data()),
+                                         static_cast<DWORD>(v.data.size())),
+                          ERROR_SUCCESS);
+        }
+        KeepStore store(scratch.root(), Policies(test::ClosedKey(), test::ClosedKey()));
+        test::RegDump const before = test::DumpOf(scratch.root(), kKeep);
+        EXPECT_EQ(store.Add(c.add), c.answers);
+        std::vector<KeptValue> const after = store.Values();
+        EXPECT_EQ(after.size(), c.entriesAfter);
+        EXPECT_TRUE(store.Current().Keeps(c.keeps));
+        test::RegDump const now = test::DumpOf(scratch.root(), kKeep);
+        for (const auto& [name, data] : before) EXPECT_EQ(now.at(name), data) << "left as it was";
+        // Every value the add wrote is an entry, read as the path it was asked to keep.
+        size_t stored = 0;
+        for (const KeptValue& v : after)
+            if (!before.count(L"|" + v.name)) {
+                ++stored;
+                EXPECT_TRUE(std::find(c.add.begin(), c.add.end(), v.path) != c.add.end());
+            }
+        EXPECT_EQ(stored, static_cast<size_t>(
+                              std::count(c.answers.begin(), c.answers.end(), KeepWrite::Stored)));
+        EXPECT_EQ(now.size(), before.size() + stored) << "nothing but the stored was written";
+    }
+}
+
+// The administrator's entries, from the machine's policy and the user's, beside the user's own:
+// read as the user's are, kept in a pass alike, the machine's first; the stamp sees a change to
+// either policy; KeepLocked leaves the user's own list as it is.
+TEST(KeepStore, ThePoliciesEntriesAreKeptWithTheUsersOwn) {
+    std::wstring const policyKeep = std::wstring(kPolicyKey) + L"\\Keep";
+    test::ScratchKey user;
+    test::SetValue(user.root(), kKeep, L"1", REG_SZ, Wide(L"C:\\Own"));
+    // The prefix's own policy keys, as an administrator writes them.
+    test::SetValue(HKEY_LOCAL_MACHINE, policyKeep, L"1", REG_EXPAND_SZ,
+                   Wide(L"%SystemDrive%\\Machine"));
+    test::SetValue(HKEY_LOCAL_MACHINE, policyKeep, L"2", REG_DWORD, std::string(4, '\0'));
+    test::SetValue(HKEY_CURRENT_USER, policyKeep, L"1", REG_SZ, Wide(L"C:\\UserPolicy"));
+    struct Cleanup {
+        std::wstring key;
+        ~Cleanup() {
+            RegDeleteTreeW(HKEY_LOCAL_MACHINE, key.c_str());
+            RegDeleteKeyW(HKEY_LOCAL_MACHINE, key.c_str());
+            RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
+            RegDeleteKeyW(HKEY_CURRENT_USER, key.c_str());
+            RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kPolicyKey, kPolicyKeepLocked);
+        }
+    } cleanup{policyKeep};
+
+    KeepStore store(user.root());
+    std::vector<KeptValue> const values = store.Values();
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values[0].path, L"C:\\Machine");
+    EXPECT_EQ(values[0].source, KeepSource::MachinePolicy);
+    EXPECT_EQ(values[1].path, L"C:\\UserPolicy");
+    EXPECT_EQ(values[1].source, KeepSource::UserPolicy);
+    EXPECT_EQ(values[2].path, L"C:\\Own");
+    EXPECT_FALSE(values[2].FromPolicy());
+    EXPECT_EQ(store.Add(L"c:\\machine"), KeepWrite::AlreadyKept);
+
+    // The union in a pass: each source keeps its shortcut, the one beside goes.
+    test::ScratchFolder dir;
+    dir.File(L"machine.lnk", test::ShortcutTo(L"C:\\Machine\\a.docx"));
+    dir.File(L"user.lnk", test::ShortcutTo(L"C:\\UserPolicy\\b.docx"));
+    dir.File(L"own.lnk", test::ShortcutTo(L"C:\\Own\\c.docx"));
+    dir.File(L"other.lnk", test::ShortcutTo(L"C:\\Other\\d.docx"));
+    RecentFolder folder(dir.path());
+    Pass const pass(store.Current());
+    EXPECT_EQ(folder.Rescan(pass), 1);
+    EXPECT_EQ(folder.Purge(pass, 1), 1);
+    EXPECT_EQ(folder.KeptNames().size(), 3u);
+
+    KeyStamp const stamp = store.Stamp();
+    EXPECT_TRUE(store.Stamp() == stamp);
+    test::SetValue(HKEY_CURRENT_USER, policyKeep, L"2", REG_SZ, Wide(L"C:\\More"));
+    EXPECT_FALSE(store.Stamp() == stamp) << "a change to a policy's list is a change";
+    EXPECT_TRUE(store.Current().Keeps(L"C:\\More\\x"));
+
+    test::SetValue(HKEY_LOCAL_MACHINE, kPolicyKey, kPolicyKeepLocked, REG_DWORD,
+                   std::string("\1\0\0\0", 4));
+    EXPECT_TRUE(store.Locked());
+    test::RegDump const locked = test::DumpOf(user.root(), kKeep);
+    EXPECT_EQ(store.Add(L"C:\\New"), KeepWrite::Locked);
+    EXPECT_FALSE(store.Remove(L"1"));
+    EXPECT_EQ(test::DumpOf(user.root(), kKeep), locked);
+    EXPECT_TRUE(store.Current().Keeps(L"C:\\Own\\c.docx")) << "the user's entries still count";
 }
 
 // Shortcuts built byte by byte from the published shell-link layout.

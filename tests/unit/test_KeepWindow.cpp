@@ -8,6 +8,7 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "core/Settings.h"
 #include "ui/Boxes.h"
 #include "ui/KeepWindow.h"
+#include "win32/Text.h"
 
 using namespace core;
 using namespace ui;
@@ -30,8 +32,9 @@ class KeepWindowTest : public test::WindowsTest {
   protected:
     void SetUp() override {
         WindowsTest::SetUp();
-        seam->PickPaths = [this](HWND, bool folders) {
+        seam->PickPaths = [this](HWND, bool folders, const wchar_t* title) {
             picked.push_back(folders);
+            titles.push_back(title ? title : L"");
             return folders ? folder : files;
         };
     }
@@ -55,6 +58,7 @@ class KeepWindowTest : public test::WindowsTest {
     test::ScratchKey scratch;
     Paths files, folder;
     std::vector<bool> picked;
+    Paths titles;
 };
 
 // An HDROP as the shell hands it: DROPFILES, then the wide names, each ended, and one more NUL.
@@ -81,6 +85,7 @@ TEST_F(KeepWindowTest, ThePickersAddWhatWasChosenOnceAndStoreItAtOnce) {
     test::Press(window.Control(KeepWindow::kAddFolderId));
     test::Press(window.Control(KeepWindow::kAddFilesId));  // the same files again
     EXPECT_EQ(picked, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(titles, (Paths{L"残す文書を選ぶ", L"残すフォルダを選ぶ", L"残す文書を選ぶ"}));
     Paths const expected = {L"C:\\Docs\\a.txt", L"C:\\Docs\\契約書.docx", L"D:\\Projects"};
     EXPECT_EQ(Stored(store), expected);
     EXPECT_EQ(window.ShownPaths(), expected);
@@ -99,15 +104,22 @@ TEST_F(KeepWindowTest, RowsGoWithTheButtonAndTheDeleteKey) {
     KeepStore store(scratch.root());
     KeepWindow window(store, {});
     Open(window);
+    wchar_t caption[32] = {};
+    GetWindowTextW(window.Control(KeepWindow::kRemoveId), caption, 32);
+    EXPECT_STREQ(caption, L"外す(&D)");
+    EXPECT_TRUE(window.Hint().empty());
     Select(window, 1);
     test::Press(window.Control(KeepWindow::kRemoveId));
     EXPECT_EQ(Stored(store), (Paths{L"C:\\k1", L"C:\\k3"}));
+    EXPECT_EQ(window.List().Selected(), (std::vector<int>{1})) << "the next row is selected";
     SetFocus(window.List().hwnd());
-    Select(window, 0);
     EXPECT_TRUE(test::PressKey(window, VK_DELETE));
     test::Pump(50);
-    EXPECT_EQ(Stored(store), (Paths{L"C:\\k3"}));
-    EXPECT_EQ(window.ShownPaths(), (Paths{L"C:\\k3"}));
+    EXPECT_EQ(Stored(store), (Paths{L"C:\\k1"}));
+    EXPECT_EQ(window.List().Selected(), (std::vector<int>{0})) << "the last row's: the one before";
+    test::Press(window.Control(KeepWindow::kRemoveId));
+    EXPECT_TRUE(window.ShownPaths().empty());
+    EXPECT_FALSE(window.Hint().empty()) << "the empty list says what to do";
     window.Close();
 }
 
@@ -158,8 +170,11 @@ TEST_F(KeepWindowTest, TheRecentItemsAreOfferedWithCheckBoxesAndTheTickedOnesAdd
 
     recent = {L"C:\\Kept\\x.txt"};
     test::Press(window.Control(KeepWindow::kRecentId));
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, L"最近の項目はありません。");
+    recent = {};
+    test::Press(window.Control(KeepWindow::kRecentId));
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, L"最近の項目はすべて残す項目に入っています。");
+    EXPECT_EQ(boxes[1].text, L"最近の項目はありません。");
     EXPECT_EQ(boxes[0].owner, window.hwnd());
     window.Close();
 }
@@ -203,9 +218,132 @@ TEST_F(KeepWindowTest, AFailedWriteIsShownAndAFullListSaysSo) {
     KeepWindow window(store, {});
     Open(window);
     EXPECT_FALSE(window.Notice().empty());
+    LONG const tall = test::ClientRect(window.hwnd()).bottom;
     files = {L"C:\\one-more.txt"};
     test::Press(window.Control(KeepWindow::kAddFilesId));
     EXPECT_EQ(Stored(store).size(), 1000u);
+    EXPECT_TRUE(boxes.empty());
+    // Room again: the notice goes, and its band with it.
+    RegDeleteKeyValueW(scratch.root(), kKeep.c_str(), L"1000");
+    Select(window, 0);
+    test::Press(window.Control(KeepWindow::kRemoveId));
+    EXPECT_TRUE(window.Notice().empty());
+    EXPECT_LT(test::ClientRect(window.hwnd()).bottom, tall);
+    window.Close();
+}
+
+// A drop of a thousand paths is one batch: read once, written once, each path once; what goes
+// past the cap is not written, and the notice says so.
+TEST_F(KeepWindowTest, AThousandDroppedPathsAreOneBatchAndThoseOverTheCapAreSaid) {
+    test::SetValue(scratch.root(), kKeep, L"1", REG_SZ, test::Wide(L"C:\\Before"));
+    test::SetValue(scratch.root(), kKeep, L"x", REG_DWORD, std::string(4, '\0'));
+    KeepStore store(scratch.root());
+    KeepWindow window(store, {});
+    Open(window);
+    Paths dropped;
+    for (int i = 0; i < 1000; ++i) dropped.push_back(L"C:\\Docs\\d" + std::to_wstring(i) + L".txt");
+    dropped.push_back(L"C:\\Docs\\d0.txt");  // twice in one drop
+    SendMessageW(window.hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf(dropped)), 0);
+    Paths const stored = Stored(store);
+    ASSERT_EQ(stored.size(), 1000u);
+    std::set<std::wstring> const distinct(stored.begin(), stored.end());
+    EXPECT_EQ(distinct.size(), 1000u);
+    EXPECT_TRUE(distinct.count(L"C:\\Docs\\d998.txt"));
+    EXPECT_FALSE(distinct.count(L"C:\\Docs\\d999.txt"));
+    EXPECT_EQ(window.ShownPaths(), stored);
+    EXPECT_NE(window.Notice().find(L"1件は追加していません"), std::wstring::npos)
+        << win32::ToAnsi(window.Notice());
+    EXPECT_EQ(test::DumpOf(scratch.root(), kKeep)[L"|x"],
+              std::to_string(REG_DWORD) + ":" + std::string(4, '\0'))
+        << "the DWORD left alone";
+    window.Close();
+}
+
+// A whole drive or share is added only once the user says yes; every other path goes in at once.
+TEST_F(KeepWindowTest, ADriveOrAShareIsAddedOnlyOnceTheUserSaysYes) {
+    int yes = IDNO;
+    seam->MessageBoxW = [&](HWND owner, const wchar_t* text, const wchar_t* title, UINT style) {
+        boxes.push_back({text, title, style, owner});
+        return yes;
+    };
+    KeepStore store(scratch.root());
+    KeepWindow window(store, {});
+    Open(window);
+    window.Add({L"D:\\", L"\\\\server\\share\\", L"D:\\Docs"});
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].text.find(
+                  L"ドライブ全体を残すと、そのドライブの文書は最近使ったファイルから消えません。"),
+              std::wstring::npos);
+    EXPECT_NE(boxes[1].text.find(L"\\\\server\\share"), std::wstring::npos);
+    EXPECT_EQ(boxes[0].style & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+    EXPECT_EQ(boxes[0].style & MB_DEFMASK, static_cast<UINT>(MB_DEFBUTTON2)) << "No by default";
+    EXPECT_EQ(Stored(store), (Paths{L"D:\\Docs"}));
+    yes = IDYES;
+    window.Add({L"E:\\"});
+    EXPECT_EQ(Stored(store), (Paths{L"D:\\Docs", L"E:\\"}));
+    window.Close();
+}
+
+// The administrator's entries come first, marked, and stay; KeepLocked leaves the user nothing
+// to change, and the window says why.
+TEST_F(KeepWindowTest, ThePoliciesEntriesStayAndKeepLockedDisablesTheChanges) {
+    std::wstring const policyKeep = std::wstring(kPolicyKey) + L"\\Keep";
+    test::SetValue(HKEY_LOCAL_MACHINE, policyKeep, L"1", REG_SZ, test::Wide(L"C:\\Machine"));
+    test::SetValue(HKEY_CURRENT_USER, policyKeep, L"1", REG_SZ, test::Wide(L"C:\\UserPolicy"));
+    test::SetValue(scratch.root(), kKeep, L"1", REG_SZ, test::Wide(L"C:\\Own"));
+    struct Cleanup {
+        std::wstring key;
+        ~Cleanup() {
+            RegDeleteTreeW(HKEY_LOCAL_MACHINE, key.c_str());
+            RegDeleteKeyW(HKEY_LOCAL_MACHINE, key.c_str());
+            RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
+            RegDeleteKeyW(HKEY_CURRENT_USER, key.c_str());
+            RegDeleteKeyValueW(HKEY_CURRENT_USER, kPolicyKey, kPolicyKeepLocked);
+        }
+    } cleanup{policyKeep};
+    KeepStore store(scratch.root());
+    {
+        KeepWindow window(store, {});
+        Open(window);
+        EXPECT_EQ(window.ShownPaths(), (Paths{L"C:\\Machine", L"C:\\UserPolicy", L"C:\\Own"}));
+        EXPECT_EQ(window.PolicyRows(), 2u);
+        EXPECT_EQ(window.Notice(), L"灰色の項目は管理者が設定したもので、外せません。");
+        for (int row : {0, 1}) Select(window, row);
+        test::Press(window.Control(KeepWindow::kRemoveId));
+        EXPECT_EQ(window.ShownPaths().size(), 3u);
+        EXPECT_EQ(window.Notice(), L"管理者が設定した項目は外せません。");
+        // The tip of a policy's row says who set it.
+        wchar_t text[128] = {};
+        NMLVGETINFOTIPW tip{};
+        tip.hdr = {window.List().hwnd(), KeepWindow::kListId, LVN_GETINFOTIPW};
+        tip.pszText = text;
+        tip.cchTextMax = 128;
+        tip.iItem = 0;
+        SendMessageW(window.hwnd(), WM_NOTIFY, KeepWindow::kListId, reinterpret_cast<LPARAM>(&tip));
+        EXPECT_NE(std::wstring(text).find(L"管理者"), std::wstring::npos);
+        Select(window, 2);
+        test::Press(window.Control(KeepWindow::kRemoveId));
+        EXPECT_EQ(Stored(store), (Paths{L"C:\\Machine", L"C:\\UserPolicy"}));
+        window.Close();
+    }
+    test::SetValue(scratch.root(), kKeep, L"1", REG_SZ, test::Wide(L"C:\\Own"));
+    test::SetValue(HKEY_CURRENT_USER, kPolicyKey, kPolicyKeepLocked, REG_DWORD,
+                   std::string("\1\0\0\0", 4));
+    KeepWindow window(store, {});
+    Open(window);
+    for (int id : {KeepWindow::kAddFilesId, KeepWindow::kAddFolderId, KeepWindow::kRecentId,
+                   KeepWindow::kRemoveId})
+        EXPECT_FALSE(IsWindowEnabled(window.Control(id))) << id;
+    EXPECT_TRUE(IsWindowEnabled(window.Control(KeepWindow::kCloseId)));
+    EXPECT_FALSE(GetWindowLongW(window.hwnd(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    EXPECT_EQ(window.Notice(), L"管理者の設定により、残す項目の追加と取り外しはできません。");
+    SendMessageW(window.hwnd(), WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(DropOf({L"C:\\Dropped.txt"})), 0);
+    Select(window, 2);
+    SetFocus(window.List().hwnd());
+    test::PressKey(window, VK_DELETE);
+    test::Pump(50);
+    EXPECT_EQ(Stored(store), (Paths{L"C:\\Machine", L"C:\\UserPolicy", L"C:\\Own"}));
     EXPECT_TRUE(boxes.empty());
     window.Close();
 }

@@ -286,3 +286,27 @@ TEST(RecentFolder, ShortcutsToKeptPathsAreNothingToClean) {
     EXPECT_EQ(list.Rescan(Pass(keep.Current())), 2);
     EXPECT_TRUE(list.KeptNames().empty());
 }
+
+// A link in the folder to a shortcut outside it, whose target is kept: the keep check reads it as
+// the deletion opens it, so it is judged as the deletion judges it (listed, and refused), exactly
+// as without a keep-list; neither the link nor what it leads to is touched.
+TEST(RecentFolder, ALinkOutOfTheFolderIsJudgedAsTheDeletionJudgesIt) {
+    test::ScratchKey scratch;
+    test::SetValue(scratch.root(), std::wstring(kSettingsKey) + L"\\Keep", L"1", REG_SZ,
+                   test::Wide(L"C:\\Keep"));
+    KeepStore keep(scratch.root());
+    test::ScratchFolder outside, dir;
+    std::wstring const real = outside.File(L"real.lnk", test::ShortcutTo(L"C:\\Keep\\a.docx"));
+    ASSERT_TRUE(test::MakeUnixLink(real, dir / L"link.lnk"));
+    for (bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "with a keep-list" : "without one");
+        RecentFolder list(dir.path());
+        Pass const pass = kept ? Pass(keep.Current()) : Pass();
+        EXPECT_EQ(list.Rescan(pass), 1);
+        EXPECT_TRUE(list.KeptNames().empty());
+        EXPECT_EQ(list.Purge(pass, 1), 0);
+        EXPECT_TRUE(test::Exists(dir / L"link.lnk"));
+        EXPECT_TRUE(test::Exists(real));
+    }
+    test::RemoveUnixLink(dir / L"link.lnk");
+}

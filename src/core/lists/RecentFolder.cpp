@@ -18,6 +18,15 @@ namespace {
 wchar_t const kPattern[] = L"*.lnk";
 wchar_t const kExtension[] = L".lnk";
 
+// A shortcut's target read through the checked open: by its name relative to the folder, never
+// through a link, its final path checked.
+std::optional<std::wstring> TargetOf(const CheckedFolder& folder, const std::wstring& name) {
+    CheckedEntry entry =
+        folder.Open(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    if (!entry.file) return std::nullopt;
+    return ShellLinkTargetOf(entry.file.get());
+}
+
 }  // namespace
 
 RecentFolder::RecentFolder(std::wstring path, std::function<std::wstring()> rule,
@@ -50,11 +59,15 @@ void RecentFolder::List(const Pass& pass) {
     // No match in a folder that is there is no sign of a missing folder.
     missing_ = !find && GetLastError() != ERROR_FILE_NOT_FOUND;
     if (!find) return;
+    // The keep check reads a shortcut as the deletion opens it: an entry the deletion would refuse
+    // (a link out of the folder) keeps nothing, and stays as it would without a keep-list.
+    std::optional<CheckedFolder> checked;
+    if (keeps) checked.emplace(path_);
     // One string per entry, moved into the listing: allocation is most of our cost per entry.
     do {
         std::wstring name(data.cFileName);
         if (!Admits(name, data.dwFileAttributes)) continue;
-        if (keeps && KeepsListed(pass, folder, data, seen)) {
+        if (checked && KeepsListed(pass, *checked, data, seen)) {
             kept_.push_back(std::move(name));
             continue;
         }
@@ -66,7 +79,7 @@ void RecentFolder::List(const Pass& pass) {
 
 // A shortcut is read when its name, size or time is new; a target that cannot be read with
 // certainty keeps nothing.
-bool RecentFolder::KeepsListed(const Pass& pass, const std::wstring& folder,
+bool RecentFolder::KeepsListed(const Pass& pass, const CheckedFolder& folder,
                                const WIN32_FIND_DATAW& data,
                                std::map<std::wstring, Seen>& seen) const {
     unsigned long long const size = win32::SizeOf(data);
@@ -76,7 +89,7 @@ bool RecentFolder::KeepsListed(const Pass& pass, const std::wstring& folder,
     Seen entry =
         known != seen_.end() && known->second.size == size && known->second.written == written
             ? known->second
-            : Seen{size, written, ShellLinkFileTarget(folder + name)};
+            : Seen{size, written, TargetOf(folder, name)};
     bool const kept = pass.KeepsTarget(entry.target);
     seen.emplace(name, std::move(entry));
     return kept;

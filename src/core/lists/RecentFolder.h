@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "core/CheckedDelete.h"
 #include "core/pass/Pass.h"
 
 namespace core {
@@ -56,8 +57,9 @@ class RecentFolder {
 
     void List(const Pass& pass);
     bool Admits(const std::wstring& name, unsigned long attributes) const;
-    // Whether the pass keeps the shortcut, its target read only when its size or time is new.
-    bool KeepsListed(const Pass& pass, const std::wstring& folder, const WIN32_FIND_DATAW& data,
+    // Whether the pass keeps the shortcut, read as the deletion opens it, its target read only
+    // when its size or time is new.
+    bool KeepsListed(const Pass& pass, const CheckedFolder& folder, const WIN32_FIND_DATAW& data,
                      std::map<std::wstring, Seen>& seen) const;
 
     std::wstring path_;
