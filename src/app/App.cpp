@@ -4,10 +4,14 @@
 #include <vector>
 
 #include "app/CleanCommand.h"
+#include "core/lists/Acrobat.h"
 #include "core/lists/AppLists.h"
 #include "core/lists/ExplorerHistory.h"
 #include "core/lists/JumpLists.h"
+#include "core/lists/MpcHc.h"
 #include "core/lists/OfficeRecent.h"
+#include "core/lists/SevenZip.h"
+#include "core/lists/WinRar.h"
 #include "core/pass/PassLock.h"
 #include "core/RecentItems.h"
 #include "core/formats/ShellLink.h"
@@ -70,6 +74,14 @@ void App::BuildCleaner() {
                              std::optional<std::wstring> target = core::ShellLinkTargetOf(shortcut);
                              return target && kept.Keeps(*target);
                          })});
+    // Other programs' recent lists, each list emptied but for what the keep-list keeps.
+    lists.push_back(
+        {core::kValueOthers, std::make_unique<core::SevenZip>(HKEY_CURRENT_USER, &keep_)});
+    lists.push_back(
+        {core::kValueOthers, std::make_unique<core::Acrobat>(HKEY_CURRENT_USER, &keep_)});
+    lists.push_back(
+        {core::kValueOthers, std::make_unique<core::WinRar>(HKEY_CURRENT_USER, &keep_)});
+    lists.push_back({core::kValueOthers, std::make_unique<core::MpcHc>(HKEY_CURRENT_USER, &keep_)});
     cleaner_ = std::make_unique<core::Cleaner>(settings_, *folder_, std::move(lists), &keep_);
 }
 

@@ -8,12 +8,13 @@
 namespace app {
 
 wchar_t const kUsage[] =
-    L"Usage: Zorvane.exe /clean [/lists:recent,jumplists,history,apps] [/quiet]\r\n"
+    L"Usage: Zorvane.exe /clean [/lists:recent,jumplists,history,apps,others] [/quiet]\r\n"
     L"\r\n"
     L"  /clean          Cleans once, silently, what a click on the icon cleans\r\n"
     L"                  with the stored options, then ends.\r\n"
     L"  /lists:NAMES    Cleans only the named lists, whatever the options say:\r\n"
-    L"                  recent (the recent folder), jumplists, history, apps.\r\n"
+    L"                  recent (the recent folder), jumplists, history, apps,\r\n"
+    L"                  others (other programs' lists).\r\n"
     L"  /quiet          Prints nothing.\r\n"
     L"  /?, /help       Prints this.\r\n"
     L"\r\n"
@@ -43,7 +44,8 @@ struct ListName {
 ListName const kListNames[] = {{L"recent", nullptr},
                                {L"jumplists", core::kValueJumpList},
                                {L"history", core::kValueHistory},
-                               {L"apps", core::kValueApps}};
+                               {L"apps", core::kValueApps},
+                               {L"others", core::kValueOthers}};
 
 }  // namespace
 

@@ -29,6 +29,8 @@ OptionGroup const kGroups[] = {
     {L"Office・アプリの履歴(&O)", L"削除する", L"削除しない", kValueApps, false, false, false,
      L"Office などの履歴も削除する（ピン留めは残す）\n（Office の Recent "
      L"フォルダのショートカットも）"},
+    {L"ほかのアプリの履歴(&P)", L"削除する", L"削除しない", kValueOthers, false, false, false,
+     L"ほかのアプリの履歴も削除する（お気に入りは残す）\n（7-Zip、Acrobat、WinRAR、MPC-HC）"},
     {L"サインアウト時に削除(&S)", L"ON", L"OFF", kValueSignOut, false, false, false,
      L"サインアウト時にも削除する"},
     {L"ロック時に削除(&L)", L"ON", L"OFF", kValueLock, false, false, false,

@@ -65,6 +65,7 @@ TEST(CommandLine, SwitchesAreReadInAnyCaseWithSlashOrDashAndAnythingElseIsRefuse
         {{L"/clean", L"/clean"}, "clean"},
         {{L"/quiet", L"/clean"}, "clean quiet"},
         {{L"/lists:apps,RECENT,history", L"/clean"}, "clean lists: recent Apps History"},
+        {{L"/clean", L"/lists:others,apps"}, "clean lists: Others Apps"},
         {{L"/clean", L"-lists:jumplists,jumplists"}, "clean lists: JumpList"},
         {{L"/clean", L"/LISTS:recent"}, "clean lists: recent"},
         {{L"/?"}, "usage"},
@@ -115,6 +116,7 @@ TEST(CommandLine, TheListsArePrintedByTheNamesTheSwitchTakes) {
     EXPECT_STREQ(app::ListKey(kValueJumpList), L"jumplists");
     EXPECT_STREQ(app::ListKey(kValueHistory), L"history");
     EXPECT_STREQ(app::ListKey(kValueApps), L"apps");
+    EXPECT_STREQ(app::ListKey(kValueOthers), L"others");
 }
 
 namespace {
