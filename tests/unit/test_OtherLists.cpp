@@ -25,7 +25,9 @@ using test::Wide;
 
 using Strings = std::vector<std::wstring>;
 
-std::string Bytes(const std::vector<BYTE>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string Bytes(const std::vector<BYTE>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 std::string Text(const std::wstring& text) { return std::to_string(REG_SZ) + ":" + Wide(text); }
 std::string Binary(const Strings& entries) {
     return std::to_string(REG_BINARY) + ":" + Bytes(StringListBytes(entries));
@@ -113,9 +115,10 @@ TEST(SevenZip, ListsEmptiedButTheKeptEntriesInTheirOrder) {
     RegDump const before = user.Dump(L"Software\\7-Zip");
 
     SevenZip unit(user.root, &user.keep);
-    EXPECT_EQ(unit.Pending(), (Strings{L"Compression\\ArcHistory", L"Extraction\\PathHistory\\D:\\out",
-                                       L"FM\\FolderHistory\\", L"FM\\FolderHistory\\D:\\secret",
-                                       L"FM\\CopyHistory\\E:\\copies"}));
+    EXPECT_EQ(unit.Pending(),
+              (Strings{L"Compression\\ArcHistory", L"Extraction\\PathHistory\\D:\\out",
+                       L"FM\\FolderHistory\\", L"FM\\FolderHistory\\D:\\secret",
+                       L"FM\\CopyHistory\\E:\\copies"}));
     CleanOutcome outcome = unit.Clean();
     EXPECT_EQ(outcome.removed, 4);
     EXPECT_EQ(outcome.refused, Strings{L"Compression\\ArcHistory"});
@@ -177,11 +180,10 @@ TEST(Acrobat, EntriesGoButTheKeptOnesRenumberedFromC1) {
     RegDump const oddBefore = user.Dump(odd);
 
     Acrobat unit(user.root, &user.keep);
-    EXPECT_EQ(unit.Pending(),
-              (Strings{L"Acrobat Reader\\2017\\AVGeneral\\cRecentFiles",
-                       L"Acrobat Reader\\DC\\AVGeneral\\cRecentFiles\\c1\\",
-                       L"Acrobat Reader\\DC\\AVGeneral\\cRecentFiles\\c3\\",
-                       L"Adobe Acrobat\\11.0\\AVGeneral\\cRecentFolders\\c1\\"}));
+    EXPECT_EQ(unit.Pending(), (Strings{L"Acrobat Reader\\2017\\AVGeneral\\cRecentFiles",
+                                       L"Acrobat Reader\\DC\\AVGeneral\\cRecentFiles\\c1\\",
+                                       L"Acrobat Reader\\DC\\AVGeneral\\cRecentFiles\\c3\\",
+                                       L"Adobe Acrobat\\11.0\\AVGeneral\\cRecentFolders\\c1\\"}));
     CleanOutcome outcome = unit.Clean();
     EXPECT_EQ(outcome.removed, 3);
     EXPECT_EQ(outcome.refused, Strings{L"Acrobat Reader\\2017\\AVGeneral\\cRecentFiles"});
@@ -209,9 +211,9 @@ TEST(Acrobat, APassCutShortIsFinishedByTheNext) {
     State const after = {L"c1=/C/Keep/a.pdf", L"c2=/C/Keep/b.pdf"};
     State const states[] = {
         {L"c1=/C/x.pdf", L"c2=/C/Keep/a.pdf", L"c3=/C/y.pdf", L"c4=/C/Keep/b.pdf"},
-        {L"c2=/C/Keep/a.pdf", L"c3=/C/y.pdf", L"c4=/C/Keep/b.pdf"},   // c1 deleted
-        {L"c1=/C/Keep/a.pdf", L"c3=/C/y.pdf", L"c4=/C/Keep/b.pdf"},   // c2 renamed
-        {L"c1=/C/Keep/a.pdf", L"c2=/C/Keep/b.pdf", L"c3=/C/y.pdf"},   // c4 renamed
+        {L"c2=/C/Keep/a.pdf", L"c3=/C/y.pdf", L"c4=/C/Keep/b.pdf"},  // c1 deleted
+        {L"c1=/C/Keep/a.pdf", L"c3=/C/y.pdf", L"c4=/C/Keep/b.pdf"},  // c2 renamed
+        {L"c1=/C/Keep/a.pdf", L"c2=/C/Keep/b.pdf", L"c3=/C/y.pdf"},  // c4 renamed
         after,
     };
     for (const State& state : states) {
@@ -243,9 +245,8 @@ TEST(WinRar, ListsEmptiedButTheKeptEntriesRenumberedFromZero) {
     User user({L"C:\\Keep"});
     std::wstring const base = L"Software\\WinRAR";
     for (const auto& [list, texts] :
-         {std::pair<std::wstring, Strings>{L"ArcHistory",
-                                           {L"D:\\a.rar", L"C:\\Keep\\b.rar", L"D:\\c.rar",
-                                            L"C:\\Keep\\d.rar"}},
+         {std::pair<std::wstring, Strings>{
+              L"ArcHistory", {L"D:\\a.rar", L"C:\\Keep\\b.rar", L"D:\\c.rar", L"C:\\Keep\\d.rar"}},
           {L"DialogEditHistory\\ExtrPath", {L"D:\\out"}},
           {L"DialogEditHistory\\ProfName", {L"Backup"}}}) {
         int n = 0;
@@ -258,8 +259,8 @@ TEST(WinRar, ListsEmptiedButTheKeptEntriesRenumberedFromZero) {
     RegDump const arcName = user.Dump(base + L"\\DialogEditHistory\\ArcName");
 
     WinRar unit(user.root, &user.keep);
-    EXPECT_EQ(unit.Pending(), (Strings{L"ArcHistory\\0", L"ArcHistory\\2",
-                                       L"DialogEditHistory\\ExtrPath\\0"}));
+    EXPECT_EQ(unit.Pending(),
+              (Strings{L"ArcHistory\\0", L"ArcHistory\\2", L"DialogEditHistory\\ExtrPath\\0"}));
     CleanOutcome outcome = unit.Clean();
     EXPECT_EQ(outcome.removed, 3);
     EXPECT_EQ(outcome.refused, Strings{L"DialogEditHistory\\ArcName"});
@@ -313,9 +314,8 @@ TEST(MpcHc, RecentFilesAndHistoriesGoButTheKeptAndTheFavourites) {
     RegDump const before = user.Dump(base);
 
     MpcHc unit(user.root, &user.keep);
-    EXPECT_EQ(unit.Pending(),
-              (Strings{L"Recent File List\\File1", L"Recent File List\\File3",
-                       L"MediaHistory\\1A2B\\", L"PlaylistHistory\\7A8B\\"}));
+    EXPECT_EQ(unit.Pending(), (Strings{L"Recent File List\\File1", L"Recent File List\\File3",
+                                       L"MediaHistory\\1A2B\\", L"PlaylistHistory\\7A8B\\"}));
     CleanOutcome outcome = unit.Clean();
     EXPECT_EQ(outcome.removed, 4);
     EXPECT_TRUE(outcome.refused.empty());

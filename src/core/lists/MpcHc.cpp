@@ -14,8 +14,7 @@ using win32::nt::Removal;
 namespace {
 
 wchar_t const kRecent[] = L"Recent File List";
-ListKey const kLists[] = {
-    {kRecent, false}, {L"MediaHistory", true}, {L"PlaylistHistory", true}};
+ListKey const kLists[] = {{kRecent, false}, {L"MediaHistory", true}, {L"PlaylistHistory", true}};
 Numbering const kNumbering{L"File", 1};
 wchar_t const kFilename[] = L"Filename";
 
@@ -54,8 +53,7 @@ std::vector<std::wstring> MpcHc::Pending() {
                 return;
             }
             for (const std::wstring& name : win32::nt::SubkeyNames(key))
-                if (!Stays(key, name, keep))
-                    pending.push_back(ShownName(list.path, name + L"\\"));
+                if (!Stays(key, name, keep)) pending.push_back(ShownName(list.path, name + L"\\"));
         },
         pending);
     return pending;
