@@ -133,7 +133,8 @@ Pair Compare(const std::function<void()>& a, const std::function<void()>& b, int
 int Rescan(const std::wstring& dir, int n, int samples) {
     RecentFolder list(dir);
     int listed = -1, bare = -1;
-    Pair p = Compare([&] { listed = list.Rescan(); }, [&] { bare = BareScan(dir); }, samples);
+    Pair p = Compare([&] { listed = list.Rescan(core::Pass{}); }, [&] { bare = BareScan(dir); },
+                     samples);
     if (listed != n) Out("warning rescan %d listed %d", n, listed);
     Out("rescan n=%d ratio=%.3f ours_ms=%.3f bare_ms=%.3f bare_entries=%d", n, p.ratio, p.a_ms,
         p.b_ms, bare);
@@ -189,15 +190,15 @@ int Purge(const std::wstring& base, int n, int samples) {
             std::wstring dir = base + L"\\s" + std::to_wstring(s) + L"c" + std::to_wstring(who);
             if (who == 0) {
                 RecentFolder list(dir);
-                int count = list.Rescan();
+                int count = list.Rescan(core::Pass{});
                 double start = Now();
-                list.Purge(count);
+                list.Purge(core::Pass{}, count);
                 t[0] = Now() - start;
             } else if (who == 1 || who == 3) {
                 // The same names in the same (enumeration) order: the file system's cost of a
                 // delete depends on the order, and the yardsticks must not differ from us in it.
                 RecentFolder list(dir);
-                list.Rescan();
+                list.Rescan(core::Pass{});
                 std::vector<std::wstring> paths;
                 for (const std::wstring& name : list.Names()) paths.push_back(dir + L"\\" + name);
                 double start = Now();
@@ -657,14 +658,14 @@ int JumpList(const std::wstring& dir, int entries, int samples) {
     auto read = [&] {
         CopyFileW(master.c_str(), list.c_str(), FALSE);
         double start = Now();
-        wrong += lists.Pending().size() != 1;
+        wrong += lists.Pending(core::Pass{}).size() != 1;
         reads.push_back(Now() - start);
     };
     auto rewrite = [&] {
         CopyFileW(master.c_str(), list.c_str(), FALSE);
         flushing = 0;
         double start = Now();
-        wrong += lists.Clean().removed != 1;
+        wrong += lists.Clean(core::Pass{}).removed != 1;
         rewrites.push_back(Now() - start - flushing);
         flushes.push_back(flushing);
     };
@@ -765,7 +766,7 @@ int JumpListRead(const std::wstring& dir, int entries, int samples) {
     int wrong = 0;
     for (int s = 0; s <= samples; ++s) {
         double start = Now();
-        wrong += !lists.Pending().empty();
+        wrong += !lists.Pending(core::Pass{}).empty();
         if (s > 0) reads.push_back(Now() - start);  // the first warms the cache
     }
     if (wrong) Out("warning jumplistread %d passes found work in a list of pins", wrong);

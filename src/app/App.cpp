@@ -12,11 +12,10 @@
 #include "core/lists/OfficeRecent.h"
 #include "core/lists/SevenZip.h"
 #include "core/lists/WinRar.h"
-#include "core/pass/PassLock.h"
 #include "core/RecentItems.h"
-#include "core/formats/ShellLink.h"
 #include "ui/Boxes.h"
 #include "ui/Guard.h"
+#include "win32/Guard.h"
 #include "ui/PostedMessages.h"
 #include "win32/Paths.h"
 #include "win32/Platform.h"
@@ -25,8 +24,7 @@ namespace app {
 
 App::App()
     : windowsDir_(win32::WithTrailingBackslash(win32::WindowsDirectory())),
-      appDir_(win32::WithTrailingBackslash(win32::ProgramFolder())),
-      windows_(appDir_) {}
+      appDir_(win32::WithTrailingBackslash(win32::ProgramFolder())) {}
 
 App::~App() = default;
 
@@ -42,57 +40,39 @@ bool SingleInstance::AnotherCopyRuns() {
     return false;
 }
 
-// The lists, as a start and a command line's pass both need them. Whatever the options: a jump
-// list whose replacement was cut short is made whole before anything else reads it, once no other
-// pass is under way (whose own backup it would otherwise take for one left behind).
-void App::BuildCleaner() {
-    auto jumpLists = std::make_unique<core::JumpLists>(core::ShellRecentFolder(), &keep_);
-    {
-        core::PassMutex passes;
-        core::PassLock lock(passes);
-        if (lock.Held()) jumpLists->Recover();
-    }
-    std::wstring const windowsDir = windowsDir_;
-    // The shortcuts' folder by its rule, looked up again whenever it may have changed.
-    folder_ = std::make_unique<core::RecentFolder>(
-        core::LegacyFirstRecentFolder(windowsDir),
-        [windowsDir] { return core::LegacyFirstRecentFolder(windowsDir); }, windowsDir + L"recent");
-    folder_->KeepThrough(&keep_);
-    // Each list with the option that switches it on, in the order they are cleared.
+std::vector<core::SwitchedList> BuildLists() {
     std::vector<core::SwitchedList> lists;
-    lists.push_back({core::kValueJumpList, std::move(jumpLists)});
+    lists.push_back(
+        {core::kValueJumpList, std::make_unique<core::JumpLists>(core::ShellRecentFolder())});
     lists.push_back({core::kValueHistory, std::make_unique<core::ExplorerHistory>()});
+    lists.push_back({core::kValueApps, std::make_unique<core::AppLists>(HKEY_CURRENT_USER)});
     lists.push_back(
-        {core::kValueApps, std::make_unique<core::AppLists>(HKEY_CURRENT_USER, &keep_)});
-    // A shortcut of Office's recent folder stays when the keep-list keeps its target, read from
-    // the handle it would be deleted through.
-    lists.push_back({core::kValueApps,
-                     std::make_unique<core::OfficeRecent>(
-                         core::OfficeRecentFolder(), [this](HANDLE shortcut, const std::wstring&) {
-                             const core::KeepList& kept = keep_.Current();
-                             if (kept.Empty()) return false;
-                             std::optional<std::wstring> target = core::ShellLinkTargetOf(shortcut);
-                             return target && kept.Keeps(*target);
-                         })});
-    // Other programs' recent lists, each list emptied but for what the keep-list keeps.
-    lists.push_back(
-        {core::kValueOthers, std::make_unique<core::SevenZip>(HKEY_CURRENT_USER, &keep_)});
-    lists.push_back(
-        {core::kValueOthers, std::make_unique<core::Acrobat>(HKEY_CURRENT_USER, &keep_)});
-    lists.push_back(
-        {core::kValueOthers, std::make_unique<core::WinRar>(HKEY_CURRENT_USER, &keep_)});
-    lists.push_back({core::kValueOthers, std::make_unique<core::MpcHc>(HKEY_CURRENT_USER, &keep_)});
-    cleaner_ = std::make_unique<core::Cleaner>(settings_, *folder_, std::move(lists), &keep_);
+        {core::kValueApps, std::make_unique<core::OfficeRecent>(core::OfficeRecentFolder())});
+    // Other programs' recent lists.
+    lists.push_back({core::kValueOthers, std::make_unique<core::SevenZip>(HKEY_CURRENT_USER)});
+    lists.push_back({core::kValueOthers, std::make_unique<core::Acrobat>(HKEY_CURRENT_USER)});
+    lists.push_back({core::kValueOthers, std::make_unique<core::WinRar>(HKEY_CURRENT_USER)});
+    lists.push_back({core::kValueOthers, std::make_unique<core::MpcHc>(HKEY_CURRENT_USER)});
+    return lists;
 }
 
-// Beside a resident copy or without one: no instance mutex, no window, no icon, nothing written
-// but what the pass removes.
-int App::Command(const CommandLine& line) {
+// The shortcuts' folder by its rule, looked up again whenever it may have changed.
+Cleaning::Cleaning(const std::wstring& windowsDir)
+    : folder(
+          core::LegacyFirstRecentFolder(windowsDir),
+          [windowsDir] { return core::LegacyFirstRecentFolder(windowsDir); },
+          windowsDir + L"recent"),
+      cleaner(settings, folder, BuildLists(), &keep) {}
+
+// Beside a resident copy or without one: nothing written but what the recovery and the pass
+// remove or rewrite.
+int Command(const CommandLine& line) {
     if (line.action != CommandLine::Action::Clean) return ShowUsage(line);
     int code = kExitStayed;
-    ui::Guarded([&] {
-        BuildCleaner();
-        code = RunClean(line, *cleaner_);
+    win32::Guarded([&] {
+        Cleaning cleaning(win32::WithTrailingBackslash(win32::WindowsDirectory()));
+        cleaning.cleaner.RecoverInterrupted();
+        code = RunClean(line, cleaning.cleaner);
     });
     return code;
 }
@@ -105,26 +85,22 @@ bool App::Start() {
     // An exception at the start ends the program, but never with its icon left behind.
     ui::GuardedStart(
         [this] {
-            BuildCleaner();
+            cleaning_ = std::make_unique<Cleaning>(windowsDir_);
+            // A list whose rewrite was cut short is made whole before anything else reads it.
+            cleaning_->cleaner.RecoverInterrupted();
             std::wstring const shellRecent = core::ShellRecentFolder();
-            keepWindow_ = std::make_unique<ui::KeepWindow>(keep_, [this, shellRecent] {
-                return core::RecentItems(folder_->Path(),
-                                         shellRecent.empty()
-                                             ? std::wstring()
-                                             : shellRecent + L"\\AutomaticDestinations");
-            });
-            ui::AuxiliaryWindows windows{[this] { windows_.ShowAbout(); },
-                                         [this] { windows_.ShowHelp(true); },
-                                         [this] {
-                                             windows_.CloseAll();
-                                             if (keepWindow_) keepWindow_->Destroy();
-                                         },
-                                         [this] { windows_.ShowKeep(*keepWindow_); }};
-            main_ =
-                std::make_unique<ui::MainWindow>(settings_, *cleaner_, std::move(windows), appDir_);
+            windows_ =
+                std::make_unique<ui::SideWindows>(appDir_, &cleaning_->keep, [this, shellRecent] {
+                    return core::RecentItems(cleaning_->folder.Path(),
+                                             shellRecent.empty()
+                                                 ? std::wstring()
+                                                 : shellRecent + L"\\AutomaticDestinations");
+                });
+            main_ = std::make_unique<ui::MainWindow>(cleaning_->settings, cleaning_->cleaner,
+                                                     windows_->Requests(), appDir_);
             if (!main_->Create()) throw std::runtime_error("the main window could not be made");
             // After the load, so the icon is already in place when the Help window appears.
-            if (settings_.ClaimFirstStart()) windows_.ShowHelp(false);
+            if (cleaning_->settings.ClaimFirstStart()) windows_->ShowHelp(false);
         },
         [this] {
             if (main_ && main_->hwnd()) main_->Tray().Hide();
@@ -138,7 +114,7 @@ int App::Run() {
         // This loop filters what only the system may send by itself; the others run under the
         // filter's hook.
         if (ui::PostedMessageFilter::Ignored(msg.message)) continue;
-        if (windows_.TranslateKey(msg)) continue;
+        if (windows_ && windows_->TranslateKey(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

@@ -4,15 +4,15 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "core/pass/Cleaner.h"
 #include "core/KeepList.h"
 #include "core/lists/RecentFolder.h"
 #include "core/Settings.h"
-#include "ui/AboutAndHelp.h"
-#include "ui/KeepWindow.h"
 #include "ui/MainWindow.h"
+#include "ui/SideWindows.h"
 #include "ui/PostedMessages.h"
 #include "win32/Handles.h"
 
@@ -29,6 +29,30 @@ class SingleInstance {
     win32::ScopedHandle mutex_;
 };
 
+// The lists a pass cleans beside the recent folder, each with the option that switches it on, in
+// the order they are cleared: the one place a new list unit is wired.
+std::vector<core::SwitchedList> BuildLists();
+
+// What a pass needs and no window: the settings, the keep-list, the recent folder and the cleaner
+// over the lists. The start and a command line's pass each build one; building it reads nothing
+// and writes nothing.
+class Cleaning {
+  public:
+    // windowsDir: with a trailing backslash.
+    explicit Cleaning(const std::wstring& windowsDir);
+    Cleaning(const Cleaning&) = delete;
+    Cleaning& operator=(const Cleaning&) = delete;
+
+    core::Settings settings;
+    core::KeepStore keep;
+    core::RecentFolder folder;
+    core::Cleaner cleaner;
+};
+
+// A command line with switches, instead of the start: no instance mutex, no window, no icon.
+// Its exit code.
+int Command(const CommandLine& line);
+
 class App {
   public:
     App();
@@ -42,23 +66,15 @@ class App {
     bool Start();
     // The message loop, until the program ends; its exit code.
     int Run();
-    // A command line with switches, instead of the start: its exit code.
-    int Command(const CommandLine& line);
 
     ui::MainWindow* Main() { return main_.get(); }
 
   private:
-    void BuildCleaner();
-
     SingleInstance instance_;
-    std::wstring windowsDir_;   // with a trailing backslash
-    std::wstring appDir_;       // with a trailing backslash
-    ui::AboutAndHelp windows_;  // outlives the main window, which opens them
-    core::Settings settings_;
-    core::KeepStore keep_;
-    std::unique_ptr<core::RecentFolder> folder_;
-    std::unique_ptr<core::Cleaner> cleaner_;
-    std::unique_ptr<ui::KeepWindow> keepWindow_;  // goes before the windows' owner leaves COM
+    std::wstring windowsDir_;  // with a trailing backslash
+    std::wstring appDir_;      // with a trailing backslash
+    std::unique_ptr<Cleaning> cleaning_;
+    std::unique_ptr<ui::SideWindows> windows_;  // outlives the main window, which opens them
     std::unique_ptr<ui::MainWindow> main_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "app/CommandOutput.h"
 #include "ui/Boxes.h"
+#include "win32/Desktop.h"
 #include "win32/Text.h"
 
 namespace app {
@@ -16,12 +17,12 @@ wchar_t const kUsageTitle[] = L"Zorvane";
 
 int ShowUsage(const CommandLine& line) {
     bool const refused = line.action == CommandLine::Action::Refused;
-    std::wstring text = refused ? L"error: " + line.error + L"\r\n\r\n" + kUsage : kUsage;
+    std::wstring text = refused ? L"error: " + line.error + L"\r\n\r\n" + Usage() : Usage();
     CommandOutput out;
     if (out.Available()) {
         // The usage ends with its own line end.
         out.Line(text.substr(0, text.size() - 2));
-    } else if (OnInteractiveDesktop()) {
+    } else if (win32::OnInteractiveDesktop()) {
         ui::ShowBox(text, refused ? ui::kBoxExclamation : ui::kBoxPlain,
                     refused ? ui::kErrorTitle : kUsageTitle);
     }
@@ -51,7 +52,7 @@ std::wstring WhyStayed(const std::wstring& path, bool file) {
 
 int RunClean(const CommandLine& line, core::Cleaner& cleaner) {
     core::NamedLists named{line.recent, line.lists};
-    core::CleanResult result = cleaner.CleanNow(line.listsNamed ? &named : nullptr);
+    core::CleanResult result = cleaner.ListAndClean(line.listsNamed ? &named : nullptr);
     bool const recent = !line.listsNamed || line.recent;
     int code = kExitDone;
     std::vector<std::wstring> lines;
@@ -64,29 +65,27 @@ int RunClean(const CommandLine& line, core::Cleaner& cleaner) {
                 lines.push_back(L"error: no recent folder found");
                 code = kExitStayed;
             } else {
-                lines.push_back(std::wstring(ListKey(nullptr)) + L": " +
+                lines.push_back(std::wstring(ListSwitchName(nullptr)) + L": " +
                                 win32::Decimal(result.shortcutsRemoved));
             }
         }
         for (const core::ListTally& list : result.lists)
-            lines.push_back(std::wstring(ListKey(list.valueName)) + L": " +
+            lines.push_back(std::wstring(ListSwitchName(list.valueName)) + L": " +
                             win32::Decimal(list.removed));
         std::wstring const folder = cleaner.Folder().Path() + L"\\";
-        for (int i = 0; i < result.remaining; ++i) {
-            std::wstring const path = folder + result.left[static_cast<size_t>(i)];
+        for (const std::wstring& name : result.shortcutsLeft) {
+            std::wstring const path = folder + name;
             lines.push_back(L"stayed: " + path + L": " + WhyStayed(path, true));
         }
+        bool listsLeft = false;
         for (const core::ListTally& list : result.lists) {
-            for (const std::wstring& item : list.refused) {
-                // A file's refusal names its full path (a jump list, a shortcut of Office's recent
-                // folder); a registry list's names its key.
-                bool const file =
-                    item.size() > 2 && (item[1] == L':' || item.rfind(L"\\\\", 0) == 0);
-                std::wstring const shown = file ? item : L"HKCU\\" + item;
-                lines.push_back(L"stayed: " + shown + L": " + WhyStayed(item, file));
+            for (const core::Stayed& item : list.stayed) {
+                listsLeft = true;
+                std::wstring const shown = item.IsFile() ? item.path : L"HKCU\\" + item.path;
+                lines.push_back(L"stayed: " + shown + L": " + WhyStayed(item.path, item.IsFile()));
             }
         }
-        if (!result.left.empty()) code = kExitStayed;
+        if (!result.shortcutsLeft.empty() || listsLeft) code = kExitStayed;
     }
     if (!line.quiet) {
         CommandOutput out;

@@ -7,20 +7,37 @@
 
 namespace app {
 
-wchar_t const kUsage[] =
-    L"Usage: Zorvane.exe /clean [/lists:recent,jumplists,history,apps,others] [/quiet]\r\n"
-    L"\r\n"
-    L"  /clean          Cleans once, silently, what a click on the icon cleans\r\n"
-    L"                  with the stored options, then ends.\r\n"
-    L"  /lists:NAMES    Cleans only the named lists, whatever the options say:\r\n"
-    L"                  recent (the recent folder), jumplists, history, apps,\r\n"
-    L"                  others (other programs' lists).\r\n"
-    L"  /quiet          Prints nothing.\r\n"
-    L"  /?, /help       Prints this.\r\n"
-    L"\r\n"
-    L"Exit code: 0 all gone (or nothing to do), 1 something stayed or the pass\r\n"
-    L"could not run, 2 the command line was not understood.\r\n"
-    L"Without a switch the program starts resident in the notification area.\r\n";
+namespace {
+
+wchar_t const kRecentName[] = L"recent";
+
+// The lists' names, from the option table: the recent folder's, then each list option's.
+std::wstring ListNames(const wchar_t* separator, const wchar_t* recentNote) {
+    std::wstring names = std::wstring(kRecentName) + recentNote;
+    for (const core::OptionGroup& group : core::OptionGroups())
+        if (group.listName) names += separator + std::wstring(group.listName);
+    return names;
+}
+
+}  // namespace
+
+std::wstring Usage() {
+    return L"Usage: Zorvane.exe /clean [/lists:" + ListNames(L",", L"") +
+           L"] [/quiet]\r\n"
+           L"\r\n"
+           L"  /clean          Cleans once, silently, what a click on the icon cleans\r\n"
+           L"                  with the stored options, then ends.\r\n"
+           L"  /lists:NAMES    Cleans only the named lists, whatever the options say:\r\n"
+           L"                  " +
+           ListNames(L", ", L" (the recent folder)") +
+           L".\r\n"
+           L"  /quiet          Prints nothing.\r\n"
+           L"  /?, /help       Prints this.\r\n"
+           L"\r\n"
+           L"Exit code: 0 all gone (or nothing to do), 1 something stayed or the pass\r\n"
+           L"could not run, 2 the command line was not understood.\r\n"
+           L"Without a switch the program starts resident in the notification area.\r\n";
+}
 
 namespace {
 
@@ -36,16 +53,6 @@ std::wstring Folded(const std::wstring& text) {
 bool IsSwitch(const std::wstring& argument) {
     return !argument.empty() && (argument[0] == L'/' || argument[0] == L'-');
 }
-
-struct ListName {
-    const wchar_t* name;
-    const wchar_t* valueName;  // null for the recent folder
-};
-ListName const kListNames[] = {{L"recent", nullptr},
-                               {L"jumplists", core::kValueJumpList},
-                               {L"history", core::kValueHistory},
-                               {L"apps", core::kValueApps},
-                               {L"others", core::kValueOthers}};
 
 }  // namespace
 
@@ -65,17 +72,14 @@ bool ReadLists(const std::wstring& names, const std::wstring& given, CommandLine
     for (;;) {
         size_t comma = names.find(L',', from);
         std::wstring name = names.substr(from, comma == std::wstring::npos ? comma : comma - from);
-        bool known = false;
-        for (const ListName& list : kListNames) {
-            if (name != list.name) continue;
+        bool known = name == kRecentName;
+        if (known) out.recent = true;
+        for (const core::OptionGroup& group : core::OptionGroups()) {
+            if (!group.listName || name != group.listName) continue;
             known = true;
-            if (!list.valueName) {
-                out.recent = true;
-            } else {
-                bool twice = false;
-                for (const std::wstring& had : out.lists) twice = twice || had == list.valueName;
-                if (!twice) out.lists.push_back(list.valueName);
-            }
+            bool twice = false;
+            for (const std::wstring& had : out.lists) twice = twice || had == group.valueName;
+            if (!twice) out.lists.push_back(group.valueName);
         }
         if (!known) {
             error = name.empty() ? L"an empty list name in " + given
@@ -89,11 +93,11 @@ bool ReadLists(const std::wstring& names, const std::wstring& given, CommandLine
 
 }  // namespace
 
-const wchar_t* ListKey(const wchar_t* valueName) {
-    for (const ListName& list : kListNames)
-        if (!valueName ? !list.valueName
-                       : list.valueName && std::wstring(valueName) == list.valueName)
-            return list.name;
+const wchar_t* ListSwitchName(const wchar_t* valueName) {
+    if (!valueName) return kRecentName;
+    for (const core::OptionGroup& group : core::OptionGroups())
+        if (group.listName && group.valueName && std::wstring(valueName) == group.valueName)
+            return group.listName;
     return L"list";
 }
 

@@ -36,10 +36,10 @@ std::optional<std::vector<std::wstring>> SplitArguments(const wchar_t* commandLi
 CommandLine RefusedLine(std::wstring error);
 
 // The name of a list as /lists: and the printed lines spell it, by its settings value (null:
-// the recent folder).
-const wchar_t* ListKey(const wchar_t* valueName);
+// the recent folder): the option table's listName.
+const wchar_t* ListSwitchName(const wchar_t* valueName);
 
-// The usage, as printed and shown.
-extern const wchar_t kUsage[];
+// The usage, as printed and shown, with the lists' names from the option table.
+std::wstring Usage();
 
 }  // namespace app

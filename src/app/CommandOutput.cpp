@@ -11,13 +11,12 @@ bool IsConsole(HANDLE h) {
     return GetConsoleMode(h, &mode) != FALSE;
 }
 
-std::wstring ObjectName(HANDLE object) {
-    wchar_t name[256] = {};
-    DWORD needed = 0;
-    if (!object || !GetUserObjectInformationW(object, UOI_NAME, name, sizeof name, &needed))
-        return {};
-    name[255] = L'\0';
-    return name;
+HANDLE Duplicate(HANDLE h) {
+    HANDLE copy = INVALID_HANDLE_VALUE;
+    if (!DuplicateHandle(GetCurrentProcess(), h, GetCurrentProcess(), &copy, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS))
+        return INVALID_HANDLE_VALUE;
+    return copy;
 }
 
 }  // namespace
@@ -30,35 +29,34 @@ CommandOutput::CommandOutput() {
     DWORD const type =
         given && given != INVALID_HANDLE_VALUE ? GetFileType(given) : FILE_TYPE_UNKNOWN;
     if (type == FILE_TYPE_PIPE || type == FILE_TYPE_DISK) {
-        handle_ = given;
+        out_.reset(Duplicate(given));
         return;
     }
     if (type == FILE_TYPE_CHAR && IsConsole(given)) {
-        handle_ = given;
+        out_.reset(Duplicate(given));
         console_ = true;
         return;
     }
     if (AttachConsole(ATTACH_PARENT_PROCESS)) {
-        conout_.reset(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                  nullptr));
-        if (conout_) {
-            handle_ = conout_.get();
+        out_.reset(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                               nullptr));
+        if (out_) {
             console_ = true;
             return;
         }
     }
-    if (type == FILE_TYPE_CHAR) handle_ = given;
+    if (type == FILE_TYPE_CHAR) out_.reset(Duplicate(given));
 }
 
 void CommandOutput::Line(const std::wstring& text) { Write(text + L"\r\n"); }
 
 // A reader that went away (a closed pipe) ends the writing, not the pass.
 void CommandOutput::Write(const std::wstring& text) {
-    if (!handle_ || text.empty()) return;
+    if (!out_ || text.empty()) return;
     if (console_) {
         DWORD written = 0;
-        WriteConsoleW(handle_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        WriteConsoleW(out_.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
         return;
     }
     int const size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
@@ -70,24 +68,12 @@ void CommandOutput::Write(const std::wstring& text) {
     size_t done = 0;
     while (done < bytes.size()) {
         DWORD written = 0;
-        if (!WriteFile(handle_, bytes.data() + done, static_cast<DWORD>(bytes.size() - done),
+        if (!WriteFile(out_.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done),
                        &written, nullptr) ||
             written == 0)
             return;
         done += written;
     }
-}
-
-bool OnInteractiveDesktop() {
-    std::wstring const station = ObjectName(GetProcessWindowStation());
-    if (!win32::SameNameIgnoringCase(station.c_str(), station.size(), L"WinSta0", 7)) return false;
-    HDESK input = OpenInputDesktop(0, FALSE, DESKTOP_READOBJECTS);
-    if (!input) return false;
-    std::wstring const inputName = ObjectName(input);
-    CloseDesktop(input);
-    std::wstring const ours = ObjectName(GetThreadDesktop(GetCurrentThreadId()));
-    return !ours.empty() && win32::SameNameIgnoringCase(ours.c_str(), ours.size(),
-                                                        inputName.c_str(), inputName.size());
 }
 
 }  // namespace app

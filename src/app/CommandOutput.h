@@ -17,20 +17,17 @@ class CommandOutput {
     CommandOutput(const CommandOutput&) = delete;
     CommandOutput& operator=(const CommandOutput&) = delete;
 
-    bool Available() const { return handle_ != nullptr; }
+    bool Available() const { return static_cast<bool>(out_); }
     // Writes the text and a line end; nothing when there is nowhere to print.
     void Line(const std::wstring& text);
 
   private:
     void Write(const std::wstring& text);
 
-    HANDLE handle_ = nullptr;  // the given handle, or conout_'s
-    bool console_ = false;     // written as text with WriteConsoleW
-    win32::ScopedFile conout_;
+    // A duplicate of the given handle, or the parent's console opened as CONOUT$: ours to close
+    // either way, the process's own standard handle left as it was.
+    win32::ScopedFile out_;
+    bool console_ = false;  // written as text with WriteConsoleW
 };
-
-// Whether a box can be seen: the process runs in the interactive window station (WinSta0) on the
-// desktop that takes the input. A task that runs whether or not the user is signed in has none.
-bool OnInteractiveDesktop();
 
 }  // namespace app

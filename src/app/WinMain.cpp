@@ -12,8 +12,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     app::CommandLine const line = arguments
                                       ? app::ParseCommandLine(*arguments)
                                       : app::RefusedLine(L"the command line could not be read");
+    if (line.action != app::CommandLine::Action::Resident) return app::Command(line);
     app::App app;
-    if (line.action != app::CommandLine::Action::Resident) return app.Command(line);
     if (!app.Start()) return 0;
     return app.Run();
 }
@@ -21,6 +21,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 // The library's handler for an exception nothing caught names its type on the standard error,
 // which a program without a console has not, and brings the whole C++ demangler (36 KB) into the
 // exe for it. Every handler of ours is guarded; should anything still escape, the program ends.
+// exe.nodemangler (tests/exe/check_demangler.py) fails the day the demangler is linked back in.
 namespace __gnu_cxx {
 void __verbose_terminate_handler() { std::abort(); }
 }  // namespace __gnu_cxx

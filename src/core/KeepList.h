@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/RegistryList.h"
+#include "core/KeyStamp.h"
+#include "win32/Handles.h"
+#include "win32/Native.h"
 
 namespace core {
 

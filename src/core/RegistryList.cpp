@@ -98,8 +98,8 @@ std::vector<std::wstring> RegistryLists::Pending(std::span<const ListKey> lists)
 
 // Value by value and subkey by subkey, so that one that refuses does not keep the rest. A key
 // found empty is not written to at all.
-CleanOutcome RegistryLists::Empty(std::span<const ListKey> lists) const {
-    CleanOutcome outcome;
+RegistryOutcome RegistryLists::Empty(std::span<const ListKey> lists) const {
+    RegistryOutcome outcome;
     ForEach(
         lists, KEY_SET_VALUE | KEY_ENUMERATE_SUB_KEYS,
         [&](const ListKey& list, HKEY key) {
@@ -145,8 +145,15 @@ std::vector<KeyStamp> RegistryLists::Stamps(std::span<const ListKey> lists) cons
     return stamps;
 }
 
-CleanOutcome RegistryListUnit::Clean() {
-    CleanOutcome outcome = EmptyLists();
+CleanOutcome RegistryListUnit::Clean(const Pass& pass) {
+    RegistryOutcome emptied = EmptyLists(pass);
+    CleanOutcome outcome;
+    outcome.removed = emptied.removed;
+    for (std::wstring& name : emptied.refused) {
+        std::wstring path = lists_.Base() + L"\\" + name;
+        outcome.stayed.push_back(
+            {std::move(name), Stayed::Kind::RegistryKey, Stayed::Reason::Refused, std::move(path)});
+    }
     last_.Saw(Stamps());
     return outcome;
 }

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/KeyStamp.h"
 #include "core/pass/ListUnit.h"
 #include "win32/Handles.h"
 #include "win32/Native.h"
@@ -27,17 +28,6 @@ std::wstring ShownName(std::wstring_view name);
 // "path\name", shown so.
 std::wstring ShownName(std::wstring_view path, std::wstring_view name);
 
-// A key's last-write time and counts; the counts catch an addition within the clock's resolution
-// of the last stamp. A key that cannot be read is stamped empty.
-struct KeyStamp {
-    std::wstring key;
-    FILETIME written;
-    DWORD values;
-    DWORD subkeys;
-    bool operator==(const KeyStamp& o) const;
-};
-KeyStamp KeyStampOf(std::wstring name, HKEY key);
-
 // A list: a key below the base, by its path from there, and whether its subkeys are history too
 // or only its values. The path is also the list's name in outcomes.
 struct ListKey {
@@ -45,11 +35,20 @@ struct ListKey {
     bool subkeysGo;
 };
 
+// What emptying registry lists did: how many values and subkeys went, and the names of what
+// refused (values, subkeys, and keys that would not open as themselves).
+struct RegistryOutcome {
+    int removed = 0;
+    std::vector<std::wstring> refused;
+};
+
 // The lists of one unit, below one base key of the root.
 class RegistryLists {
   public:
     // The root handle stays the caller's and must outlive this object.
     RegistryLists(HKEY root, std::wstring base) : root_(root), base_(std::move(base)) {}
+
+    const std::wstring& Base() const { return base_; }
 
     using Each = std::function<void(const ListKey&, HKEY)>;
 
@@ -65,7 +64,7 @@ class RegistryLists {
     // refuse to open.
     std::vector<std::wstring> Pending(std::span<const ListKey> lists) const;
     // Empties the lists value by value and subkey by subkey, the keys kept.
-    CleanOutcome Empty(std::span<const ListKey> lists) const;
+    RegistryOutcome Empty(std::span<const ListKey> lists) const;
     // Each list's stamp, and its subkeys' where they go too.
     std::vector<KeyStamp> Stamps(std::span<const ListKey> lists) const;
 
@@ -76,11 +75,11 @@ class RegistryLists {
 
 // A list unit over registry keys below one base: the fixed lists it is given, and whatever more a
 // unit finds there itself. A pass is the new reference for whether they changed, compared by their
-// stamps.
+// stamps. What refused stays as registry keys.
 class RegistryListUnit : public ListUnit {
   public:
-    std::vector<std::wstring> Pending() override { return lists_.Pending(fixed_); }
-    CleanOutcome Clean() final;
+    CleanOutcome Clean(const Pass& pass) final;
+    std::vector<std::wstring> Pending(const Pass&) override { return lists_.Pending(fixed_); }
     bool ChangedSinceLastPass() final;
 
   protected:
@@ -89,7 +88,7 @@ class RegistryListUnit : public ListUnit {
     RegistryListUnit(HKEY root, std::wstring base, std::span<const ListKey> fixed)
         : lists_(root, std::move(base)), fixed_(fixed) {}
 
-    virtual CleanOutcome EmptyLists() { return lists_.Empty(fixed_); }
+    virtual RegistryOutcome EmptyLists(const Pass&) { return lists_.Empty(fixed_); }
     virtual std::vector<KeyStamp> Stamps() const { return lists_.Stamps(fixed_); }
     const RegistryLists& Lists() const { return lists_; }
 

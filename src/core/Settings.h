@@ -35,19 +35,23 @@ inline constexpr wchar_t kValueFirstStart[] = L"INITver108";
 inline constexpr wchar_t kOn[] = L"ON";
 inline constexpr wchar_t kOff[] = L"OFF";
 
+// A row names its fields; what it leaves out is false.
 struct OptionGroup {
     const wchar_t* caption;    // the submenu, with its access key: "メッセージ(&M)"
     const wchar_t* onItem;     // the first item, which switches the option on
     const wchar_t* offItem;    // the second
     const wchar_t* valueName;  // in the settings key; null for start-with-Windows (the Run value)
-    bool defaultOn;            // what an empty value becomes; start-with-Windows: a first start
+    bool defaultOn = false;    // what an empty value becomes; start-with-Windows: a first start
     // The marks the menu shows until the load marks it: the first item checked, or the second.
     // A stored text other than "ON" and "OFF" leaves them so.
-    bool onUntilMarked;
-    bool startsSection;  // a separator stands before it
+    bool onUntilMarked = false;
+    bool startsSection = false;  // a separator stands before it
     // What switching it on does, in a few words, for the Help page; a line break goes on in a row
     // under the first.
     const wchar_t* summary;
+    // For an option that switches a list a pass clears: its name in the command line's /lists:
+    // and printed lines (ASCII, lower case: "jumplists"); null for the other options.
+    const wchar_t* listName = nullptr;
 };
 
 // In menu order; a group's place is also where its items' commands stand.

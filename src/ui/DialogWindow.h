@@ -1,6 +1,7 @@
-// The base of the About and Help windows: a popup with a fixed frame, laid out from its table at
-// its own density and again when that changes; the designed keys, through one handler for both;
-// the focus kept among its controls and on its OK button; shown modally or not.
+// The base of the program's dialogs (About, Help, the keep-list's window and its choice of recent
+// items): a popup with a fixed frame, laid out from its table at its own density and again when
+// that changes; the designed keys, through one handler for all; the focus kept among its controls
+// and on its OK button; shown modally or not.
 #pragma once
 
 #include <windows.h>

@@ -7,7 +7,7 @@
 
 #include "resource.h"
 #include "ui/Fonts.h"
-#include "ui/Guard.h"
+#include "win32/Guard.h"
 #include "win32/Comctl.h"
 #include "win32/Resources.h"
 
@@ -147,7 +147,7 @@ LRESULT CALLBACK LinkBox::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
     }
     // The box and the message by two pointers, which the guarded call holds without an allocation.
     Message m{msg, wp, lp};
-    if (!Guarded([self, &m] { self->Filter(m); })) return 0;
+    if (!win32::Guarded([self, &m] { self->Filter(m); })) return 0;
     return m.handled ? m.result : win32::DefSubclass(h, msg, wp, lp);
 }
 

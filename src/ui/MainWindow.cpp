@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "Version.h"
-#include "ui/Guard.h"
+#include "win32/Guard.h"
 #include "win32/Dpi.h"
 #include "win32/Platform.h"
 #include "win32/Timers.h"
@@ -107,15 +107,15 @@ void MainWindow::OnLeftClick() {
         animating_ = true;
         ShowPicture(0);
     }
-    core::CleanResult result = cleaner_.CleanAll();
+    core::CleanResult result = cleaner_.CleanListed();
     int const after = TrayPictures::ForCount(result.remaining);
     if (result.removed == 0) {
         // Nothing went: no sign is shown taken apart that was not, and no sound of success.
         ShowPicture(after);
         animating_ = false;
         // A failure is never silent: メッセージ silences only the confirmation of success.
-        if (!result.left.empty())
-            boxes_.Show(NotAllRemoved(result.left), kBoxExclamation, kBoxTitle);
+        if (!result.Left().empty())
+            boxes_.Show(NotAllRemoved(result.Left()), kBoxExclamation, kBoxTitle);
         return;
     }
     if (animate) {
@@ -127,8 +127,8 @@ void MainWindow::OnLeftClick() {
     ShowPicture(after);
     animating_ = false;
     if (settings_.On(core::kValueBeep)) win32::platform().MessageBeep(MB_OK);
-    if (!result.left.empty()) {
-        boxes_.Show(NotAllRemoved(result.left), kBoxExclamation, kBoxTitle);
+    if (!result.Left().empty()) {
+        boxes_.Show(NotAllRemoved(result.Left()), kBoxExclamation, kBoxTitle);
     } else if (settings_.On(core::kValueMessage)) {
         boxes_.Show(kCleanedText, kBoxPlain, kBoxTitle);
     }
@@ -216,8 +216,8 @@ void MainWindow::KeepWatching() {
 // program with it. The watch ends first, so that no thread of ours stands in the way of the end.
 void MainWindow::OnEndSession() {
     watch_.reset();
-    Guarded([this] {
-        if (settings_.On(core::kValueSignOut) && cleaner_.HasWork()) cleaner_.CleanAll();
+    win32::Guarded([this] {
+        if (settings_.On(core::kValueSignOut) && cleaner_.HasWork()) cleaner_.CleanListed();
     });
     tray_->Hide();
     DestroyWindow(hwnd());
@@ -233,7 +233,7 @@ void MainWindow::OnSessionChange(WPARAM event) {
     if (event != WTS_SESSION_LOCK || locked_) return;
     locked_ = true;
     if (!settings_.On(core::kValueLock) || !cleaner_.HasWork()) return;
-    core::CleanResult result = cleaner_.CleanAll();
+    core::CleanResult result = cleaner_.CleanListed();
     ShowPicture(TrayPictures::ForCount(result.remaining));
 }
 

@@ -1,6 +1,5 @@
 // The right-click menu: the option groups of the settings table, the keep-list, About, Help and
-// Exit. The check
-// marks only show what is stored; every event reads the settings afresh.
+// Exit. The check marks only show what is stored; every event reads the settings afresh.
 #pragma once
 
 #include <windows.h>
@@ -29,9 +28,8 @@ class OptionsMenu {
     void MarkAtLoad();
 
     // Opens the menu at the pointer for `owner` (under Wine beside the taskbar when it comes from
-    // there),
-    // runs the option the user chose and returns the plain command chosen. Only the menu's own
-    // answer runs anything: a WM_COMMAND in the queue is never taken for a choice.
+    // there), runs the option the user chose and returns the plain command chosen. Only the
+    // menu's own answer runs anything: a WM_COMMAND in the queue is never taken for a choice.
     Command Track(HWND owner);
     // What choosing the item `id` does.
     Command Run(UINT id);

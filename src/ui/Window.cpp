@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "ui/Guard.h"
+#include "win32/Guard.h"
 
 namespace ui {
 
@@ -56,7 +56,7 @@ LRESULT CALLBACK Window::Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         LPARAM lp;
         LRESULT result;
     } call{self, msg, wp, lp, 0};
-    Guarded([&call] { call.result = call.self->OnMessage(call.msg, call.wp, call.lp); });
+    win32::Guarded([&call] { call.result = call.self->OnMessage(call.msg, call.wp, call.lp); });
     if (msg == WM_NCDESTROY) {
         SetWindowLongPtrW(h, GWLP_USERDATA, 0);
         self->hwnd_ = nullptr;

@@ -54,22 +54,23 @@ std::vector<std::wstring> PickPaths(HWND owner, bool folders) {
     auto create = Resolve<decltype(&::CoCreateInstance)>("CoCreateInstance");
     ComPtr<IFileOpenDialog> dialog;
     if (!create || FAILED(create(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
-                                 IID_IFileOpenDialog, reinterpret_cast<void**>(&dialog.p))))
+                                 IID_IFileOpenDialog, reinterpret_cast<void**>(dialog.receive()))))
         return paths;
     FILEOPENDIALOGOPTIONS options = 0;
-    dialog.p->GetOptions(&options);
+    dialog->GetOptions(&options);
     options |= FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST;
     options |= folders ? FOS_PICKFOLDERS : FOS_ALLOWMULTISELECT | FOS_FILEMUSTEXIST;
-    dialog.p->SetOptions(options);
-    if (FAILED(dialog.p->Show(owner))) return paths;
+    dialog->SetOptions(options);
+    if (FAILED(dialog->Show(owner))) return paths;
     ComPtr<IShellItemArray> items;
-    if (FAILED(dialog.p->GetResults(&items.p))) return paths;
+    if (FAILED(dialog->GetResults(items.receive()))) return paths;
     DWORD count = 0;
-    items.p->GetCount(&count);
+    items->GetCount(&count);
     for (DWORD i = 0; i < count; ++i) {
         ComPtr<IShellItem> item;
-        if (FAILED(items.p->GetItemAt(i, &item.p))) continue;
-        if (std::optional<std::wstring> path = PathOf(item.p)) paths.push_back(std::move(*path));
+        if (FAILED(items->GetItemAt(i, item.receive()))) continue;
+        if (std::optional<std::wstring> path = PathOf(item.get()))
+            paths.push_back(std::move(*path));
     }
     return paths;
 }

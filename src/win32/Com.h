@@ -1,5 +1,6 @@
-// COM, loaded and entered on first use: only the shell calls of the About and Help windows need
-// it, and loading it at every start would cost the resident program memory and start-up time.
+// COM, loaded and entered on first use: only the windows the menu opens need it (the shell calls
+// of About and Help, the keep-list window's pickers), and loading it at every start would cost
+// the resident program memory and start-up time.
 #pragma once
 
 #include <windows.h>

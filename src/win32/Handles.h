@@ -56,6 +56,12 @@ struct ChangeNotificationTraits {
     static HANDLE invalid() { return INVALID_HANDLE_VALUE; }
     static void close(HANDLE h) { FindCloseChangeNotification(h); }
 };
+// A thread pool's wait: unregistered waiting for a callback under way to end, so that none runs
+// on an object that went.
+struct PoolWaitTraits {
+    static HANDLE invalid() { return nullptr; }
+    static void close(HANDLE h) { UnregisterWaitEx(h, INVALID_HANDLE_VALUE); }
+};
 struct FindHandleTraits {
     static HANDLE invalid() { return INVALID_HANDLE_VALUE; }
     static void close(HANDLE h) { FindClose(h); }
@@ -84,6 +90,7 @@ using ScopedFile = UniqueHandle<HANDLE, FileHandleTraits>;
 using ScopedHandle = UniqueHandle<HANDLE, KernelHandleTraits>;  // events, threads
 using ScopedChangeNotification = UniqueHandle<HANDLE, ChangeNotificationTraits>;
 using ScopedFind = UniqueHandle<HANDLE, FindHandleTraits>;
+using ScopedPoolWait = UniqueHandle<HANDLE, PoolWaitTraits>;
 using ScopedIcon = UniqueHandle<HICON, IconTraits>;
 using ScopedCursor = UniqueHandle<HCURSOR, CursorTraits>;
 using ScopedMenu = UniqueHandle<HMENU, MenuTraits>;
@@ -92,16 +99,36 @@ using ScopedBitmap = UniqueHandle<HBITMAP, GdiTraits<HBITMAP>>;
 using ScopedBrush = UniqueHandle<HBRUSH, GdiTraits<HBRUSH>>;
 using ScopedPen = UniqueHandle<HPEN, GdiTraits<HPEN>>;
 
-// A COM interface pointer, released on scope exit; `p` is where the call that makes it writes.
+// A COM interface pointer, owned as the handles above are: released when it goes or is replaced.
 template <typename T>
-struct ComPtr {
-    T* p = nullptr;
+class ComPtr {
+  public:
     ComPtr() = default;
+    ~ComPtr() { reset(); }
     ComPtr(const ComPtr&) = delete;
     ComPtr& operator=(const ComPtr&) = delete;
-    ~ComPtr() {
-        if (p) p->Release();
+    ComPtr(ComPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+    ComPtr& operator=(ComPtr&& o) noexcept {
+        if (this != &o) {
+            reset();
+            p_ = std::exchange(o.p_, nullptr);
+        }
+        return *this;
     }
+    T* get() const { return p_; }
+    T* operator->() const { return p_; }
+    explicit operator bool() const { return p_ != nullptr; }
+    // For out-parameters of the creating call; releases what was held before.
+    T** receive() {
+        reset();
+        return &p_;
+    }
+    void reset() {
+        if (p_) std::exchange(p_, nullptr)->Release();
+    }
+
+  private:
+    T* p_ = nullptr;
 };
 
 // A window's device context (the screen's for nullptr), released on scope exit.

@@ -41,11 +41,13 @@ void SessionNotice::Start(HWND window, UINT readyMessage) {
     if (Register()) return;
     readyEvent_.reset(OpenEventW(SYNCHRONIZE, FALSE, L"Global\\TermSrvReadyEvent"));
     if (!readyEvent_) return;
-    if (!RegisterWaitForSingleObject(&wait_, readyEvent_.get(), &SessionNotice::Ready, this,
+    HANDLE wait = nullptr;
+    if (!RegisterWaitForSingleObject(&wait, readyEvent_.get(), &SessionNotice::Ready, this,
                                      INFINITE, WT_EXECUTEONLYONCE)) {
-        wait_ = nullptr;
         StopWaiting();
+        return;
     }
+    wait_.reset(wait);
 }
 
 // On a thread of the pool: the window's thread asks again.
@@ -61,8 +63,7 @@ void SessionNotice::OnReady() {
 
 // Waits for a callback under way to end, so that it never runs on an object that went.
 void SessionNotice::StopWaiting() {
-    if (wait_) UnregisterWaitEx(wait_, INVALID_HANDLE_VALUE);
-    wait_ = nullptr;
+    wait_.reset();
     readyEvent_.reset();
 }
 

@@ -32,7 +32,7 @@ class SessionNotice {
     UINT readyMessage_ = 0;
     bool registered_ = false;
     ScopedHandle readyEvent_;
-    HANDLE wait_ = nullptr;  // the thread pool's wait on readyEvent_, ended by UnregisterWaitEx
+    ScopedPoolWait wait_;  // the thread pool's wait on readyEvent_; goes before the event
 };
 
 }  // namespace win32

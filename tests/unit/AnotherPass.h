@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/pass/PassLock.h"
+#include "win32/Handles.h"
 
 namespace test {
 
@@ -18,10 +19,10 @@ class AnotherPass {
           thread_([this] {
               core::PassMutex mutex;
               core::PassLock lock(mutex);
-              SetEvent(held_);
-              WaitForSingleObject(release_, INFINITE);
+              SetEvent(held_.get());
+              WaitForSingleObject(release_.get(), INFINITE);
           }) {
-        holding_ = WaitForSingleObject(held_, 5000) == WAIT_OBJECT_0;
+        holding_ = WaitForSingleObject(held_.get(), 5000) == WAIT_OBJECT_0;
     }
     ~AnotherPass() { End(); }
     AnotherPass(const AnotherPass&) = delete;
@@ -33,15 +34,13 @@ class AnotherPass {
     // Lets go of the mutex and waits for the thread.
     void End() {
         if (!thread_.joinable()) return;
-        SetEvent(release_);
+        SetEvent(release_.get());
         thread_.join();
-        CloseHandle(held_);
-        CloseHandle(release_);
     }
 
   private:
-    HANDLE held_;
-    HANDLE release_;
+    win32::ScopedHandle held_;
+    win32::ScopedHandle release_;
     std::thread thread_;
     bool holding_ = false;
 };

@@ -36,23 +36,25 @@ bool WriteStorage(const std::wstring& path, const std::vector<StorageStream>& st
     win32::ComPtr<IStorage> storage;
     if (FAILED(StgCreateStorageEx(path.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE,
                                   sectorBytes == 512 ? STGFMT_STORAGE : STGFMT_DOCFILE, 0, &options,
-                                  nullptr, IID_IStorage, reinterpret_cast<void**>(&storage.p))))
+                                  nullptr, IID_IStorage,
+                                  reinterpret_cast<void**>(storage.receive()))))
         return false;
-    if (clsid && FAILED(storage.p->SetClass(*clsid))) return false;
+    if (clsid && FAILED(storage->SetClass(*clsid))) return false;
     for (const StorageStream& s : streams) {
         win32::ComPtr<IStream> stream;
         ULONG written = 0;
-        if (FAILED(storage.p->CreateStream(s.name.c_str(),
-                                           STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
-                                           &stream.p)) ||
-            FAILED(stream.p->Write(s.bytes.data(), static_cast<ULONG>(s.bytes.size()), &written)) ||
+        if (FAILED(storage->CreateStream(s.name.c_str(),
+                                         STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
+                                         stream.receive())) ||
+            FAILED(stream->Write(s.bytes.data(), static_cast<ULONG>(s.bytes.size()), &written)) ||
             written != s.bytes.size())
             return false;
     }
     for (const std::wstring& name : storages) {
         win32::ComPtr<IStorage> inner;
-        if (FAILED(storage.p->CreateStorage(
-                name.c_str(), STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &inner.p)))
+        if (FAILED(storage->CreateStorage(name.c_str(),
+                                          STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
+                                          inner.receive())))
             return false;
     }
     return true;
@@ -62,15 +64,15 @@ std::optional<Streams> ReadStorage(const std::wstring& path, CLSID* clsid) {
     win32::ComPtr<IStorage> storage;
     if (FAILED(StgOpenStorageEx(path.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE, STGFMT_STORAGE, 0,
                                 nullptr, nullptr, IID_IStorage,
-                                reinterpret_cast<void**>(&storage.p))))
+                                reinterpret_cast<void**>(storage.receive()))))
         return {};
     STATSTG root{};
-    if (clsid && SUCCEEDED(storage.p->Stat(&root, STATFLAG_NONAME))) *clsid = root.clsid;
+    if (clsid && SUCCEEDED(storage->Stat(&root, STATFLAG_NONAME))) *clsid = root.clsid;
     win32::ComPtr<IEnumSTATSTG> items;
-    if (FAILED(storage.p->EnumElements(0, nullptr, 0, &items.p))) return {};
+    if (FAILED(storage->EnumElements(0, nullptr, 0, items.receive()))) return {};
     Streams out;
     STATSTG item{};
-    while (items.p->Next(1, &item, nullptr) == S_OK) {
+    while (items->Next(1, &item, nullptr) == S_OK) {
         std::wstring name = item.pwcsName;
         CoTaskMemFree(item.pwcsName);
         if (item.type != STGTY_STREAM) {
@@ -79,13 +81,13 @@ std::optional<Streams> ReadStorage(const std::wstring& path, CLSID* clsid) {
         }
         // Opened by name: ole32 searches its tree for it, so a tree out of order fails here.
         win32::ComPtr<IStream> stream;
-        if (FAILED(storage.p->OpenStream(name.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
-                                         &stream.p)))
+        if (FAILED(storage->OpenStream(name.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
+                                       stream.receive())))
             return {};
         std::string bytes(static_cast<size_t>(item.cbSize.QuadPart), '\0');
         ULONG read = 0;
         if (!bytes.empty() &&
-            (FAILED(stream.p->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read)) ||
+            (FAILED(stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read)) ||
              read != bytes.size()))
             return {};
         out[name] = std::move(bytes);

@@ -9,6 +9,7 @@
 #include "ui/PostedMessages.h"
 #include "win32/Paths.h"
 #include "win32/Platform.h"
+#include "win32/Guard.h"
 
 using namespace ui;
 using namespace app;
@@ -104,8 +105,8 @@ TEST(Start, AnExceptionAtTheStartRemovesTheIconAndEndsWithAMessage) {
     GuardedStart([] { throw std::out_of_range("tray tip longer than 127 characters"); }, cleanup);
     EXPECT_EQ(steps, (std::vector<std::string>{"icon removed", "box", "exit 1"}));
     steps.clear();
-    EXPECT_FALSE(Guarded([] { throw 42; })) << "a handler's exception is caught";
-    EXPECT_TRUE(Guarded([] {}));
+    EXPECT_FALSE(win32::Guarded([] { throw 42; })) << "a handler's exception is caught";
+    EXPECT_TRUE(win32::Guarded([] {}));
     EXPECT_TRUE(steps.empty()) << "and the program goes on";
 }
 

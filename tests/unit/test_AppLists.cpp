@@ -138,14 +138,14 @@ TEST(AppLists, OnlyPinsRemainRenumberedWithTheirMetadataAndTheAppletListsEmpty) 
     Office o;
     RegDump const before = test::DumpOf(o.root, kMicrosoft);
     AppLists apps(o.root);
-    std::set<std::wstring> pending = Set(apps.Pending());
+    std::set<std::wstring> pending = Set(apps.Pending(Pass{}));
     EXPECT_EQ(pending.size(), o.lists.size() * 6 + 6);  // 1, 3, 6, metadata 1, 6, 9; applets
     EXPECT_EQ(pending.count(L"Office\\16.0\\Word\\User MRU\\LiveId_0123ABCD\\Place MRU\\Item 3"),
               1u);
     EXPECT_EQ(pending.count(L"MediaPlayer\\Player\\RecentURLList\\URL0"), 1u);
 
-    CleanOutcome outcome = apps.Clean();
-    EXPECT_TRUE(outcome.refused.empty());
+    CleanOutcome outcome = apps.Clean(Pass{});
+    EXPECT_TRUE(outcome.StayedNames().empty());
     EXPECT_EQ(outcome.removed, static_cast<int>(o.lists.size() * 6 + 6));
     RegDump expected = before;
     for (const std::wstring& list : o.lists) Office::Pruned(list, expected);
@@ -154,7 +154,7 @@ TEST(AppLists, OnlyPinsRemainRenumberedWithTheirMetadataAndTheAppletListsEmpty) 
             it = it->first.starts_with(std::wstring(list) + L"|") ? expected.erase(it)
                                                                   : std::next(it);
     EXPECT_EQ(test::DumpOf(o.root, kMicrosoft), expected);
-    EXPECT_TRUE(apps.Pending().empty());
+    EXPECT_TRUE(apps.Pending(Pass{}).empty());
 }
 
 // A list holding one value named like an item that is not one Office writes, or not as text:
@@ -187,9 +187,9 @@ TEST(AppLists, ListWithAnItemOfAnUnknownFormIsLeftAsItIs) {
         test::SetValue(o.root, odd, c.name, c.type, c.data);
         RegDump const before = test::DumpOf(o.root, odd);
         AppLists apps(o.root);
-        EXPECT_EQ(Set(apps.Pending()).count(L"Office\\16.0\\Word\\File MRU\\Item 1"), 0u);
-        CleanOutcome outcome = apps.Clean();
-        EXPECT_TRUE(outcome.refused.empty());
+        EXPECT_EQ(Set(apps.Pending(Pass{})).count(L"Office\\16.0\\Word\\File MRU\\Item 1"), 0u);
+        CleanOutcome outcome = apps.Clean(Pass{});
+        EXPECT_TRUE(outcome.StayedNames().empty());
         EXPECT_EQ(outcome.removed, static_cast<int>((o.lists.size() - 1) * 6 + 6));
         EXPECT_EQ(test::DumpOf(o.root, odd), before);
         RegDump const other = test::DumpOf(o.root, kOffice + L"\\16.0\\Word\\Place MRU");
@@ -219,9 +219,9 @@ TEST(AppLists, RegistryLinksOnTheWayAreRefusedAndTheirTargetsKept) {
     AppLists apps(o.root);
     std::set<std::wstring> const refused = {
         L"Office\\16.0\\Excel", L"Windows\\CurrentVersion\\Applets\\Paint\\Recent File List"};
-    EXPECT_EQ(Set(apps.Pending()).count(L"Office\\16.0\\Excel"), 1u);
-    CleanOutcome outcome = apps.Clean();
-    EXPECT_EQ(Set(outcome.refused), refused);
+    EXPECT_EQ(Set(apps.Pending(Pass{})).count(L"Office\\16.0\\Excel"), 1u);
+    CleanOutcome outcome = apps.Clean(Pass{});
+    EXPECT_EQ(Set(outcome.StayedNames()), refused);
     EXPECT_EQ(test::DumpOf(o.root, L"Elsewhere"), target);
     EXPECT_EQ(test::DumpOf(o.root, kOffice + L"\\16.0\\Word\\File MRU").count(L"|Item 4"), 0u)
         << "the rest is pruned";
@@ -246,8 +246,8 @@ TEST(AppLists, ListThatRefusesTheChangeIsNamedAndKept) {
     RegDump const before = test::DumpOf(o.root, list);
 
     AppLists apps(o.root);
-    CleanOutcome outcome = apps.Clean();
-    EXPECT_EQ(outcome.refused, std::vector<std::wstring>{L"Office\\16.0\\Word\\File MRU"});
+    CleanOutcome outcome = apps.Clean(Pass{});
+    EXPECT_EQ(outcome.StayedNames(), std::vector<std::wstring>{L"Office\\16.0\\Word\\File MRU"});
     EXPECT_EQ(test::DumpOf(o.root, list), before);
 
     RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, allow);
@@ -265,7 +265,7 @@ TEST(AppLists, TheTickPrunesANewItemAndThenLeavesTheKeyAlone) {
     test::SetValue(scratch.root(), list, L"Item 2", REG_SZ, Wide(Item(1, L"C:\\also.docx")));
     AppLists apps(scratch.root());
     // What the tick does with a list that is on: clear it only when it changed.
-    auto tick = [&apps] { return apps.ChangedSinceLastPass() ? apps.Clean().removed : 0; };
+    auto tick = [&apps] { return apps.ChangedSinceLastPass() ? apps.Clean(Pass{}).removed : 0; };
 
     FILETIME const filled = Written(scratch.root(), list);
     Sleep(50);
@@ -276,15 +276,15 @@ TEST(AppLists, TheTickPrunesANewItemAndThenLeavesTheKeyAlone) {
     test::SetValue(scratch.root(), list, L"Item 3", REG_SZ, Wide(Item(0, L"C:\\new.docx")));
     test::SetValue(scratch.root(), list, L"Item Metadata 3", REG_SZ, Wide(Metadata(L"new")));
     ASSERT_TRUE(apps.ChangedSinceLastPass());
-    CleanOutcome pass = apps.Clean();
+    CleanOutcome pass = apps.Clean(Pass{});
     EXPECT_EQ(pass.removed, 2);
-    EXPECT_TRUE(pass.refused.empty());
+    EXPECT_TRUE(pass.StayedNames().empty());
     RegDump const pruned = test::DumpOf(scratch.root(), list);
     EXPECT_EQ(pruned.size(), 4u);  // the key, two pins, one metadata
     FILETIME const after = Written(scratch.root(), list);
     Sleep(50);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(tick(), 0);
-    EXPECT_EQ(apps.Clean().removed, 0) << "a click";
+    EXPECT_EQ(apps.Clean(Pass{}).removed, 0) << "a click";
     now = Written(scratch.root(), list);
     EXPECT_EQ(CompareFileTime(&now, &after), 0) << "rewritten with nothing to do";
     EXPECT_EQ(test::DumpOf(scratch.root(), list), pruned);
@@ -329,14 +329,14 @@ TEST(AppLists, KeptItemsStayRenumberedWithThePinsAndInTheAppletLists) {
         test::SetValue(root, kMicrosoft + L"\\" + list, v.name, v.type,
                        v.type == REG_DWORD ? std::string("\x32\0\0\0", 4) : Wide(v.text));
 
-    AppLists apps(root, &keep);
-    std::set<std::wstring> const pending = Set(apps.Pending());
+    AppLists apps(root);
+    std::set<std::wstring> const pending = Set(apps.Pending(Pass(keep.Current())));
     std::set<std::wstring> const goes = {mru + L"\\Item 3",  mru + L"\\Item Metadata 3",
                                          paint + L"\\File1", paint + L"\\File3",
                                          files + L"\\File0", urls + L"\\URL0"};
     EXPECT_EQ(pending, goes);
-    CleanOutcome outcome = apps.Clean();
-    EXPECT_TRUE(outcome.refused.empty()) << testing::PrintToString(outcome.refused);
+    CleanOutcome outcome = apps.Clean(Pass(keep.Current()));
+    EXPECT_TRUE(outcome.StayedNames().empty()) << testing::PrintToString(outcome.StayedNames());
     EXPECT_EQ(outcome.removed, 6);
 
     auto text = [](DWORD type, const std::wstring& t) {
@@ -361,6 +361,6 @@ TEST(AppLists, KeptItemsStayRenumberedWithThePinsAndInTheAppletLists) {
     EXPECT_EQ(test::DumpOf(root, kMicrosoft + L"\\" + files),
               (RegDump{{L"", "key"}, {L"|File0", text(REG_SZ, L"C:\\Keep\\b.mp3")}}));
     EXPECT_EQ(test::DumpOf(root, kMicrosoft + L"\\" + urls), (RegDump{{L"", "key"}}));
-    EXPECT_TRUE(apps.Pending().empty());
-    EXPECT_EQ(apps.Clean().removed, 0) << "what stays is already in place";
+    EXPECT_TRUE(apps.Pending(Pass(keep.Current())).empty());
+    EXPECT_EQ(apps.Clean(Pass(keep.Current())).removed, 0) << "what stays is already in place";
 }

@@ -111,12 +111,31 @@ TEST(CommandLine, TheSystemsSplitLeavesOutTheProgramsPath) {
     EXPECT_EQ(SplitArguments(L"Zorvane.exe"), std::vector<std::wstring>{});
 }
 
+// The names come from the option table; the usage they make reads as it always did.
+TEST(CommandLine, TheUsageNamesEveryListOfTheOptionTable) {
+    EXPECT_EQ(app::Usage(),
+              L"Usage: Zorvane.exe /clean [/lists:recent,jumplists,history,apps,others] "
+              L"[/quiet]\r\n"
+              L"\r\n"
+              L"  /clean          Cleans once, silently, what a click on the icon cleans\r\n"
+              L"                  with the stored options, then ends.\r\n"
+              L"  /lists:NAMES    Cleans only the named lists, whatever the options say:\r\n"
+              L"                  recent (the recent folder), jumplists, history, apps, "
+              L"others.\r\n"
+              L"  /quiet          Prints nothing.\r\n"
+              L"  /?, /help       Prints this.\r\n"
+              L"\r\n"
+              L"Exit code: 0 all gone (or nothing to do), 1 something stayed or the pass\r\n"
+              L"could not run, 2 the command line was not understood.\r\n"
+              L"Without a switch the program starts resident in the notification area.\r\n");
+}
+
 TEST(CommandLine, TheListsArePrintedByTheNamesTheSwitchTakes) {
-    EXPECT_STREQ(app::ListKey(nullptr), L"recent");
-    EXPECT_STREQ(app::ListKey(kValueJumpList), L"jumplists");
-    EXPECT_STREQ(app::ListKey(kValueHistory), L"history");
-    EXPECT_STREQ(app::ListKey(kValueApps), L"apps");
-    EXPECT_STREQ(app::ListKey(kValueOthers), L"others");
+    EXPECT_STREQ(app::ListSwitchName(nullptr), L"recent");
+    EXPECT_STREQ(app::ListSwitchName(kValueJumpList), L"jumplists");
+    EXPECT_STREQ(app::ListSwitchName(kValueHistory), L"history");
+    EXPECT_STREQ(app::ListSwitchName(kValueApps), L"apps");
+    EXPECT_STREQ(app::ListSwitchName(kValueOthers), L"others");
 }
 
 namespace {
@@ -130,9 +149,9 @@ struct CommandRun {
     std::unique_ptr<RecentFolder> folder;
     std::unique_ptr<Cleaner> cleaner;
 
-    explicit CommandRun(const std::wstring& folderPath = {}) {
+    explicit CommandRun(const std::wstring& folderPath = {}, std::vector<SwitchedList> lists = {}) {
         folder = std::make_unique<RecentFolder>(folderPath.empty() ? dir.path() : folderPath);
-        cleaner = std::make_unique<Cleaner>(settings, *folder, std::vector<SwitchedList>{});
+        cleaner = std::make_unique<Cleaner>(settings, *folder, std::move(lists));
     }
     // The exit code and the lines printed, their line ends as "\n".
     std::pair<int, std::string> Run(const std::vector<std::wstring>& arguments) {
@@ -192,6 +211,47 @@ TEST(CleanCommand, APassThatCouldNotRunEndsWithOneAndSaysWhy) {
     EXPECT_EQ(code, 1);
     EXPECT_EQ(text.rfind("error: another pass", 0), 0u) << text;
     EXPECT_TRUE(test::Exists(run.dir / L"a.lnk"));
+}
+
+namespace {
+
+// A list that leaves what it is given, as its unit would report it.
+class LeavingList : public ListUnit {
+  public:
+    explicit LeavingList(std::vector<Stayed> leaves) : leaves_(std::move(leaves)) {}
+    CleanOutcome Clean(const Pass&) override {
+        CleanOutcome outcome;
+        outcome.stayed = leaves_;
+        return outcome;
+    }
+    std::vector<std::wstring> Pending(const Pass&) override { return {}; }
+    bool ChangedSinceLastPass() override { return true; }
+
+  private:
+    std::vector<Stayed> leaves_;
+};
+
+}  // namespace
+
+// What stayed of a list is printed where it is, by its kind: a file by its path, a registry item
+// by its whole key below HKCU; the shortcuts are not counted among the lists'.
+TEST(CleanCommand, WhatStayedOfAListIsPrintedWhereItIs) {
+    test::ScratchFolder lists;
+    std::wstring const locked = lists.File(L"held.list", "x", FILE_ATTRIBUTE_READONLY);
+    std::vector<SwitchedList> units;
+    units.push_back({kValueHistory,
+                     std::make_unique<LeavingList>(std::vector<Stayed>{
+                         {locked, Stayed::Kind::File, Stayed::Reason::Refused, locked},
+                         {L"RecentDocs\\.txt\\", Stayed::Kind::RegistryKey, Stayed::Reason::Refused,
+                          L"Software\\Explorer\\RecentDocs\\.txt\\"}})});
+    CommandRun run({}, std::move(units));
+    std::string const file(locked.begin(), locked.end());
+    EXPECT_EQ(run.Run({L"/clean", L"/lists:history"}),
+              (std::pair<int, std::string>{
+                  1, "history: 0\nstayed: " + file +
+                         ": read-only\nstayed: HKCU\\Software\\Explorer\\RecentDocs\\.txt\\: "
+                         "the registry refused its removal\n"}));
+    SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 // Why an item stayed, asked of it as it stands.

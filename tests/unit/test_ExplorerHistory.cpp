@@ -154,30 +154,30 @@ TEST(ExplorerHistory, EmptiesTheListsKeepsTheirKeysAndTouchesNothingElse) {
     History h;
     RegDump before = test::DumpOf(h.root, kExplorer);
     ExplorerHistory history(h.root);
-    std::vector<std::wstring> pending = history.Pending();
+    std::vector<std::wstring> pending = history.Pending(Pass{});
     EXPECT_EQ(static_cast<int>(pending.size()), h.entries);
     EXPECT_EQ(Set(pending).count(L"RecentDocs\\.txt\\"), 1u);
     EXPECT_EQ(Set(pending).count(L"RunMRU\\MRUList"), 1u);
 
-    CleanOutcome outcome = history.Clean();
+    CleanOutcome outcome = history.Clean(Pass{});
     EXPECT_EQ(outcome.removed, h.entries);
-    EXPECT_TRUE(outcome.refused.empty());
+    EXPECT_TRUE(outcome.StayedNames().empty());
     EXPECT_EQ(test::DumpOf(h.root, kExplorer), Expected(before));
     for (const wchar_t* list : kLists) {
         win32::ScopedRegKey key;
         ASSERT_TRUE(h.Open(list, KEY_READ, key)) << "the key itself stays";
         EXPECT_TRUE(test::RegValues(key.get()).empty());
     }
-    EXPECT_TRUE(history.Pending().empty());
+    EXPECT_TRUE(history.Pending(Pass{}).empty());
 }
 
 TEST(ExplorerHistory, MissingListsAreNotCreated) {
     test::ScratchKey scratch;
     ExplorerHistory history(scratch.root());
-    EXPECT_TRUE(history.Pending().empty());
-    CleanOutcome outcome = history.Clean();
+    EXPECT_TRUE(history.Pending(Pass{}).empty());
+    CleanOutcome outcome = history.Clean(Pass{});
     EXPECT_EQ(outcome.removed, 0);
-    EXPECT_TRUE(outcome.refused.empty());
+    EXPECT_TRUE(outcome.StayedNames().empty());
     EXPECT_EQ(test::DumpOf(scratch.root(), L""), (RegDump{{L"", "key"}}));
 }
 
@@ -199,11 +199,16 @@ TEST(ExplorerHistory, KeyThatRefusesIsReportedAndTheRestIsEmptied) {
     }
 
     ExplorerHistory history(h.root);
-    CleanOutcome outcome = history.Clean();
-    EXPECT_EQ(Set(outcome.refused),
+    CleanOutcome outcome = history.Clean(Pass{});
+    EXPECT_EQ(Set(outcome.StayedNames()),
               (std::set<std::wstring>{L"WordWheelQuery", L"RecentDocs\\.txt\\"}));
+    std::wstring const base = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\";
+    for (const Stayed& item : outcome.stayed) {
+        EXPECT_EQ(item.kind, Stayed::Kind::RegistryKey);
+        EXPECT_EQ(item.path, base + item.name) << "where it is, below the root";
+    }
     EXPECT_EQ(outcome.removed, h.entries - 2 - 1);  // WordWheelQuery's two values, .txt
-    EXPECT_EQ(Set(history.Pending()),
+    EXPECT_EQ(Set(history.Pending(Pass{})),
               (std::set<std::wstring>{L"WordWheelQuery\\MRUListEx", L"WordWheelQuery\\0",
                                       L"RecentDocs\\.txt\\"}));
 
@@ -220,7 +225,7 @@ TEST(ExplorerHistory, ChangedSinceLastPassAndNoRewriteWhenNothingChanged) {
     History h;
     ExplorerHistory history(h.root);
     EXPECT_TRUE(history.ChangedSinceLastPass()) << "the first look";
-    history.Clean();
+    history.Clean(Pass{});
     EXPECT_FALSE(history.ChangedSinceLastPass()) << "a pass is the new reference";
 
     // Passes over empty lists write nothing: the keys' last-write times stay.
@@ -232,7 +237,7 @@ TEST(ExplorerHistory, ChangedSinceLastPassAndNoRewriteWhenNothingChanged) {
     Sleep(50);
     for (int tick = 0; tick < 3; ++tick) {
         EXPECT_FALSE(history.ChangedSinceLastPass());
-        history.Clean();
+        history.Clean(Pass{});
     }
     for (size_t i = 0; i < std::size(kLists); ++i) {
         win32::ScopedRegKey key;
@@ -291,9 +296,9 @@ TEST(ExplorerHistory, RegistryLinksAnywhereOnTheWayAreNotFollowed) {
                                             L"ComDlg32\\OpenSaveMRU",
                                             L"ComDlg32\\LastVisitedPidlMRU",
                                             L"ComDlg32\\LastVisitedMRU"};
-    EXPECT_EQ(Set(history.Pending()).count(L"ComDlg32\\OpenSaveMRU"), 1u);
-    CleanOutcome outcome = history.Clean();
-    EXPECT_EQ(Set(outcome.refused), refused);
+    EXPECT_EQ(Set(history.Pending(Pass{})).count(L"ComDlg32\\OpenSaveMRU"), 1u);
+    CleanOutcome outcome = history.Clean(Pass{});
+    EXPECT_EQ(Set(outcome.StayedNames()), refused);
     EXPECT_EQ(test::DumpOf(h.root, L"Elsewhere"), target);
     EXPECT_EQ(test::DumpOf(h.root, kExplorer),
               Expected(before, {L"TypedPaths\\", L"RecentDocs\\Linked\\", L"ComDlg32\\"}));
@@ -374,12 +379,12 @@ TEST(ExplorerHistory, NamesHoldingANulAreDeletedOrNamed) {
     RegDump const before = test::DumpOf(h.root, kExplorer);
 
     ExplorerHistory history(h.root);
-    std::set<std::wstring> pending = Set(history.Pending());
+    std::set<std::wstring> pending = Set(history.Pending(Pass{}));
     for (const wchar_t* shown : {L"RecentDocs\\a<NUL>b", L"TypedPaths\\a<NUL>b",
                                  L"RecentDocs\\x<NUL>y\\", L"RecentDocs\\p<NUL>q\\"})
         EXPECT_EQ(pending.count(shown), 1u) << testing::PrintToString(std::wstring(shown));
-    CleanOutcome outcome = history.Clean();
-    EXPECT_EQ(outcome.refused, std::vector<std::wstring>{L"RecentDocs\\p<NUL>q\\"});
+    CleanOutcome outcome = history.Clean(Pass{});
+    EXPECT_EQ(outcome.StayedNames(), std::vector<std::wstring>{L"RecentDocs\\p<NUL>q\\"});
     EXPECT_EQ(outcome.removed, h.entries + 6);  // a, a NUL b twice; x, x NUL y
     EXPECT_EQ(Left(docs.get()), std::make_pair(DWORD{0}, DWORD{1}));
     EXPECT_EQ(Left(typed.get()), std::make_pair(DWORD{0}, DWORD{1}));  // its Keep subkey
@@ -418,13 +423,13 @@ TEST(ExplorerHistory, NestingPastTheDepthLimitIsRefusedWhole) {
         RegDump const before = test::DumpOf(h.root, kExplorer);
 
         ExplorerHistory history(h.root);
-        CleanOutcome outcome = history.Clean();
+        CleanOutcome outcome = history.Clean(Pass{});
         if (c.goes) {
-            EXPECT_TRUE(outcome.refused.empty());
+            EXPECT_TRUE(outcome.StayedNames().empty());
             EXPECT_EQ(outcome.removed, h.entries + 1);
             EXPECT_EQ(test::DumpOf(h.root, kExplorer), Expected(before));
         } else {
-            EXPECT_EQ(outcome.refused, std::vector<std::wstring>{L"RecentDocs\\Deep\\"});
+            EXPECT_EQ(outcome.StayedNames(), std::vector<std::wstring>{L"RecentDocs\\Deep\\"});
             EXPECT_EQ(outcome.removed, h.entries);
             EXPECT_EQ(test::DumpOf(h.root, kExplorer), Expected(before, {L"RecentDocs\\Deep\\"}));
         }

@@ -10,7 +10,7 @@
 
 #include "TestSupport.h"
 #include "WindowTesting.h"
-#include "ui/AboutAndHelp.h"
+#include "ui/SideWindows.h"
 #include "ui/HelpWindow.h"
 #include "win32/Dpi.h"
 #include "win32/Paths.h"
@@ -388,7 +388,7 @@ TEST_F(HelpTest, EnterClosesEscapeDoesNothing) {
 // The focus keepers act only while their window is the active one: they never pull the focus (and
 // with it the window) away from another window, here one of the program's own.
 TEST_F(WindowsTest, FocusKeepersActOnlyWhileTheirWindowIsActive) {
-    AboutAndHelp windows(L"C:\\");
+    SideWindows windows(L"C:\\");
     AboutWindow& about = windows.About();
     HelpWindow& help = windows.Help();
     about.Show(false);
@@ -433,7 +433,7 @@ TEST_F(WindowsTest, FocusKeepersActOnlyWhileTheirWindowIsActive) {
 // The main loop serves both windows through their owner: a key goes to the window it is for, and
 // neither takes a key of the other's or of no window of theirs.
 TEST_F(WindowsTest, EachWindowTakesOnlyItsOwnKeys) {
-    AboutAndHelp windows(L"C:\\");
+    SideWindows windows(L"C:\\");
     AboutWindow& about = windows.About();
     HelpWindow& help = windows.Help();
     about.Show(false);
@@ -452,7 +452,7 @@ TEST_F(WindowsTest, EachWindowTakesOnlyItsOwnKeys) {
 }
 
 TEST_F(WindowsTest, ShowHelpBringsTheOpenOneForwardInsteadOfASecondCopy) {
-    AboutAndHelp windows(L"C:\\");
+    SideWindows windows(L"C:\\");
     windows.ShowHelp(false);
     HWND const first = windows.Help().hwnd();
     windows.ShowHelp(false);
@@ -488,7 +488,7 @@ void CALLBACK CloseAbout(HWND, UINT, UINT_PTR, DWORD) {
 // A modal About disables the first start's Help while it stands, returns once it has closed, and
 // gives the Help window back; a second request while it is up brings it forward.
 TEST_F(WindowsTest, AModalAboutDisablesTheOtherWindowsUntilItHasClosed) {
-    AboutAndHelp windows(L"C:\\");
+    SideWindows windows(L"C:\\");
     windows.ShowHelp(false);
     DuringAbout seen;
     seen.help = windows.Help().hwnd();
@@ -509,7 +509,7 @@ TEST_F(WindowsTest, AModalAboutDisablesTheOtherWindowsUntilItHasClosed) {
 // closes, the modal About opens and closes, and Help does not come back.
 TEST_F(WindowsTest, TheVersionButtonHandsOverToTheAboutWindow) {
     StandInTaskbar();
-    AboutAndHelp windows(L"C:\\");
+    SideWindows windows(L"C:\\");
     windows.ShowHelp(false);
     HWND const help = windows.Help().hwnd();
     DuringAbout seen;
@@ -534,7 +534,7 @@ TEST_F(WindowsTest, TheVersionButtonHandsOverToTheAboutWindow) {
 TEST_F(WindowsTest, HelpClosedAndReopenedDuringItsShellCall) {
     test::ScratchFolder dir;
     dir.File(L"Readme.txt", "readme");
-    AboutAndHelp windows(dir.path() + L"\\");
+    SideWindows windows(dir.path() + L"\\");
     HelpWindow& help = windows.Help();
     int standing = 0;
     HWND reopened = nullptr;

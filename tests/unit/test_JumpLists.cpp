@@ -385,12 +385,12 @@ TEST(JumpLists, EveryKindOfFileMeetsItsFateAndEverythingKeptStaysByteForByte) {
     std::set<std::wstring> wouldGo = f.With({Fate::Deleted, Fate::Rewritten});
     for (const wchar_t* stem : {L"read-only-no-pins", L"read-only-1-pin"})
         wouldGo.insert(f.List(stem));
-    EXPECT_EQ(AsSet(lists.Pending()), wouldGo);
+    EXPECT_EQ(AsSet(lists.Pending(Pass{})), wouldGo);
 
-    CleanOutcome outcome = lists.Clean();
+    CleanOutcome outcome = lists.Clean(Pass{});
     EXPECT_EQ(outcome.removed, static_cast<int>(f.With({Fate::Deleted, Fate::Rewritten}).size()));
-    EXPECT_EQ(AsSet(outcome.refused), f.With({Fate::Refused}));
-    EXPECT_TRUE(outcome.jumpListsChanged);
+    EXPECT_EQ(AsSet(outcome.StayedNames()), f.With({Fate::Refused}));
+    EXPECT_TRUE(outcome.tellShell);
     for (const auto& row : f.rows) {
         SCOPED_TRACE(testing::PrintToString(row.path));
         if (row.fate == Fate::Deleted) {
@@ -416,11 +416,11 @@ TEST(JumpLists, EveryKindOfFileMeetsItsFateAndEverythingKeptStaysByteForByte) {
     std::set<std::wstring> left;
     for (const wchar_t* stem : {L"read-only-no-pins", L"read-only-1-pin"})
         left.insert(f.List(stem));
-    EXPECT_EQ(AsSet(lists.Pending()), left);
-    CleanOutcome again = lists.Clean();
+    EXPECT_EQ(AsSet(lists.Pending(Pass{})), left);
+    CleanOutcome again = lists.Clean(Pass{});
     EXPECT_EQ(again.removed, 0);
-    EXPECT_FALSE(again.jumpListsChanged);
-    EXPECT_EQ(AsSet(again.refused), f.With({Fate::Refused}));
+    EXPECT_FALSE(again.tellShell);
+    EXPECT_EQ(AsSet(again.StayedNames()), f.With({Fate::Refused}));
     for (const auto& row : f.rows)
         EXPECT_TRUE(test::ReadAll(row.path) == after[row.path]) << testing::PrintToString(row.path);
 }
@@ -454,18 +454,18 @@ TEST(JumpLists, APartlyPinnedListIsRewrittenToItsPinsAlone) {
     for (const auto& [path, contents] : made) ASSERT_TRUE(test::WriteJumpList(path, contents));
 
     JumpLists lists(recent.path());
-    EXPECT_EQ(lists.Pending().size(), made.size());
-    CleanOutcome outcome = lists.Clean();
+    EXPECT_EQ(lists.Pending(Pass{}).size(), made.size());
+    CleanOutcome outcome = lists.Clean(Pass{});
     EXPECT_EQ(outcome.removed, static_cast<int>(made.size()));
-    EXPECT_TRUE(outcome.refused.empty());
+    EXPECT_TRUE(outcome.StayedNames().empty());
     for (const auto& [path, contents] : made) {
         SCOPED_TRACE(testing::PrintToString(path));
         ExpectPruned(path, contents);
         EXPECT_EQ(test::ReadAll(path).size() % contents.sectorBytes, 0u)
             << "the original's sectors";
     }
-    EXPECT_TRUE(lists.Pending().empty());
-    EXPECT_EQ(lists.Clean().removed, 0);
+    EXPECT_TRUE(lists.Pending(Pass{}).empty());
+    EXPECT_EQ(lists.Clean(Pass{}).removed, 0);
     EXPECT_EQ(notices.count, 0);
 }
 
@@ -513,21 +513,21 @@ TEST(JumpLists, EntriesTheKeepListKeepsStayAsPinsDo) {
     ASSERT_TRUE(test::WriteJumpList(wholePath, whole));
     std::string const wholeBytes = test::ReadAll(wholePath);
 
-    JumpLists lists(recent.path(), &keep);
-    EXPECT_EQ(lists.Pending().size(), made.size());
-    CleanOutcome outcome = lists.Clean();
+    JumpLists lists(recent.path());
+    EXPECT_EQ(lists.Pending(Pass(keep.Current())).size(), made.size());
+    CleanOutcome outcome = lists.Clean(Pass(keep.Current()));
     EXPECT_EQ(outcome.removed, static_cast<int>(made.size()));
-    EXPECT_TRUE(outcome.refused.empty());
+    EXPECT_TRUE(outcome.StayedNames().empty());
     for (const Made& m : made) {
         SCOPED_TRACE(testing::PrintToString(m.name));
         ExpectPruned(folder + L"\\" + m.name + kExt, m.contents, m.kept);
     }
     EXPECT_EQ(test::ReadAll(wholePath), wholeBytes) << "every entry pinned or kept: untouched";
-    EXPECT_TRUE(lists.Pending().empty());
+    EXPECT_TRUE(lists.Pending(Pass(keep.Current())).empty());
 
     // Without the keep-list's path, the kept entries go at the next pass.
     RegDeleteKeyValueW(scratch.root(), (std::wstring(kSettingsKey) + L"\\Keep").c_str(), L"1");
-    EXPECT_EQ(lists.Clean().removed, static_cast<int>(made.size()) + 1);
+    EXPECT_EQ(lists.Clean(Pass(keep.Current())).removed, static_cast<int>(made.size()) + 1);
     EXPECT_FALSE(test::Exists(folder + L"\\kept-only1" + kExt));
     ExpectPruned(wholePath, whole);
 }
@@ -545,12 +545,12 @@ TEST(JumpLists, NothingToChangeSaysSo) {
     for (const std::wstring& recent :
          {pinnedOnly.path(), noLists.path(), noLists / L"missing", std::wstring()}) {
         JumpLists cleaner(recent);
-        EXPECT_TRUE(cleaner.Pending().empty());
-        CleanOutcome outcome = cleaner.Clean();
+        EXPECT_TRUE(cleaner.Pending(Pass{}).empty());
+        CleanOutcome outcome = cleaner.Clean(Pass{});
         EXPECT_EQ(outcome.removed, 0);
-        EXPECT_FALSE(outcome.jumpListsChanged);
-        EXPECT_TRUE(outcome.refused.empty());
-        EXPECT_EQ(cleaner.Recover().left, 0);
+        EXPECT_FALSE(outcome.tellShell);
+        EXPECT_TRUE(outcome.StayedNames().empty());
+        EXPECT_EQ(cleaner.Recover(Pass{}).left, 0);
     }
     EXPECT_TRUE(test::Exists(lists + L"\\pinned" + kExt));
     EXPECT_EQ(notices.count, 0);
@@ -585,7 +585,7 @@ TEST(JumpLists, NoOtherProgramCanWriteTheListWhileItIsReplaced) {
             if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
         }
     };
-    EXPECT_EQ(lists.Clean().removed, 1);
+    EXPECT_EQ(lists.Clean(Pass{}).removed, 1);
     EXPECT_EQ(
         steps,
         (std::vector<ReplaceStep>{
@@ -663,9 +663,9 @@ TEST(JumpListsCrash, DISABLED_ReplaceUntilKilled) {
     if (GetEnvironmentVariableW(L"ZORVANE_TEST_CUT_AT", cut, 16))
         lists.partialWriteBytes = static_cast<size_t>(_wtoi(cut));
     if (GetEnvironmentVariableW(L"ZORVANE_TEST_RECOVER", cut, 16))
-        lists.Recover();
+        lists.Recover(Pass{});
     else
-        lists.Clean();
+        lists.Clean(Pass{});
 }
 
 // A kill between any two steps of a replacement, partway through the writing of the backup or of
@@ -720,7 +720,7 @@ TEST(JumpListsCrash, AKillAnywhereLeavesTheOriginalOrItsPinsAndNoBackupAfterTheN
         EXPECT_EQ(test::Exists(list + kJumpListBackupSuffix),
                   c.kills.back().step != ReplaceStep::BackupDeleted);
 
-        RecoveryOutcome recovered = JumpLists(recent.path()).Recover();
+        RecoveryOutcome recovered = JumpLists(recent.path()).Recover(Pass{});
         EXPECT_EQ(recovered.rolledForward, c.forward);
         EXPECT_EQ(recovered.rolledBack, c.back);
         EXPECT_EQ(recovered.left, 0);
@@ -731,7 +731,7 @@ TEST(JumpListsCrash, AKillAnywhereLeavesTheOriginalOrItsPinsAndNoBackupAfterTheN
             EXPECT_TRUE(test::ReadAll(list) == original) << "the original, byte for byte";
         }
 
-        JumpLists(recent.path()).Clean();
+        JumpLists(recent.path()).Clean(Pass{});
         ExpectPruned(list, contents);
         EXPECT_FALSE(test::Exists(list + kJumpListBackupSuffix));
     }
@@ -760,7 +760,7 @@ void ExpectRecovered(const RecoveryCase& c) {
     HANDLE hold = c.held ? CreateFileW(list.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                        OPEN_EXISTING, 0, nullptr)
                          : INVALID_HANDLE_VALUE;
-    RecoveryOutcome outcome = JumpLists(recent.path()).Recover();
+    RecoveryOutcome outcome = JumpLists(recent.path()).Recover(Pass{});
     if (hold != INVALID_HANDLE_VALUE) CloseHandle(hold);
     EXPECT_EQ(outcome.rolledForward, c.forward);
     EXPECT_EQ(outcome.rolledBack, c.back);
@@ -773,9 +773,9 @@ void ExpectRecovered(const RecoveryCase& c) {
     if (!c.left) return;
     EXPECT_TRUE(test::ReadAll(backup) == *c.backup) << "a backup left is untouched";
     if (!c.listAfter) return;
-    EXPECT_TRUE(JumpLists(recent.path()).Pending().empty());
-    CleanOutcome next = JumpLists(recent.path()).Clean();
-    EXPECT_EQ(next.refused, std::vector<std::wstring>{list}) << "named as kept";
+    EXPECT_TRUE(JumpLists(recent.path()).Pending(Pass{}).empty());
+    CleanOutcome next = JumpLists(recent.path()).Clean(Pass{});
+    EXPECT_EQ(next.StayedNames(), std::vector<std::wstring>{list}) << "named as kept";
     EXPECT_TRUE(test::ReadAll(list) == *c.listAfter);
     EXPECT_TRUE(test::ReadAll(backup) == *c.backup);
 }
@@ -928,7 +928,7 @@ TEST(JumpLists, RecoveryTouchesNoNameThatOnlyLooksLikeABackup) {
         !UnixPath(lists).empty() && MakeUnixLink(elsewhere / L"target", lists + L"\\link" + suffix);
     beside(L"link");
 
-    RecoveryOutcome outcome = JumpLists(recent.path()).Recover();
+    RecoveryOutcome outcome = JumpLists(recent.path()).Recover(Pass{});
     EXPECT_EQ(outcome.rolledForward + outcome.rolledBack, 0);
     for (const wchar_t* stem : {L"folder", L"hidden", L"other", L"link"})
         EXPECT_TRUE(test::ReadAll(lists + L"\\" + stem + kExt) == cut)
@@ -957,7 +957,7 @@ TEST(JumpLists, ChangedSinceLastPassFollowsNamesAndTimes) {
     ASSERT_TRUE(
         test::WriteJumpList(lists + L"\\new" + kExt, JumpListContents::Mixed(4, 0, 2, L"n")));
     EXPECT_TRUE(cleaner.ChangedSinceLastPass()) << "a new list";
-    EXPECT_EQ(cleaner.Clean().removed, 1);
+    EXPECT_EQ(cleaner.Clean(Pass{}).removed, 1);
     EXPECT_FALSE(cleaner.ChangedSinceLastPass()) << "a pass is the new reference";
 
     // The shell rewrites a list in place: same name, another time.
@@ -985,7 +985,9 @@ TEST(JumpLists, TheTickRewritesWhatChangedAndNeverItsOwnRewrite) {
     ASSERT_TRUE(test::WriteJumpList(list, contents));
     JumpLists lists(recent.path());
     // What the tick does with a list that is on: clear it only when it changed.
-    auto tick = [&lists] { return lists.ChangedSinceLastPass() ? lists.Clean() : CleanOutcome{}; };
+    auto tick = [&lists] {
+        return lists.ChangedSinceLastPass() ? lists.Clean(Pass{}) : CleanOutcome{};
+    };
     auto written = [&] {
         WIN32_FILE_ATTRIBUTE_DATA data{};
         GetFileAttributesExW(list.c_str(), GetFileExInfoStandard, &data);
@@ -1000,7 +1002,7 @@ TEST(JumpLists, TheTickRewritesWhatChangedAndNeverItsOwnRewrite) {
     for (int i = 0; i < 3; ++i) {
         CleanOutcome quiet = tick();
         EXPECT_EQ(quiet.removed, 0);
-        EXPECT_FALSE(quiet.jumpListsChanged);
+        EXPECT_FALSE(quiet.tellShell);
     }
     EXPECT_EQ(written(), at) << "quiet ticks wrote nothing";
     EXPECT_TRUE(test::ReadAll(list) == pruned);
@@ -1015,26 +1017,6 @@ TEST(JumpLists, TheTickRewritesWhatChangedAndNeverItsOwnRewrite) {
     ExpectPruned(list, grown);
     EXPECT_EQ(tick().removed, 0);
     EXPECT_EQ(notices.count, 0) << "the unit never tells the shell: the click's pass does";
-}
-
-TEST(JumpLists, TheShellIsToldOnlyWhenAListWasDeletedOrRewritten) {
-    ShellNotices notices;
-    std::vector<std::pair<LONG, UINT>> seen;
-    notices.seam->SHChangeNotify = [&](LONG event, UINT flags, const void* a, const void* b) {
-        EXPECT_EQ(a, nullptr);
-        EXPECT_EQ(b, nullptr);
-        seen.push_back({event, flags});
-    };
-    NotifyShellOfJumpLists(CleanOutcome{});
-    CleanOutcome history;
-    history.removed = 3;  // the Explorer history's values: no jump list changed
-    NotifyShellOfJumpLists(history);
-    EXPECT_TRUE(seen.empty());
-    CleanOutcome lists;
-    lists.jumpListsChanged = true;
-    NotifyShellOfJumpLists(lists);
-    EXPECT_EQ(seen, (std::vector<std::pair<LONG, UINT>>{
-                        {SHCNE_ASSOCCHANGED, static_cast<UINT>(SHCNF_IDLIST)}}));
 }
 
 // A list as long as the size cap allows, every entry pinned: read through, left as it is, and not
@@ -1073,10 +1055,10 @@ TEST(JumpLists, AListOf60000PinsIsLeftAsItIsAndNotReadAgainWhileUnchanged) {
     ASSERT_TRUE(test::WriteJumpList(other, JumpListContents::Mixed(4, 1, 2, L"other")));
 
     JumpLists lists(recent.path());
-    EXPECT_TRUE(lists.Pending() == std::vector<std::wstring>{other});
-    CleanOutcome first = lists.Clean();
+    EXPECT_TRUE(lists.Pending(Pass{}) == std::vector<std::wstring>{other});
+    CleanOutcome first = lists.Clean(Pass{});
     EXPECT_EQ(first.removed, 1);
-    EXPECT_TRUE(first.refused.empty());
+    EXPECT_TRUE(first.StayedNames().empty());
     EXPECT_TRUE(test::ReadAll(big) == before);
 
     // Held so that it cannot be read: a pass that read it again would name it.
@@ -1084,9 +1066,9 @@ TEST(JumpLists, AListOf60000PinsIsLeftAsItIsAndNotReadAgainWhileUnchanged) {
     ASSERT_NE(hold, INVALID_HANDLE_VALUE);
     ASSERT_TRUE(test::WriteJumpList(other, JumpListContents::Mixed(4, 1, 2, L"again")));
     ASSERT_TRUE(lists.ChangedSinceLastPass());
-    CleanOutcome second = lists.Clean();
+    CleanOutcome second = lists.Clean(Pass{});
     EXPECT_EQ(second.removed, 1) << "the list that changed";
-    EXPECT_TRUE(second.refused.empty()) << "the unchanged one was not read";
+    EXPECT_TRUE(second.StayedNames().empty()) << "the unchanged one was not read";
     CloseHandle(hold);
 
     // Changed, it is read again.
@@ -1098,7 +1080,7 @@ TEST(JumpLists, AListOf60000PinsIsLeftAsItIsAndNotReadAgainWhileUnchanged) {
     SetFileTime(touch, nullptr, nullptr, &later);
     CloseHandle(touch);
     hold = CreateFileW(big.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    EXPECT_TRUE(lists.Clean().refused == std::vector<std::wstring>{big});
+    EXPECT_TRUE(lists.Clean(Pass{}).StayedNames() == std::vector<std::wstring>{big});
     CloseHandle(hold);
     EXPECT_TRUE(test::ReadAll(big) == before);
 }

@@ -130,7 +130,7 @@ class MainTest : public ::testing::Test {
     }
     int Shortcuts() const {
         RecentFolder probe(dir.path());
-        return probe.Rescan();
+        return probe.Rescan(core::Pass{});
     }
     // What the notification area reports for a mouse message on the icon.
     void Callback(UINT mouseMessage) {

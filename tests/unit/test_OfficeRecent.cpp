@@ -50,23 +50,23 @@ struct OfficeFolder {
 TEST(OfficeRecent, ClearsTheShortcutsAndNothingElse) {
     OfficeFolder office;
     OfficeRecent unit(office.dir.path());
-    EXPECT_EQ(Set(unit.Pending()), (std::set<std::wstring>{office.dir / L"Budget.xlsx.lnk",
-                                                           office.dir / L"Report.docx.LNK"}));
-    CleanOutcome outcome = unit.Clean();
+    EXPECT_EQ(Set(unit.Pending(Pass{})), (std::set<std::wstring>{office.dir / L"Budget.xlsx.lnk",
+                                                                 office.dir / L"Report.docx.LNK"}));
+    CleanOutcome outcome = unit.Clean(Pass{});
     EXPECT_EQ(outcome.removed, 2);
-    EXPECT_TRUE(outcome.refused.empty());
-    EXPECT_FALSE(outcome.jumpListsChanged);
+    EXPECT_TRUE(outcome.StayedNames().empty());
+    EXPECT_FALSE(outcome.tellShell);
     EXPECT_EQ(office.Left(), (std::set<std::wstring>{L"index.dat", L"Notes.url", L"lnk",
                                                      L"Hidden.lnk", L"Folder.lnk"}));
-    EXPECT_TRUE(unit.Pending().empty());
+    EXPECT_TRUE(unit.Pending(Pass{}).empty());
 
     // No folder at all, or none named: nothing to do and nothing to report.
     for (const std::wstring& folder : {office.dir / L"missing", std::wstring()}) {
         OfficeRecent none(folder);
-        EXPECT_TRUE(none.Pending().empty());
-        CleanOutcome nothing = none.Clean();
+        EXPECT_TRUE(none.Pending(Pass{}).empty());
+        CleanOutcome nothing = none.Clean(Pass{});
         EXPECT_EQ(nothing.removed, 0);
-        EXPECT_TRUE(nothing.refused.empty());
+        EXPECT_TRUE(nothing.StayedNames().empty());
     }
 }
 
@@ -78,35 +78,32 @@ TEST(OfficeRecent, AShortcutThatCannotGoIsNamed) {
                                        FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(held);
     OfficeRecent unit(office.dir.path());
-    CleanOutcome outcome = unit.Clean();
+    CleanOutcome outcome = unit.Clean(Pass{});
     EXPECT_EQ(outcome.removed, 1);
-    EXPECT_EQ(outcome.refused, std::vector<std::wstring>{office.dir / L"Budget.xlsx.lnk"});
+    EXPECT_EQ(outcome.StayedNames(), std::vector<std::wstring>{office.dir / L"Budget.xlsx.lnk"});
     EXPECT_TRUE(test::Exists(office.dir / L"Budget.xlsx.lnk"));
     EXPECT_FALSE(test::Exists(office.dir / L"Report.docx.LNK"));
-    EXPECT_EQ(unit.Pending(), std::vector<std::wstring>{office.dir / L"Budget.xlsx.lnk"});
+    EXPECT_EQ(unit.Pending(Pass{}), std::vector<std::wstring>{office.dir / L"Budget.xlsx.lnk"});
 }
 
-// The keep test reads the shortcut through the handle it would go through: here, one whose bytes
-// say so stays, in the listing and in the pass.
-TEST(OfficeRecent, AShortcutTheKeepTestHoldsStays) {
+// A shortcut whose target the pass keeps stays, in the dry run and in the pass alike; one whose
+// target cannot be read keeps nothing.
+TEST(OfficeRecent, AShortcutToAKeptPathStays) {
     OfficeFolder office;
-    office.dir.File(L"Kept.docx.lnk", "keep");
-    std::vector<std::wstring> asked;
-    OfficeRecent unit(office.dir.path(), [&](HANDLE shortcut, const std::wstring& name) {
-        asked.push_back(name);
-        char bytes[8] = {};
-        DWORD got = 0;
-        return ReadFile(shortcut, bytes, sizeof bytes, &got, nullptr) &&
-               std::string(bytes, got) == "keep";
-    });
-    EXPECT_EQ(Set(unit.Pending()), (std::set<std::wstring>{office.dir / L"Budget.xlsx.lnk",
-                                                           office.dir / L"Report.docx.LNK"}));
-    CleanOutcome outcome = unit.Clean();
-    EXPECT_EQ(outcome.removed, 2);
-    EXPECT_TRUE(outcome.refused.empty());
+    office.dir.File(L"Kept.docx.lnk", test::ShortcutTo(L"C:\\Keep\\契約書.docx"));
+    office.dir.File(L"Beside.docx.lnk", test::ShortcutTo(L"C:\\Keep2\\a.docx"));
+    Pass const pass(KeepList({L"C:\\Keep"}));
+    std::set<std::wstring> const goes = {office.dir / L"Beside.docx.lnk",
+                                         office.dir / L"Budget.xlsx.lnk",
+                                         office.dir / L"Report.docx.LNK"};
+    OfficeRecent unit(office.dir.path());
+    EXPECT_EQ(Set(unit.Pending(pass)), goes);
+    CleanOutcome outcome = unit.Clean(pass);
+    EXPECT_EQ(outcome.removed, 3);
+    EXPECT_TRUE(outcome.stayed.empty());
     EXPECT_TRUE(test::Exists(office.dir / L"Kept.docx.lnk"));
-    EXPECT_EQ(Set(asked),
-              (std::set<std::wstring>{L"Budget.xlsx.lnk", L"Kept.docx.lnk", L"Report.docx.LNK"}));
+    EXPECT_EQ(Set(unit.Pending(Pass{})), (std::set<std::wstring>{office.dir / L"Kept.docx.lnk"}))
+        << "without the keep-list it would go";
 }
 
 // Always-delete asks at every tick: only a shortcut that came or changed makes a pass.
@@ -115,7 +112,7 @@ TEST(OfficeRecent, ChangedSinceLastPassSeesNewAndRewrittenShortcutsOnly) {
     OfficeRecent unit(office.dir.path());
     EXPECT_TRUE(unit.ChangedSinceLastPass());  // the first look
     EXPECT_FALSE(unit.ChangedSinceLastPass());
-    unit.Clean();
+    unit.Clean(Pass{});
     EXPECT_FALSE(unit.ChangedSinceLastPass()) << "the pass's own deletions are no change";
     office.dir.File(L"index.dat", "rewritten index");
     EXPECT_FALSE(unit.ChangedSinceLastPass()) << "what is no shortcut is not looked at";

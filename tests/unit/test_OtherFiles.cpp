@@ -144,7 +144,7 @@ TEST(VlcRecents, FileMrlsDecodedToTheirPaths) {
         {"file:///C:/bad%2", std::nullopt},
         {"file:///C:/bad%ZZ", std::nullopt},
         {"file:///C:/%FF.mp4", std::nullopt},  // not UTF-8
-        {"file:///dir/a.mp4", std::nullopt},  // no drive
+        {"file:///dir/a.mp4", std::nullopt},   // no drive
         {"http://example.com/C:/Keep/a.mp4", std::nullopt},
         {"dvd:///D:/", std::nullopt},
     };
@@ -166,8 +166,8 @@ TEST(VlcRecents, EntriesGoWithTheirTimesButTheKeptOnes) {
          "http://example.com/C:/Keep, file://server/share/Keep/c.avi",
          "0, 1234, 0, 5678", "file:///C:/Keep/%E7%A7%98%20b.mkv, file://server/share/Keep/c.avi",
          "1234, 5678", 2},
-        {"all go", "file:///C:/secret/a.mp4, file:///D:/b.mkv", "0, 12", "@Invalid()",
-         "@Invalid()", 2},
+        {"all go", "file:///C:/secret/a.mp4, file:///D:/b.mkv", "0, 12", "@Invalid()", "@Invalid()",
+         2},
         {"one entry", "file:///D:/b.mkv", "12", "@Invalid()", "@Invalid()", 1},
         {"already empty", "@Invalid()", "@Invalid()", "@Invalid()", "@Invalid()", 0},
         {"times of another length", "file:///D:/a.mkv, file:///D:/b.mkv", "0", std::nullopt,
@@ -180,8 +180,8 @@ TEST(VlcRecents, EntriesGoWithTheirTimesButTheKeptOnes) {
         std::optional<Pruned> pruned = PruneVlcRecents(before, Keeps);
         ASSERT_EQ(pruned.has_value(), c.listAfter.has_value());
         if (!pruned) continue;
-        EXPECT_EQ(pruned->bytes, c.removed ? head + "list=" + *c.listAfter + "\r\ntimes=" +
-                                                 *c.timesAfter + "\r\n" + tail
+        EXPECT_EQ(pruned->bytes, c.removed ? head + "list=" + *c.listAfter +
+                                                 "\r\ntimes=" + *c.timesAfter + "\r\n" + tail
                                            : before);
         EXPECT_EQ(pruned->removed, c.removed);
     }
@@ -230,8 +230,8 @@ TEST(NotepadHistory, FilesGoButTheKeptOnes) {
         {"an unknown entity",
          open + "\r\n        <File filename=\"D:\\&bogus;.txt\" />\r\n    </History>\r\n",
          std::nullopt, 0},
-        {"a second History",
-         open + "\r\n    </History>\r\n" + open + "\r\n    </History>\r\n", std::nullopt, 0},
+        {"a second History", open + "\r\n    </History>\r\n" + open + "\r\n    </History>\r\n",
+         std::nullopt, 0},
         {"cut short", open + "\r\n        <File filename=\"D:\\b.txt\" />\r\n", std::nullopt, 0},
     };
     for (const Case& c : cases) {

@@ -8,7 +8,6 @@
 
 #include "TestSupport.h"
 #include "core/KeepList.h"
-#include "core/Settings.h"
 #include "core/formats/AcrobatPath.h"
 #include "core/formats/StringList.h"
 #include "core/lists/Acrobat.h"
@@ -33,17 +32,12 @@ std::string Binary(const Strings& entries) {
     return std::to_string(REG_BINARY) + ":" + Bytes(StringListBytes(entries));
 }
 
-// A scratch user's key with a keep-list of `kept` paths.
+// A scratch user's key, and a pass whose keep-list keeps `kept`.
 struct User {
     test::ScratchKey scratch;
     HKEY root = scratch.root();
-    KeepStore keep{root};
-    explicit User(const Strings& kept = {}) {
-        int n = 0;
-        for (const std::wstring& path : kept)
-            test::SetValue(root, std::wstring(kSettingsKey) + L"\\Keep", std::to_wstring(++n),
-                           REG_SZ, Wide(path));
-    }
+    Pass pass;
+    explicit User(const Strings& kept = {}) : pass(KeepList(kept)) {}
     void Set(const std::wstring& key, const std::wstring& name, DWORD type,
              const std::string& data) {
         test::SetValue(root, key, name, type, data);
@@ -114,21 +108,21 @@ TEST(SevenZip, ListsEmptiedButTheKeptEntriesInTheirOrder) {
              Bytes(StringListBytes({L"D:\\out"})));
     RegDump const before = user.Dump(L"Software\\7-Zip");
 
-    SevenZip unit(user.root, &user.keep);
-    EXPECT_EQ(unit.Pending(),
+    SevenZip unit(user.root);
+    EXPECT_EQ(unit.Pending(user.pass),
               (Strings{L"Compression\\ArcHistory", L"Extraction\\PathHistory\\D:\\out",
                        L"FM\\FolderHistory\\", L"FM\\FolderHistory\\D:\\secret",
                        L"FM\\CopyHistory\\E:\\copies"}));
-    CleanOutcome outcome = unit.Clean();
+    CleanOutcome outcome = unit.Clean(user.pass);
     EXPECT_EQ(outcome.removed, 4);
-    EXPECT_EQ(outcome.refused, Strings{L"Compression\\ArcHistory"});
+    EXPECT_EQ(outcome.StayedNames(), Strings{L"Compression\\ArcHistory"});
 
     RegDump expected = before;
     expected[L"Extraction\\|PathHistory"] = Binary({});
     expected[L"fm\\|FolderHistory"] = Binary({L"C:\\Keep\\b", L"c:\\keep\\a"});
     expected[L"fm\\|CopyHistory"] = Binary({});
     EXPECT_EQ(user.Dump(L"Software\\7-Zip"), expected);
-    EXPECT_EQ(unit.Pending(), Strings{L"Compression\\ArcHistory"});
+    EXPECT_EQ(unit.Pending(user.pass), Strings{L"Compression\\ArcHistory"});
     EXPECT_FALSE(unit.ChangedSinceLastPass());
     user.Set(fm, L"CopyHistory", REG_BINARY, Bytes(StringListBytes({L"E:\\again"})));
     EXPECT_TRUE(unit.ChangedSinceLastPass());
@@ -179,14 +173,15 @@ TEST(Acrobat, EntriesGoButTheKeptOnesRenumberedFromC1) {
     RegDump const before = user.Dump(kRecentFiles);
     RegDump const oddBefore = user.Dump(odd);
 
-    Acrobat unit(user.root, &user.keep);
-    EXPECT_EQ(unit.Pending(), (Strings{L"Acrobat Reader\\2017\\AVGeneral\\cRecentFiles",
-                                       L"Acrobat Reader\\DC\\AVGeneral\\cRecentFiles\\c1\\",
-                                       L"Acrobat Reader\\DC\\AVGeneral\\cRecentFiles\\c3\\",
-                                       L"Adobe Acrobat\\11.0\\AVGeneral\\cRecentFolders\\c1\\"}));
-    CleanOutcome outcome = unit.Clean();
+    Acrobat unit(user.root);
+    EXPECT_EQ(unit.Pending(user.pass),
+              (Strings{L"Acrobat Reader\\2017\\AVGeneral\\cRecentFiles",
+                       L"Acrobat Reader\\DC\\AVGeneral\\cRecentFiles\\c1\\",
+                       L"Acrobat Reader\\DC\\AVGeneral\\cRecentFiles\\c3\\",
+                       L"Adobe Acrobat\\11.0\\AVGeneral\\cRecentFolders\\c1\\"}));
+    CleanOutcome outcome = unit.Clean(user.pass);
     EXPECT_EQ(outcome.removed, 3);
-    EXPECT_EQ(outcome.refused, Strings{L"Acrobat Reader\\2017\\AVGeneral\\cRecentFiles"});
+    EXPECT_EQ(outcome.StayedNames(), Strings{L"Acrobat Reader\\2017\\AVGeneral\\cRecentFiles"});
 
     RegDump expected;
     for (const auto& [name, data] : before) {
@@ -222,8 +217,8 @@ TEST(Acrobat, APassCutShortIsFinishedByTheNext) {
         for (const std::wstring& entry : state)
             Entry(user, kRecentFiles, entry.substr(0, entry.find(L'=')),
                   entry.substr(entry.find(L'=') + 1));
-        Acrobat unit(user.root, &user.keep);
-        EXPECT_TRUE(unit.Clean().refused.empty());
+        Acrobat unit(user.root);
+        EXPECT_TRUE(unit.Clean(user.pass).stayed.empty());
         EXPECT_EQ(Entries(user), after);
     }
 }
@@ -258,12 +253,12 @@ TEST(WinRar, ListsEmptiedButTheKeptEntriesRenumberedFromZero) {
     user.Set(base + L"\\DialogEditHistory\\ArcName", L"1", REG_DWORD, std::string(4, '\0'));
     RegDump const arcName = user.Dump(base + L"\\DialogEditHistory\\ArcName");
 
-    WinRar unit(user.root, &user.keep);
-    EXPECT_EQ(unit.Pending(),
+    WinRar unit(user.root);
+    EXPECT_EQ(unit.Pending(user.pass),
               (Strings{L"ArcHistory\\0", L"ArcHistory\\2", L"DialogEditHistory\\ExtrPath\\0"}));
-    CleanOutcome outcome = unit.Clean();
+    CleanOutcome outcome = unit.Clean(user.pass);
     EXPECT_EQ(outcome.removed, 3);
-    EXPECT_EQ(outcome.refused, Strings{L"DialogEditHistory\\ArcName"});
+    EXPECT_EQ(outcome.StayedNames(), Strings{L"DialogEditHistory\\ArcName"});
     RegDump arc = Numbered({L"C:\\Keep\\b.rar", L"C:\\Keep\\d.rar"});
     arc[L"|Other"] = Text(L"D:\\stays");
     EXPECT_EQ(user.Dump(base + L"\\ArcHistory"), arc);
@@ -290,8 +285,8 @@ TEST(WinRar, APassCutShortIsFinishedByTheNext) {
         int n = 0;
         for (const std::wstring& text : state)
             user.Set(L"Software\\WinRAR\\ArcHistory", std::to_wstring(n++), REG_SZ, Wide(text));
-        WinRar unit(user.root, &user.keep);
-        EXPECT_TRUE(unit.Clean().refused.empty());
+        WinRar unit(user.root);
+        EXPECT_TRUE(unit.Clean(user.pass).stayed.empty());
         EXPECT_EQ(user.Dump(L"Software\\WinRAR\\ArcHistory"), Numbered(after));
     }
 }
@@ -313,12 +308,13 @@ TEST(MpcHc, RecentFilesAndHistoriesGoButTheKeptAndTheFavourites) {
     user.Set(base + L"\\Settings", L"LastUsedFolder", REG_SZ, Wide(L"D:\\"));
     RegDump const before = user.Dump(base);
 
-    MpcHc unit(user.root, &user.keep);
-    EXPECT_EQ(unit.Pending(), (Strings{L"Recent File List\\File1", L"Recent File List\\File3",
-                                       L"MediaHistory\\1A2B\\", L"PlaylistHistory\\7A8B\\"}));
-    CleanOutcome outcome = unit.Clean();
+    MpcHc unit(user.root);
+    EXPECT_EQ(unit.Pending(user.pass),
+              (Strings{L"Recent File List\\File1", L"Recent File List\\File3",
+                       L"MediaHistory\\1A2B\\", L"PlaylistHistory\\7A8B\\"}));
+    CleanOutcome outcome = unit.Clean(user.pass);
     EXPECT_EQ(outcome.removed, 4);
-    EXPECT_TRUE(outcome.refused.empty());
+    EXPECT_TRUE(outcome.stayed.empty());
     RegDump expected;
     for (const auto& [name, data] : before)
         if (!name.starts_with(L"Recent File List\\|") && !name.starts_with(L"MediaHistory\\1A2B") &&
@@ -326,5 +322,5 @@ TEST(MpcHc, RecentFilesAndHistoriesGoButTheKeptAndTheFavourites) {
             expected[name] = data;
     expected[L"Recent File List\\|File1"] = Text(L"C:\\Keep\\b.mkv");
     EXPECT_EQ(user.Dump(base), expected);
-    EXPECT_TRUE(unit.Pending().empty());
+    EXPECT_TRUE(unit.Pending(user.pass).empty());
 }

@@ -53,19 +53,19 @@ struct Fixture {
 TEST(RecentFolder, ListsOnlyVisibleShortcutFilesInAnyCase) {
     Fixture f;
     RecentFolder list(f.dir.path());
-    EXPECT_EQ(list.Rescan(), static_cast<int>(f.shortcuts.size()));
+    EXPECT_EQ(list.Rescan(Pass{}), static_cast<int>(f.shortcuts.size()));
     EXPECT_EQ(Listed(list), std::set<std::wstring>(f.shortcuts.begin(), f.shortcuts.end()));
 }
 
 TEST(RecentFolder, PurgeDeletesTheShortcutsAndNothingElse) {
     Fixture f;
     RecentFolder list(f.dir.path());
-    list.Purge(list.Rescan());
+    list.Purge(Pass{}, list.Rescan(Pass{}));
     for (const auto& name : f.shortcuts) EXPECT_FALSE(test::Exists(f.dir / name)) << "left";
     for (const auto& name : f.survivors) {
         EXPECT_EQ(test::ReadAll(f.dir / name), "keep me") << "damaged";
     }
-    EXPECT_EQ(list.Rescan(), 0);
+    EXPECT_EQ(list.Rescan(Pass{}), 0);
 }
 
 TEST(RecentFolder, UndeletableFileIsCountedAndThePassGoesOn) {
@@ -75,27 +75,27 @@ TEST(RecentFolder, UndeletableFileIsCountedAndThePassGoesOn) {
     dir.File(L"3.lnk");
     dir.File(L"4-gone.lnk");
     RecentFolder list(dir.path());
-    int count = list.Rescan();
+    int count = list.Rescan(Pass{});
     EXPECT_EQ(count, 4);
     DeleteFileW((dir / L"4-gone.lnk").c_str());  // removed by someone else after the rescan
     dir.File(L"5-new.lnk");                      // added after the rescan: left for next time
-    list.Purge(count);
+    list.Purge(Pass{}, count);
     EXPECT_FALSE(test::Exists(dir / L"1.lnk"));
     EXPECT_TRUE(test::Exists(dir / L"2-readonly.lnk"));
     EXPECT_FALSE(test::Exists(dir / L"3.lnk"));
     EXPECT_TRUE(test::Exists(dir / L"5-new.lnk"));
     // The listing is a snapshot: deletions do not change it until the next rescan.
     EXPECT_EQ(list.Count(), 4);
-    EXPECT_EQ(list.Rescan(), 2);
+    EXPECT_EQ(list.Rescan(Pass{}), 2);
 }
 
 TEST(RecentFolder, EmptyOrMissingFolderCountsZero) {
     test::ScratchFolder dir;
     RecentFolder list(dir.path());
-    EXPECT_EQ(list.Rescan(), 0);
-    list.Purge(0);
+    EXPECT_EQ(list.Rescan(Pass{}), 0);
+    list.Purge(Pass{}, 0);
     RecentFolder missing(dir / L"missing");
-    EXPECT_EQ(missing.Rescan(), 0);
+    EXPECT_EQ(missing.Rescan(Pass{}), 0);
     EXPECT_TRUE(missing.Missing());
 }
 
@@ -165,11 +165,11 @@ TEST(CheckedDelete, ReservedNamesAndLongPathsAreTheFilesTheyAre) {
     for (const std::wstring& folder : {dir.path(), deep}) {
         SCOPED_TRACE(folder.size());
         RecentFolder list(folder);
-        int count = list.Rescan();
+        int count = list.Rescan(Pass{});
         EXPECT_EQ(count, 5);
-        EXPECT_EQ(list.Purge(count), 5);
+        EXPECT_EQ(list.Purge(Pass{}, count), 5);
         for (const std::wstring& name : names) EXPECT_FALSE(ExistsLong(folder + L"\\" + name));
-        EXPECT_EQ(list.Rescan(), 0);
+        EXPECT_EQ(list.Rescan(Pass{}), 0);
     }
     EXPECT_TRUE(ExistsLong(deep + L"\\keep.txt"));
     test::RemoveTree(win32::LongPath(dir.path()));
@@ -231,23 +231,23 @@ TEST(RecentFolder, TheFolderIsLookedForAgainWhenItMayHaveChanged) {
             return test::Exists(legacy) ? legacy : perUser;
         },
         legacy);
-    EXPECT_EQ(list.Rescan(), 0) << "neither there";
+    EXPECT_EQ(list.Rescan(Pass{}), 0) << "neither there";
     dir.Folder(L"per-user");
     dir.File(L"per-user\\doc.lnk");
-    EXPECT_EQ(list.Rescan(), 1);
+    EXPECT_EQ(list.Rescan(Pass{}), 1);
     EXPECT_EQ(list.Path(), perUser);
-    EXPECT_EQ(list.Purge(1), 1);
+    EXPECT_EQ(list.Purge(Pass{}, 1), 1);
     EXPECT_FALSE(list.MayHaveMoved()) << "the first choice still missing";
     // The first choice back: found again at the next rescan.
     dir.Folder(L"legacy");
     dir.File(L"legacy\\back.lnk");
     EXPECT_TRUE(list.MayHaveMoved());
-    EXPECT_EQ(list.Rescan(), 1);
+    EXPECT_EQ(list.Rescan(Pass{}), 1);
     EXPECT_EQ(list.Path(), legacy);
     // On the first choice, present: the rule is not asked again, and nothing says it moved.
     EXPECT_FALSE(list.MayHaveMoved());
     int before = resolved;
-    EXPECT_EQ(list.Rescan(), 1);
+    EXPECT_EQ(list.Rescan(Pass{}), 1);
     EXPECT_EQ(resolved, before);
 }
 
@@ -265,25 +265,24 @@ TEST(RecentFolder, ShortcutsToKeptPathsAreNothingToClean) {
     dir.File(L"beside.lnk", test::ShortcutTo(L"C:\\Keep2\\a.txt"));
     dir.File(L"unreadable.lnk", "not a shortcut");
     RecentFolder list(dir.path());
-    list.KeepThrough(&keep);
-    EXPECT_EQ(list.Rescan(), 2);
+    EXPECT_EQ(list.Rescan(Pass(keep.Current())), 2);
     EXPECT_EQ(Listed(list), (std::set<std::wstring>{L"beside.lnk", L"unreadable.lnk"}));
-    EXPECT_EQ(std::set<std::wstring>(list.Kept().begin(), list.Kept().end()),
+    EXPECT_EQ(std::set<std::wstring>(list.KeptNames().begin(), list.KeptNames().end()),
               (std::set<std::wstring>{L"kept.lnk", L"folder.lnk"}));
-    EXPECT_EQ(list.Purge(list.Count()), 2);
+    EXPECT_EQ(list.Purge(Pass(keep.Current()), list.Count()), 2);
     EXPECT_TRUE(test::Exists(dir / L"kept.lnk"));
     EXPECT_TRUE(test::Exists(dir / L"folder.lnk"));
-    EXPECT_EQ(list.Rescan(), 0);
+    EXPECT_EQ(list.Rescan(Pass(keep.Current())), 0);
 
     // Rewritten to point elsewhere: listed; rewritten back before the deletion: it stays.
     dir.File(L"kept.lnk", test::ShortcutTo(L"C:\\Other\\elsewhere.txt"));
-    EXPECT_EQ(list.Rescan(), 1);
+    EXPECT_EQ(list.Rescan(Pass(keep.Current())), 1);
     dir.File(L"kept.lnk", test::ShortcutTo(L"C:\\Keep\\契約書2.docx"));
-    EXPECT_EQ(list.Purge(1), 0);
+    EXPECT_EQ(list.Purge(Pass(keep.Current()), 1), 0);
     EXPECT_TRUE(test::Exists(dir / L"kept.lnk"));
 
     // Off the keep-list: counted at the next listing.
     RegDeleteKeyValueW(scratch.root(), keepKey.c_str(), L"1");
-    EXPECT_EQ(list.Rescan(), 2);
-    EXPECT_TRUE(list.Kept().empty());
+    EXPECT_EQ(list.Rescan(Pass(keep.Current())), 2);
+    EXPECT_TRUE(list.KeptNames().empty());
 }

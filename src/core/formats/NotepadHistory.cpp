@@ -53,7 +53,7 @@ std::optional<std::string> Unescaped(std::string_view value) {
             if (digits.empty() || digits.size() > 6) return std::nullopt;
             unsigned long code = 0;
             for (char c : digits) {
-                int d = c >= '0' && c <= '9' ? c - '0'
+                int d = c >= '0' && c <= '9'          ? c - '0'
                         : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
                         : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
                                                       : -1;
@@ -123,7 +123,8 @@ size_t FindTag(std::string_view text, std::string_view name, size_t from) {
          at = text.find(name, at + 1)) {
         if (at == 0 || text[at - 1] != '<') continue;
         size_t const after = at + name.size();
-        if (after < text.size() && (IsBlank(text[after]) || text[after] == '/' || text[after] == '>'))
+        if (after < text.size() &&
+            (IsBlank(text[after]) || text[after] == '/' || text[after] == '>'))
             return at - 1;
     }
     return std::string_view::npos;
@@ -156,7 +157,8 @@ std::optional<Pruned> PruneNotepadHistory(std::string_view bytes, const KeepsPat
         size_t start = at;
         while (at < close && IsBlank(bytes[at])) ++at;
         if (at == close) break;
-        if (bytes.substr(at, 6) != "<File " && bytes.substr(at, 6) != "<File\t") return std::nullopt;
+        if (bytes.substr(at, 6) != "<File " && bytes.substr(at, 6) != "<File\t")
+            return std::nullopt;
         size_t const end = TagEnd(bytes, at);
         if (end == std::string_view::npos || end > close) return std::nullopt;
         std::string_view const tag = bytes.substr(at, end - at);

@@ -141,8 +141,8 @@ std::optional<Pruned> PruneSakuraIni(std::string_view bytes, const KeepsPath& ke
         if (!list->entries.empty() && !list->count) return std::nullopt;
         unsigned next = 0;
         for (const auto& [index, entry] : list->entries) {
-            bool const stays = index < *list->count &&
-                               (entry.favourite || (entry.path && keeps(*entry.path)));
+            bool const stays =
+                index < *list->count && (entry.favourite || (entry.path && keeps(*entry.path)));
             if (!stays) {
                 ++pruned.removed;
                 continue;

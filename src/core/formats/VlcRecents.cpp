@@ -38,8 +38,8 @@ std::optional<std::vector<std::string_view>> ListOf(std::string_view value) {
     if (value.find_first_of("\"\\@") != std::string_view::npos) return std::nullopt;
     for (size_t from = 0;;) {
         size_t const comma = value.find(',', from);
-        items.push_back(Trimmed(value.substr(from, comma == std::string_view::npos ? comma
-                                                                                   : comma - from)));
+        items.push_back(
+            Trimmed(value.substr(from, comma == std::string_view::npos ? comma : comma - from)));
         if (comma == std::string_view::npos) return items;
         from = comma + 1;
     }

@@ -77,7 +77,7 @@ std::wstring Below(const ListKey& list, std::wstring_view name) {
 // The kept entries move first, each by one rename down to c1, c2, ..., so that every moment has
 // each of them under one name with all its values; a name in the way belongs to an entry that
 // goes, which is deleted just before. Then what goes is deleted from the end.
-void Prune(HKEY key, const ListKey& list, const KeepList& keep, CleanOutcome& outcome) {
+void Prune(HKEY key, const ListKey& list, const KeepList& keep, RegistryOutcome& outcome) {
     std::optional<std::map<unsigned, Entry>> entries = Read(key, keep);
     if (!entries) {
         outcome.refused.push_back(ShownName(list.path));
@@ -122,8 +122,7 @@ void Prune(HKEY key, const ListKey& list, const KeepList& keep, CleanOutcome& ou
 
 }  // namespace
 
-Acrobat::Acrobat(HKEY root, KeepStore* keep)
-    : RegistryListUnit(root, L"Software\\Adobe", {}), store_(keep) {}
+Acrobat::Acrobat(HKEY root) : RegistryListUnit(root, L"Software\\Adobe", {}) {}
 
 // Every version key of each product, whatever its name: "DC", "2020", "11.0".
 void Acrobat::ForEachList(REGSAM access, const RegistryLists::Each& each,
@@ -151,8 +150,8 @@ void Acrobat::ForEachList(REGSAM access, const RegistryLists::Each& each,
     }
 }
 
-std::vector<std::wstring> Acrobat::Pending() {
-    KeepList const keep = Kept();
+std::vector<std::wstring> Acrobat::Pending(const Pass& pass) {
+    const KeepList& keep = pass.Keep();
     std::vector<std::wstring> pending;
     ForEachList(
         0,
@@ -169,9 +168,9 @@ std::vector<std::wstring> Acrobat::Pending() {
     return pending;
 }
 
-CleanOutcome Acrobat::EmptyLists() {
-    KeepList const keep = Kept();
-    CleanOutcome outcome;
+RegistryOutcome Acrobat::EmptyLists(const Pass& pass) {
+    const KeepList& keep = pass.Keep();
+    RegistryOutcome outcome;
     ForEachList(
         KEY_SET_VALUE, [&](const ListKey& list, HKEY key) { Prune(key, list, keep, outcome); },
         outcome.refused);

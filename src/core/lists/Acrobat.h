@@ -16,22 +16,18 @@ namespace core {
 
 class Acrobat : public RegistryListUnit {
   public:
-    // Below `root`\Software\Adobe. The handle, and the keep-list when given, stay the caller's
-    // and must outlive this object.
-    explicit Acrobat(HKEY root = HKEY_CURRENT_USER, KeepStore* keep = nullptr);
+    // Below `root`\Software\Adobe. The handle stays the caller's and must outlive this object.
+    explicit Acrobat(HKEY root = HKEY_CURRENT_USER);
 
     // "Acrobat Reader\DC\AVGeneral\cRecentFiles\c2\" for an entry that would go; a list whose
     // entries are not all of Acrobat's form by its name.
-    std::vector<std::wstring> Pending() override;
+    std::vector<std::wstring> Pending(const Pass& pass) override;
 
   private:
-    CleanOutcome EmptyLists() override;
+    RegistryOutcome EmptyLists(const Pass& pass) override;
     std::vector<KeyStamp> Stamps() const override;
     void ForEachList(REGSAM access, const RegistryLists::Each& each,
                      std::vector<std::wstring>& refused) const;
-    KeepList Kept() const { return store_ ? store_->Current() : KeepList(); }
-
-    KeepStore* store_;
 };
 
 }  // namespace core

@@ -181,7 +181,7 @@ std::wstring MetadataName(unsigned number) { return kMetadata + win32::Decimal(n
 // everything else named like an item removed.
 class Pruning {
   public:
-    Pruning(HKEY key, const ListKey& list, const KeepList& keep, CleanOutcome& outcome)
+    Pruning(HKEY key, const ListKey& list, const KeepList& keep, RegistryOutcome& outcome)
         : key_(key), list_(list), keep_(keep), outcome_(outcome), read_(Read(key, keep)) {
         for (const auto& [number, item] : read_.items) items_[number] = item.pinned;
         for (const auto& [number, value] : read_.metadata) metadata_.insert(number);
@@ -258,7 +258,7 @@ class Pruning {
     HKEY key_;
     const ListKey& list_;
     const KeepList& keep_;
-    CleanOutcome& outcome_;
+    RegistryOutcome& outcome_;
     OfficeList read_;
     std::map<unsigned, bool> items_;  // what each number holds now: a pin, or not
     std::set<unsigned> metadata_;     // the numbers that have metadata now
@@ -316,7 +316,7 @@ bool SameName(std::wstring_view a, std::wstring_view b) {
 // deleted, so that an interrupted pass leaves it twice, never lost; a kept value not named by the
 // list's rule stays where it is. A list whose values cannot all be read loses nothing.
 void PruneApplet(HKEY key, const ListKey& list, const AppletNames& names, const KeepList& keep,
-                 CleanOutcome& outcome) {
+                 RegistryOutcome& outcome) {
     std::optional<std::vector<win32::nt::Value>> values = win32::nt::Values(key);
     std::vector<std::wstring> staying;  // the names that hold a kept value now
     if (values) {
@@ -396,11 +396,7 @@ void ForEachApplet(const RegistryLists& lists, REGSAM access, Each each,
 
 }  // namespace
 
-AppLists::AppLists(HKEY root, KeepStore* keep)
-    : RegistryListUnit(root, L"Software\\Microsoft", kApplets), store_(keep) {}
-
-// Read afresh at each pass: a path the user has just added is kept by the next one.
-KeepList AppLists::Kept() const { return store_ ? store_->Current() : KeepList(); }
+AppLists::AppLists(HKEY root) : RegistryListUnit(root, L"Software\\Microsoft", kApplets) {}
 
 // Every version key, every program key under it, and every identity under a program's User MRU.
 void AppLists::ForEachOfficeList(REGSAM access, const RegistryLists::Each& each,
@@ -435,8 +431,8 @@ void AppLists::ForEachOfficeList(REGSAM access, const RegistryLists::Each& each,
     }
 }
 
-std::vector<std::wstring> AppLists::Pending() {
-    KeepList const keep = Kept();
+std::vector<std::wstring> AppLists::Pending(const Pass& pass) {
+    const KeepList& keep = pass.Keep();
     std::vector<std::wstring> pending;
     ForEachApplet(
         Lists(), 0,
@@ -461,9 +457,9 @@ std::vector<std::wstring> AppLists::Pending() {
     return pending;
 }
 
-CleanOutcome AppLists::EmptyLists() {
-    KeepList const keep = Kept();
-    CleanOutcome outcome;
+RegistryOutcome AppLists::EmptyLists(const Pass& pass) {
+    const KeepList& keep = pass.Keep();
+    RegistryOutcome outcome;
     ForEachApplet(
         Lists(), KEY_SET_VALUE,
         [&](const ListKey& list, const AppletNames& names, HKEY key) {

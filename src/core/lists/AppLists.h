@@ -1,7 +1,7 @@
 // The recent lists of Office and of the programs that come with Windows: Office's recent documents
 // and places, every pin kept and renumbered; Paint's and WordPad's recent files; Windows Media
-// Player's recent files and addresses. What the keep-list keeps stays in each, renumbered with
-// the pins, or on its own in the lists without pins. The keys themselves stay.
+// Player's recent files and addresses. What the pass's keep-list keeps stays in each, renumbered
+// with the pins, or on its own in the lists without pins. The keys themselves stay.
 #pragma once
 
 #include <windows.h>
@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/KeepList.h"
 #include "core/KeepList.h"
 #include "core/RegistryList.h"
 
@@ -19,23 +18,19 @@ class AppLists : public RegistryListUnit {
   public:
     // The lists are looked for under `root`\Software\Microsoft. The handle stays the caller's and
     // must outlive this object.
-    // must outlive this object; so does the keep-list, when given.
-    explicit AppLists(HKEY root = HKEY_CURRENT_USER, KeepStore* keep = nullptr);
+    explicit AppLists(HKEY root = HKEY_CURRENT_USER);
 
     // Names relative to Software\Microsoft: "Office\16.0\Word\File MRU\Item 3",
     // "MediaPlayer\Player\RecentFileList\File0"; a key that refused to be opened as itself.
-    std::vector<std::wstring> Pending() override;
+    std::vector<std::wstring> Pending(const Pass& pass) override;
 
   private:
-    CleanOutcome EmptyLists() override;
+    RegistryOutcome EmptyLists(const Pass& pass) override;
     std::vector<KeyStamp> Stamps() const override;
     // Hands every Office list's key, opened as itself with `access`, to `each`; a key on the way
     // that does not open (a link, a refusal) is named in `refused`.
     void ForEachOfficeList(REGSAM access, const RegistryLists::Each& each,
                            std::vector<std::wstring>& refused) const;
-    KeepList Kept() const;
-
-    KeepStore* store_;
 };
 
 }  // namespace core

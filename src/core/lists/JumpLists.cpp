@@ -477,19 +477,12 @@ std::vector<unsigned char> JumpListBackup(const std::wstring& listName,
 }
 
 // Without a Recent folder there is none: never "\AutomaticDestinations", the current drive's.
-JumpLists::JumpLists(const std::wstring& recentFolder, KeepStore* keep)
-    : folder_(recentFolder.empty() ? std::wstring() : recentFolder + L"\\AutomaticDestinations"),
-      store_(keep) {}
+JumpLists::JumpLists(const std::wstring& recentFolder)
+    : folder_(recentFolder.empty() ? std::wstring() : recentFolder + L"\\AutomaticDestinations") {}
 
-// Read afresh at each pass: a path the user has just added is kept by the next one. A kept entry
-// stays as a pin does, its pin state as it was.
-KeepRule JumpLists::RuleNow() {
-    if (!store_) return keep_;
-    const KeepList& kept = store_->Current();
-    if (kept.Paths() != keptSeen_) {
-        keptSeen_ = kept.Paths();
-        leftAlone_.clear();
-    }
+// A kept entry stays as a pin does, its pin state as it was.
+KeepRule JumpLists::RuleOf(const Pass& pass) const {
+    const KeepList& kept = pass.Keep();
     if (kept.Empty()) return keep_;
     return [rule = keep_, kept](const ListEntry& entry) {
         return rule(entry) || kept.Keeps(entry.path);
@@ -523,17 +516,9 @@ std::vector<WIN32_FIND_DATAW> JumpLists::Backups() const {
     return PlainFiles(folder_, std::wstring(kExtension) + kJumpListBackupSuffix);
 }
 
-std::vector<std::wstring> JumpLists::Pending() {
+std::vector<std::wstring> JumpLists::Pending(const Pass& pass) {
     std::vector<std::wstring> pending;
-    CheckedFolder folder(folder_);
-    std::vector<WIN32_FIND_DATAW> const backups = Backups();
-    KeepRule const keep = RuleNow();
-    for (const Entry& entry : List()) {
-        if (HasBackup(backups, entry.name)) continue;
-        ListState state = Inspect(folder, entry.name, false, keep).state;
-        if (state == ListState::NoPins || state == ListState::SomePins)
-            pending.push_back(folder_ + L"\\" + entry.name);
-    }
+    Visit(pass, true, &pending);
     return pending;
 }
 
@@ -541,29 +526,57 @@ std::vector<std::wstring> JumpLists::Pending() {
 // not taken from an earlier Pending: a pin added before is kept, and none can be added between.
 // A list with a backup beside it, which the recovery at the start left because it could not tell
 // what happened, is kept as it is and named until the user sees to it.
-CleanOutcome JumpLists::Clean() {
+CleanOutcome JumpLists::Clean(const Pass& pass) {
+    // A keep-list other than the last pass's has every list read again.
+    if (pass.Keep().Paths() != keptSeen_) {
+        keptSeen_ = pass.Keep().Paths();
+        leftAlone_.clear();
+    }
+    CleanOutcome outcome = Visit(pass, false, nullptr);
+    // After the pass's own rewrites: they are no change for the next tick.
+    last_.Saw(List());
+    return outcome;
+}
+
+// The one decision of Clean and of its dry run: the dry run opens each list for reading only,
+// reads every one (the lists left alone too), and names the lists Clean would delete or rewrite.
+CleanOutcome JumpLists::Visit(const Pass& pass, bool dry, std::vector<std::wstring>* pending) {
     CleanOutcome outcome;
     CheckedFolder folder(folder_);
     std::vector<Entry> leftAlone;
     if (folder.Valid()) {
         std::vector<WIN32_FIND_DATAW> const backups = Backups();
-        KeepRule const keep = RuleNow();
+        KeepRule const keep = RuleOf(pass);
         Hooks const hooks{stepHook, partialWriteBytes};
+        auto stays = [&](const std::wstring& path, Stayed::Kind kind, Stayed::Reason reason) {
+            if (!dry) outcome.stayed.push_back({path, kind, reason, path});
+        };
         for (const Entry& entry : List()) {
             std::wstring const path = folder_ + L"\\" + entry.name;
             if (HasBackup(backups, entry.name)) {
-                outcome.refused.push_back(path);
+                stays(path, Stayed::Kind::WholeList, Stayed::Reason::Interrupted);
                 continue;
             }
             // Read at the last pass and left as it was, unchanged since: not read again, so that
             // a large list of pins costs nothing while another list changes beside it.
-            if (std::find(leftAlone_.begin(), leftAlone_.end(), entry) != leftAlone_.end()) {
+            if (!dry &&
+                std::find(leftAlone_.begin(), leftAlone_.end(), entry) != leftAlone_.end()) {
                 leftAlone.push_back(entry);
                 continue;
             }
-            Inspected inspected = Inspect(folder, entry.name, true, keep);
+            Inspected inspected = Inspect(folder, entry.name, !dry, keep);
+            if (inspected.state == ListState::Locked)
+                stays(path, Stayed::Kind::File, Stayed::Reason::Unreadable);
+            if (inspected.state == ListState::AllPins || inspected.state == ListState::Unknown)
+                leftAlone.push_back(entry);
+            bool const goes =
+                inspected.state == ListState::NoPins || inspected.state == ListState::SomePins;
+            if (dry) {
+                if (goes) pending->push_back(path);
+                continue;
+            }
             bool changed = false;
-            bool failed = inspected.state == ListState::Locked;
+            bool failed = false;
             if (inspected.state == ListState::NoPins) {
                 DeleteOutcome deleted = CheckedFolder::Delete(inspected.entry);
                 changed = deleted == DeleteOutcome::Deleted;
@@ -572,31 +585,26 @@ CleanOutcome JumpLists::Clean() {
                 Rewrite rewrite = RewriteList(folder, entry.name, inspected, keep, hooks);
                 changed = rewrite == Rewrite::Done;
                 failed = rewrite == Rewrite::Failed;
-            } else if (inspected.state == ListState::AllPins ||
-                       inspected.state == ListState::Unknown) {
-                leftAlone.push_back(entry);
             }
             if (changed) {
                 ++outcome.removed;
-                outcome.jumpListsChanged = true;
+                outcome.tellShell = true;
             }
-            if (failed) outcome.refused.push_back(path);
+            if (failed) stays(path, Stayed::Kind::File, Stayed::Reason::Refused);
         }
     }
-    leftAlone_ = std::move(leftAlone);
-    // After the pass's own rewrites: they are no change for the next tick.
-    last_.Saw(List());
+    if (!dry) leftAlone_ = std::move(leftAlone);
     return outcome;
 }
 
 bool JumpLists::ChangedSinceLastPass() { return last_.Changed(List()); }
 
-RecoveryOutcome JumpLists::Recover() {
+RecoveryOutcome JumpLists::Recover(const Pass& pass) {
     RecoveryOutcome outcome;
     CheckedFolder folder(folder_);
     if (!folder.Valid()) return outcome;
     size_t const suffixSize = std::wstring(kJumpListBackupSuffix).size();
-    KeepRule const keep = RuleNow();
+    KeepRule const keep = RuleOf(pass);
     for (const WIN32_FIND_DATAW& data : Backups()) {
         std::wstring backup = data.cFileName;
         switch (RecoverList(folder, backup.substr(0, backup.size() - suffixSize), backup, keep,
@@ -613,11 +621,6 @@ RecoveryOutcome JumpLists::Recover() {
         }
     }
     return outcome;
-}
-
-void NotifyShellOfJumpLists(const CleanOutcome& outcome) {
-    if (outcome.jumpListsChanged)
-        win32::platform().SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
 }
 
 }  // namespace core

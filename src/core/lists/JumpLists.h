@@ -56,26 +56,29 @@ struct RecoveryOutcome {
 class JumpLists : public ListUnit {
   public:
     // `recentFolder` is the per-user Recent folder; the lists are in its AutomaticDestinations.
-    // The keep-list, when given, stays the caller's and must outlive this object.
-    explicit JumpLists(const std::wstring& recentFolder, KeepStore* keep = nullptr);
+    explicit JumpLists(const std::wstring& recentFolder);
 
+    // removed: lists deleted or rewritten; stayed: those held so that they cannot be read,
+    // read-only or that could not be replaced (files), and those with a backup beside them (left
+    // whole). tellShell when a list changed; the Cleaner tells it.
+    CleanOutcome Clean(const Pass& pass) override;
     // Full paths of the lists a Clean would delete or rewrite. A file held so that it cannot be
-    // read is not among them: Clean names it as refused.
-    std::vector<std::wstring> Pending() override;
-    // removed: lists deleted or rewritten; refused: full paths of those held, read-only or that
-    // could not be replaced. The shell is not told here: see NotifyShellOfJumpLists.
-    CleanOutcome Clean() override;
+    // read is not among them: Clean names it as stayed.
+    std::vector<std::wstring> Pending(const Pass& pass) override;
 
     bool ChangedSinceLastPass() override;
 
-    // Completes or undoes what an interrupted replacement left behind; run at every start,
-    // whatever the options say.
-    RecoveryOutcome Recover();
+    // Completes or undoes what an interrupted replacement left behind, keeping what `pass` keeps
+    // where it prunes again; run at every start and before a command line's pass, whatever the
+    // options say, once no other pass is under way.
+    RecoveryOutcome Recover(const Pass& pass);
+    void RecoverInterrupted(const Pass& pass) override { Recover(pass); }
 
     const std::wstring& Folder() const { return folder_; }
 
-    // Which entries of a list stay when it is rewritten (the pinned ones unless told otherwise).
-    // Every list is read again at the next pass, whatever it was left as before.
+    // Which entries of a list stay when it is rewritten (the pinned ones unless told otherwise),
+    // beside what the pass's keep-list keeps. Every list is read again at the next pass,
+    // whatever it was left as before.
     void SetKeepRule(KeepRule keep) {
         keep_ = std::move(keep);
         leftAlone_.clear();
@@ -94,23 +97,18 @@ class JumpLists : public ListUnit {
     std::vector<Entry> List() const;
     // The plain files of the folder named as backups of lists.
     std::vector<WIN32_FIND_DATAW> Backups() const;
-    // What stays in a list now: the rule's entries (the pins) and those the keep-list keeps, read
-    // afresh; a keep-list that changed has every list read again.
-    KeepRule RuleNow();
+    // What stays in a list under `pass`: the rule's entries (the pins) and those its keep-list
+    // keeps.
+    KeepRule RuleOf(const Pass& pass) const;
+    CleanOutcome Visit(const Pass& pass, bool dry, std::vector<std::wstring>* pending);
 
     KeepRule keep_ = KeepPinned;
-    std::wstring folder_;  // ...\Recent\AutomaticDestinations
-    KeepStore* store_;
+    std::wstring folder_;                 // ...\Recent\AutomaticDestinations
     std::vector<std::wstring> keptSeen_;  // the keep-list's paths at the last pass
     LastPass<Entry> last_;
     // The lists the last pass read and left as they were (every entry kept, or not known for
     // certain): while their name, time and size stay, a pass does not read them again.
     std::vector<Entry> leftAlone_;
 };
-
-// Tells the shell once that jump lists changed, when the outcome of a click's or a sign-out's
-// pass says so, so that it rebuilds the jump-list menus it has open. Never from the tick: with
-// always-delete on, Explorer's own list may be rewritten at every folder the user opens.
-void NotifyShellOfJumpLists(const CleanOutcome& outcome);
 
 }  // namespace core

@@ -39,11 +39,10 @@ bool Stays(HKEY list, std::wstring_view name, const KeepList& keep) {
 
 }  // namespace
 
-MpcHc::MpcHc(HKEY root, KeepStore* keep)
-    : RegistryListUnit(root, L"Software\\MPC-HC\\MPC-HC", kLists), store_(keep) {}
+MpcHc::MpcHc(HKEY root) : RegistryListUnit(root, L"Software\\MPC-HC\\MPC-HC", kLists) {}
 
-std::vector<std::wstring> MpcHc::Pending() {
-    KeepList const keep = Kept();
+std::vector<std::wstring> MpcHc::Pending(const Pass& pass) {
+    const KeepList& keep = pass.Keep();
     std::vector<std::wstring> pending;
     Lists().ForEach(
         kLists, KEY_ENUMERATE_SUB_KEYS,
@@ -61,9 +60,9 @@ std::vector<std::wstring> MpcHc::Pending() {
 
 // The histories' subkeys are named by a hash of their file, in no order: each goes or stays on
 // its own, nothing is renumbered.
-CleanOutcome MpcHc::EmptyLists() {
-    KeepList const keep = Kept();
-    CleanOutcome outcome;
+RegistryOutcome MpcHc::EmptyLists(const Pass& pass) {
+    const KeepList& keep = pass.Keep();
+    RegistryOutcome outcome;
     Lists().ForEach(
         kLists, KEY_SET_VALUE | KEY_ENUMERATE_SUB_KEYS,
         [&](const ListKey& list, HKEY key) {

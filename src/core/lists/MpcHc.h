@@ -17,18 +17,15 @@ namespace core {
 
 class MpcHc : public RegistryListUnit {
   public:
-    // Below `root`\Software\MPC-HC\MPC-HC. The handle, and the keep-list when given, stay the
-    // caller's and must outlive this object.
-    explicit MpcHc(HKEY root = HKEY_CURRENT_USER, KeepStore* keep = nullptr);
+    // Below `root`\Software\MPC-HC\MPC-HC. The handle stays the caller's and must outlive
+    // this object.
+    explicit MpcHc(HKEY root = HKEY_CURRENT_USER);
 
     // "Recent File List\File2", "MediaHistory\<hash>\" for what would go.
-    std::vector<std::wstring> Pending() override;
+    std::vector<std::wstring> Pending(const Pass& pass) override;
 
   private:
-    CleanOutcome EmptyLists() override;
-    KeepList Kept() const { return store_ ? store_->Current() : KeepList(); }
-
-    KeepStore* store_;
+    RegistryOutcome EmptyLists(const Pass& pass) override;
 };
 
 }  // namespace core

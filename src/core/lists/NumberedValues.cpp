@@ -91,7 +91,7 @@ void PendingNumbered(HKEY key, std::wstring_view path, const Numbering& numberin
 }
 
 void PruneNumbered(HKEY key, std::wstring_view path, const Numbering& numbering,
-                   const KeepList& keep, CleanOutcome& outcome) {
+                   const KeepList& keep, RegistryOutcome& outcome) {
     std::optional<std::vector<win32::nt::Value>> values = win32::nt::Values(key);
     std::optional<std::map<unsigned, Entry>> entries =
         Read(values ? &*values : nullptr, numbering, keep);

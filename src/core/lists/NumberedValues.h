@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/KeepList.h"
-#include "core/pass/ListUnit.h"
+#include "core/RegistryList.h"
 
 namespace core {
 
@@ -28,6 +28,6 @@ void PendingNumbered(HKEY key, std::wstring_view path, const Numbering& numberin
 // what goes deleted, from the highest number down, so that a pass cut short leaves every kept
 // entry under one name or two and the list's beginning without gaps.
 void PruneNumbered(HKEY key, std::wstring_view path, const Numbering& numbering,
-                   const KeepList& keep, CleanOutcome& outcome);
+                   const KeepList& keep, RegistryOutcome& outcome);
 
 }  // namespace core

@@ -19,8 +19,8 @@ DWORD const kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 }  // namespace
 
-OfficeRecent::OfficeRecent(std::wstring folder, Keep keep)
-    : folder_(win32::WithoutTrailingBackslashes(std::move(folder))), keep_(std::move(keep)) {}
+OfficeRecent::OfficeRecent(std::wstring folder)
+    : folder_(win32::WithoutTrailingBackslashes(std::move(folder))) {}
 
 // Every name is compared here, not left to a "*.lnk" wildcard, which also answers through 8.3
 // names ("a.lnkx" is "A~1.LNK"). A folder, a link, a device and a file someone hid or marked as
@@ -51,42 +51,44 @@ std::vector<OfficeRecent::Entry> OfficeRecent::List() const {
     return entries;
 }
 
-std::vector<std::wstring> OfficeRecent::Pending() {
-    std::vector<std::wstring> pending;
-    CheckedFolder folder(folder_);
-    for (const Entry& entry : List()) {
-        if (keep_) {
-            CheckedEntry open = folder.Open(entry.name, GENERIC_READ, kShareAll);
-            if (open.file && keep_(open.file.get(), entry.name)) continue;
-        }
-        pending.push_back(folder_ + L"\\" + entry.name);
-    }
-    return pending;
-}
-
-// Each shortcut is opened once, as itself, for the keep test and the deletion: what the test read
-// is what goes.
-CleanOutcome OfficeRecent::Clean() {
+// What the keep test read is what goes. A dry run opens for reading only.
+CleanOutcome OfficeRecent::Visit(const Pass& pass, bool dry, std::vector<std::wstring>* pending) {
     CleanOutcome outcome;
-    std::vector<Entry> const entries = List();
     CheckedFolder folder(folder_);
-    DWORD const access = DELETE | (keep_ ? GENERIC_READ : 0);
-    for (const Entry& entry : entries) {
+    bool const reads = !pass.Keep().Empty();
+    DWORD const access = (dry ? 0 : DELETE) | (reads || dry ? GENERIC_READ : 0);
+    for (const Entry& entry : List()) {
         CheckedEntry open = folder.Open(entry.name, access, kShareAll);
-        if (open.file && keep_ && keep_(open.file.get(), entry.name)) continue;
+        if (open.file && reads && pass.KeepsShortcut(open.file.get())) continue;
+        std::wstring path = folder_ + L"\\" + entry.name;
+        if (dry) {
+            if (open.file) pending->push_back(std::move(path));
+            continue;
+        }
         switch (CheckedFolder::Delete(open)) {
             case DeleteOutcome::Deleted:
                 ++outcome.removed;
                 break;
             case DeleteOutcome::Failed:
-                outcome.refused.push_back(folder_ + L"\\" + entry.name);
+                outcome.stayed.push_back({path, Stayed::Kind::File, Stayed::Reason::Refused, path});
                 break;
             case DeleteOutcome::Refused:
                 break;
         }
     }
+    return outcome;
+}
+
+CleanOutcome OfficeRecent::Clean(const Pass& pass) {
+    CleanOutcome outcome = Visit(pass, false, nullptr);
     last_.Saw(List());
     return outcome;
+}
+
+std::vector<std::wstring> OfficeRecent::Pending(const Pass& pass) {
+    std::vector<std::wstring> pending;
+    Visit(pass, true, &pending);
+    return pending;
 }
 
 bool OfficeRecent::ChangedSinceLastPass() { return last_.Changed(List()); }

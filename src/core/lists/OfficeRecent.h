@@ -6,7 +6,6 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,20 +13,18 @@
 
 namespace core {
 
+// A shortcut whose target the pass's keep-list keeps stays, read through the handle it would be
+// deleted through.
 class OfficeRecent : public ListUnit {
   public:
-    // Whether a shortcut must stay. Asked with the shortcut opened for reading as itself, through
-    // the handle it would be deleted through, so that what is read is what would go.
-    using Keep = std::function<bool(HANDLE shortcut, const std::wstring& name)>;
+    // `folder`: Office's recent folder; empty for none.
+    explicit OfficeRecent(std::wstring folder);
 
-    // `folder`: Office's recent folder; empty for none. Without `keep`, every shortcut goes.
-    explicit OfficeRecent(std::wstring folder, Keep keep = {});
-
+    // removed: shortcuts deleted; stayed: the files that could not be (locked, read-only). A
+    // link, or a shortcut the keep-list keeps, is kept and not named.
+    CleanOutcome Clean(const Pass& pass) override;
     // Full paths of the shortcuts a Clean would delete.
-    std::vector<std::wstring> Pending() override;
-    // removed: shortcuts deleted; refused: full paths of those that could not be (locked,
-    // read-only). A link, or a shortcut the keep test holds, is kept and not named.
-    CleanOutcome Clean() override;
+    std::vector<std::wstring> Pending(const Pass& pass) override;
     bool ChangedSinceLastPass() override;
 
     const std::wstring& Folder() const { return folder_; }
@@ -35,9 +32,11 @@ class OfficeRecent : public ListUnit {
   private:
     using Entry = FileStamp;
     std::vector<Entry> List() const;
+    // The one decision of Clean and Pending: each shortcut opened once, as itself, for the keep
+    // test and (unless `dry`) the deletion; what would go named in `pending`.
+    CleanOutcome Visit(const Pass& pass, bool dry, std::vector<std::wstring>* pending);
 
     std::wstring folder_;
-    Keep keep_;
     LastPass<Entry> last_;
 };
 

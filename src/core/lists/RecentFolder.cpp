@@ -34,13 +34,11 @@ bool RecentFolder::Admits(const std::wstring& name, unsigned long attributes) co
 
 // A missing or unreadable folder lists nothing. Listed in the long-path form, as the deletion
 // opens it: a folder nested past 260 characters is read the same.
-void RecentFolder::List() {
+void RecentFolder::List(const Pass& pass) {
     names_.clear();
     kept_.clear();
     missing_ = true;
-    // Read at each listing: a change to the keep-list counts from the next pass on.
-    static KeepList const none;
-    const KeepList& keep = keep_ ? keep_->Current() : none;
+    bool const keeps = !pass.Keep().Empty();
     std::map<std::wstring, Seen> seen;
     WIN32_FIND_DATAW data;
     std::wstring folder = win32::LongPath(path_);
@@ -55,7 +53,7 @@ void RecentFolder::List() {
     do {
         std::wstring name(data.cFileName);
         if (!Admits(name, data.dwFileAttributes)) continue;
-        if (!keep.Empty() && Kept(keep, folder, data, seen)) {
+        if (keeps && KeepsListed(pass, folder, data, seen)) {
             kept_.push_back(std::move(name));
             continue;
         }
@@ -67,8 +65,9 @@ void RecentFolder::List() {
 
 // A shortcut is read when its name, size or time is new; a target that cannot be read with
 // certainty keeps nothing.
-bool RecentFolder::Kept(const KeepList& keep, const std::wstring& folder,
-                        const WIN32_FIND_DATAW& data, std::map<std::wstring, Seen>& seen) const {
+bool RecentFolder::KeepsListed(const Pass& pass, const std::wstring& folder,
+                               const WIN32_FIND_DATAW& data,
+                               std::map<std::wstring, Seen>& seen) const {
     unsigned long long const size =
         static_cast<unsigned long long>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
     unsigned long long const written =
@@ -80,7 +79,7 @@ bool RecentFolder::Kept(const KeepList& keep, const std::wstring& folder,
         known != seen_.end() && known->second.size == size && known->second.written == written
             ? known->second
             : Seen{size, written, ShellLinkFileTarget(folder + name)};
-    bool const kept = entry.target && keep.Keeps(*entry.target);
+    bool const kept = pass.KeepsTarget(entry.target);
     seen.emplace(name, std::move(entry));
     return kept;
 }
@@ -94,13 +93,13 @@ bool RecentFolder::MayHaveMoved() const {
 // The folder is looked up again by its rule whenever it may have changed: when it is missing,
 // and while the first choice is not the one in use, should that one have come back. An idle
 // rescan on the first choice pays nothing for it.
-int RecentFolder::Rescan() {
-    List();
+int RecentFolder::Rescan(const Pass& pass) {
+    List(pass);
     if (MayHaveMoved()) {
         std::wstring again = rule_();
         if (again != path_) {
             path_ = std::move(again);
-            List();
+            List(pass);
         }
     }
     return Count();
@@ -109,15 +108,13 @@ int RecentFolder::Rescan() {
 // A file that cannot be deleted (read-only, in use, already gone) or that is not really an entry
 // of the folder (a link leading elsewhere, a name that reaches another folder) is passed over;
 // the rest of the pass still runs.
-int RecentFolder::Purge(int count) const {
+int RecentFolder::Purge(const Pass& pass, int count) const {
     int n = count < Count() ? count : Count();
     if (n <= 0) return 0;
     CheckedFolder folder(path_);
-    static KeepList const none;
-    const KeepList& keep = keep_ ? keep_->Current() : none;
     int deleted = 0;
     for (int i = 0; i < n; ++i) {
-        if (keep.Empty()) {
+        if (pass.Keep().Empty()) {
             deleted += folder.Delete(Name(i)) == DeleteOutcome::Deleted;
             continue;
         }
@@ -125,8 +122,7 @@ int RecentFolder::Purge(int count) const {
         // over it since the listing, to a kept target, is read as it is now and stays.
         CheckedEntry entry = folder.Open(Name(i), GENERIC_READ | DELETE, FILE_SHARE_READ);
         if (!entry.file) continue;
-        std::optional<std::wstring> target = ShellLinkTargetOf(entry.file.get());
-        if (target && keep.Keeps(*target)) continue;
+        if (pass.KeepsShortcut(entry.file.get())) continue;
         deleted += CheckedFolder::Delete(entry) == DeleteOutcome::Deleted;
     }
     return deleted;

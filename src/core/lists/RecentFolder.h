@@ -9,13 +9,14 @@
 #include <map>
 #include <vector>
 
-#include "core/KeepList.h"
+#include "core/pass/ListUnit.h"
 
 namespace core {
 
 // A snapshot of the shortcut files of one folder. It changes only on Rescan: deleting a file does
 // not take its name out. A shortcut whose target the keep-list keeps is not among them: it is
-// nothing to clean, for the count, the icon, the deletion and the warning alike.
+// nothing to clean, for the count, the icon, the deletion and the warning alike: the listing and
+// the purge are each handed the pass whose keep-list decides it.
 class RecentFolder {
   public:
     // Where the folder is by the rule, looked up again at a rescan that finds it missing, or while
@@ -26,12 +27,9 @@ class RecentFolder {
 
     const std::wstring& Path() const { return path_; }  // without trailing backslash
 
-    // Shortcuts whose target `keep` keeps are left out from the next rescan on. The store stays
-    // the caller's and must outlive the folder.
-    void KeepThrough(KeepStore* keep) { keep_ = keep; }
-
     // Re-reads the folder (after looking it up again when it may have changed); returns the count.
-    int Rescan();
+    // A shortcut the pass keeps is left out of the listing.
+    int Rescan(const Pass& pass);
     // Whether the folder may have moved since the last look: it was missing, or the first choice
     // is there but not in use. Cheap: no listing.
     bool MayHaveMoved() const;
@@ -41,12 +39,12 @@ class RecentFolder {
     const std::vector<std::wstring>& Names() const { return names_; }
 
     // The shortcuts the last rescan left out as kept.
-    const std::vector<std::wstring>& Kept() const { return kept_; }
+    const std::vector<std::wstring>& KeptNames() const { return kept_; }
 
     // Deletes the files at positions 0..count-1 of the listing as it stood after the last rescan,
-    // each through the checked deletion; returns how many were deleted. With a keep-list, each is
-    // read again through the handle that deletes it, and one that is kept by now stays.
-    int Purge(int count) const;
+    // each through the checked deletion; returns how many were deleted. With a keep-list in the
+    // pass, each is read again through the handle that deletes it, and one kept by now stays.
+    int Purge(const Pass& pass, int count) const;
 
   private:
     // What a shortcut pointed at when it had this size and time: read once, not at every pass.
@@ -56,10 +54,11 @@ class RecentFolder {
         std::optional<std::wstring> target;
     };
 
-    void List();
+    void List(const Pass& pass);
     bool Admits(const std::wstring& name, unsigned long attributes) const;
-    bool Kept(const KeepList& keep, const std::wstring& folder, const WIN32_FIND_DATAW& data,
-              std::map<std::wstring, Seen>& seen) const;
+    // Whether the pass keeps the shortcut, its target read only when its size or time is new.
+    bool KeepsListed(const Pass& pass, const std::wstring& folder, const WIN32_FIND_DATAW& data,
+                     std::map<std::wstring, Seen>& seen) const;
 
     std::wstring path_;
     std::function<std::wstring()> rule_;
@@ -67,7 +66,6 @@ class RecentFolder {
     std::vector<std::wstring> names_;
     std::vector<std::wstring> kept_;
     bool missing_ = false;
-    KeepStore* keep_ = nullptr;
     std::map<std::wstring, Seen> seen_;  // by name, for the shortcuts listed last
 };
 

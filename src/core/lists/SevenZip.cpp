@@ -69,11 +69,10 @@ void ForEachHistory(const RegistryLists& lists, REGSAM access, Each each,
 
 }  // namespace
 
-SevenZip::SevenZip(HKEY root, KeepStore* keep)
-    : RegistryListUnit(root, L"Software\\7-Zip", kKeys), store_(keep) {}
+SevenZip::SevenZip(HKEY root) : RegistryListUnit(root, L"Software\\7-Zip", kKeys) {}
 
-std::vector<std::wstring> SevenZip::Pending() {
-    KeepList const keep = Kept();
+std::vector<std::wstring> SevenZip::Pending(const Pass& pass) {
+    const KeepList& keep = pass.Keep();
     std::vector<std::wstring> pending;
     ForEachHistory(
         Lists(), 0,
@@ -93,9 +92,9 @@ std::vector<std::wstring> SevenZip::Pending() {
 }
 
 // One value written at once: a pass cut short leaves the list as it was or as it becomes.
-CleanOutcome SevenZip::EmptyLists() {
-    KeepList const keep = Kept();
-    CleanOutcome outcome;
+RegistryOutcome SevenZip::EmptyLists(const Pass& pass) {
+    const KeepList& keep = pass.Keep();
+    RegistryOutcome outcome;
     ForEachHistory(
         Lists(), KEY_SET_VALUE,
         [&](const History& history, HKEY key) {

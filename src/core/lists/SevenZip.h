@@ -16,18 +16,14 @@ namespace core {
 
 class SevenZip : public RegistryListUnit {
   public:
-    // Below `root`\Software\7-Zip. The handle, and the keep-list when given, stay the caller's
-    // and must outlive this object.
-    explicit SevenZip(HKEY root = HKEY_CURRENT_USER, KeepStore* keep = nullptr);
+    // Below `root`\Software\7-Zip. The handle stays the caller's and must outlive this object.
+    explicit SevenZip(HKEY root = HKEY_CURRENT_USER);
 
     // "FM\FolderHistory\D:\work" for an entry that would go; a list not of 7-Zip's form by name.
-    std::vector<std::wstring> Pending() override;
+    std::vector<std::wstring> Pending(const Pass& pass) override;
 
   private:
-    CleanOutcome EmptyLists() override;
-    KeepList Kept() const { return store_ ? store_->Current() : KeepList(); }
-
-    KeepStore* store_;
+    RegistryOutcome EmptyLists(const Pass& pass) override;
 };
 
 }  // namespace core

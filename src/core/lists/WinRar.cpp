@@ -13,11 +13,10 @@ Numbering const kNumbering{L"", 0};
 
 }  // namespace
 
-WinRar::WinRar(HKEY root, KeepStore* keep)
-    : RegistryListUnit(root, L"Software\\WinRAR", kLists), store_(keep) {}
+WinRar::WinRar(HKEY root) : RegistryListUnit(root, L"Software\\WinRAR", kLists) {}
 
-std::vector<std::wstring> WinRar::Pending() {
-    KeepList const keep = Kept();
+std::vector<std::wstring> WinRar::Pending(const Pass& pass) {
+    const KeepList& keep = pass.Keep();
     std::vector<std::wstring> pending;
     Lists().ForEach(
         kLists, 0,
@@ -28,9 +27,9 @@ std::vector<std::wstring> WinRar::Pending() {
     return pending;
 }
 
-CleanOutcome WinRar::EmptyLists() {
-    KeepList const keep = Kept();
-    CleanOutcome outcome;
+RegistryOutcome WinRar::EmptyLists(const Pass& pass) {
+    const KeepList& keep = pass.Keep();
+    RegistryOutcome outcome;
     Lists().ForEach(
         kLists, KEY_SET_VALUE,
         [&](const ListKey& list, HKEY key) {

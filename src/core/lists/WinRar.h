@@ -15,18 +15,14 @@ namespace core {
 
 class WinRar : public RegistryListUnit {
   public:
-    // Below `root`\Software\WinRAR. The handle, and the keep-list when given, stay the caller's
-    // and must outlive this object.
-    explicit WinRar(HKEY root = HKEY_CURRENT_USER, KeepStore* keep = nullptr);
+    // Below `root`\Software\WinRAR. The handle stays the caller's and must outlive this object.
+    explicit WinRar(HKEY root = HKEY_CURRENT_USER);
 
     // "ArcHistory\0" for an entry that would go.
-    std::vector<std::wstring> Pending() override;
+    std::vector<std::wstring> Pending(const Pass& pass) override;
 
   private:
-    CleanOutcome EmptyLists() override;
-    KeepList Kept() const { return store_ ? store_->Current() : KeepList(); }
-
-    KeepStore* store_;
+    RegistryOutcome EmptyLists(const Pass& pass) override;
 };
 
 }  // namespace core

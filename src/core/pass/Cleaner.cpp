@@ -1,10 +1,12 @@
 #include "core/pass/Cleaner.h"
 
+#include <shlobj.h>
+
 #include <algorithm>
 #include <string_view>
 #include <utility>
 
-#include "core/lists/JumpLists.h"
+#include "win32/Platform.h"
 
 namespace core {
 
@@ -22,8 +24,19 @@ bool Cleaner::KeepListChanged() {
     return changed;
 }
 
-int Cleaner::Rescan() {
-    lastCount_ = folder_.Rescan();
+// Read once for a pass: every unit of it keeps the same paths, even should the list change while
+// the pass runs.
+Pass Cleaner::Begin() { return keep_ ? Pass(keep_->Current()) : Pass(); }
+
+void Cleaner::RecoverInterrupted() {
+    PassLock lock(passes_, lockWaitMs);
+    if (!lock.Held()) return;
+    Pass const pass = Begin();
+    for (SwitchedList& list : lists_) list.unit->RecoverInterrupted(pass);
+}
+
+int Cleaner::Rescan(const Pass& pass) {
+    lastCount_ = folder_.Rescan(pass);
     return lastCount_;
 }
 
@@ -43,7 +56,7 @@ void Tally(std::vector<ListTally>& tallies, const wchar_t* valueName, const Clea
     });
     if (it == tallies.end()) it = tallies.insert(tallies.end(), {valueName, 0, {}});
     it->removed += one.removed;
-    it->refused.insert(it->refused.end(), one.refused.begin(), one.refused.end());
+    it->stayed.insert(it->stayed.end(), one.stayed.begin(), one.stayed.end());
 }
 
 }  // namespace
@@ -56,26 +69,36 @@ bool Cleaner::Chosen(const SwitchedList& list, const NamedLists* named) {
 }
 
 // The options are read afresh, list by list.
-CleanOutcome Cleaner::ClearLists(bool onlyChanged, const NamedLists* named,
-                                 std::vector<ListTally>* tallies) {
+// The pass is begun when the first list is cleaned, if it was not before: a tick that finds no
+// list changed reads nothing of the keep-list.
+CleanOutcome Cleaner::ClearLists(std::optional<Pass>& pass, bool onlyChanged,
+                                 const NamedLists* named, std::vector<ListTally>* tallies) {
     CleanOutcome all;
     for (SwitchedList& list : lists_) {
         if (!Chosen(list, named)) continue;
         if (onlyChanged && !list.unit->ChangedSinceLastPass()) continue;
-        CleanOutcome one = list.unit->Clean();
+        if (!pass) pass.emplace(Begin());
+        CleanOutcome one = list.unit->Clean(*pass);
         if (tallies) Tally(*tallies, list.valueName, one);
         all.removed += one.removed;
-        all.jumpListsChanged = all.jumpListsChanged || one.jumpListsChanged;
-        all.refused.insert(all.refused.end(), one.refused.begin(), one.refused.end());
+        all.tellShell = all.tellShell || one.tellShell;
+        all.stayed.insert(all.stayed.end(), one.stayed.begin(), one.stayed.end());
     }
     return all;
 }
 
-bool Cleaner::HasWork() { return Rescan() != 0 || AnyListOn(); }
+std::vector<std::wstring> CleanResult::Left() const {
+    std::vector<std::wstring> left = shortcutsLeft;
+    for (const ListTally& list : lists)
+        for (const Stayed& item : list.stayed) left.push_back(item.name);
+    return left;
+}
 
-CleanResult Cleaner::CleanAll() { return Clean(true, false, nullptr); }
+bool Cleaner::HasWork() { return Rescan(Begin()) != 0 || AnyListOn(); }
 
-CleanResult Cleaner::CleanNow(const NamedLists* named) {
+CleanResult Cleaner::CleanListed() { return Clean(true, false, nullptr); }
+
+CleanResult Cleaner::ListAndClean(const NamedLists* named) {
     return Clean(!named || named->recent, true, named);
 }
 
@@ -89,25 +112,25 @@ CleanResult Cleaner::Clean(bool recent, bool relist, const NamedLists* named) {
         result.ran = false;
         if (recent) {
             result.remaining = folder_.Count();
-            result.left = folder_.Names();
+            result.shortcutsLeft = folder_.Names();
         }
         return result;
     }
-    if (recent && relist) Rescan();
+    std::optional<Pass> pass(Begin());
+    if (recent && relist) Rescan(*pass);
     result.folderMissing = recent && folder_.Missing();
     int const listed = recent ? folder_.Count() : 0;
     if (listed) {
-        result.removed = result.shortcutsRemoved = folder_.Purge(listed);
-        result.remaining = Rescan();
+        result.removed = result.shortcutsRemoved = folder_.Purge(*pass, listed);
+        result.remaining = Rescan(*pass);
     }
-    CleanOutcome lists = ClearLists(false, named, &result.lists);
+    CleanOutcome lists = ClearLists(pass, false, named, &result.lists);
     // The click's, the lock's, the sign-out's and the command line's pass tell the shell; the
     // tick never does.
-    NotifyShellOfJumpLists(lists);
+    TellShellOfChange(lists);
     result.removed += lists.removed;
-    result.left = folder_.Names();
-    result.left.resize(static_cast<size_t>(result.remaining));
-    result.left.insert(result.left.end(), lists.refused.begin(), lists.refused.end());
+    result.shortcutsLeft = folder_.Names();
+    result.shortcutsLeft.resize(static_cast<size_t>(result.remaining));
     return result;
 }
 
@@ -119,25 +142,36 @@ int Cleaner::SilentPass(bool mayHaveChanged) {
     // listed or kept, or the lists always-delete clears. An empty folder's quiet tick without
     // always-delete does not ask it; a change meanwhile is seen at the next pass that does.
     bool const keepChanged =
-        (always || lastCount_ != 0 || !folder_.Kept().empty()) && KeepListChanged();
+        (always || lastCount_ != 0 || !folder_.KeptNames().empty()) && KeepListChanged();
     mayHaveChanged = mayHaveChanged || keepChanged;
     bool const known = lastCount_ >= 0 && !folder_.MayHaveMoved();
     // Nothing to learn from a listing: the folder was empty and nothing came, or shortcuts wait
     // and stay (the full icon) while always-delete is off.
     bool const listing = mayHaveChanged || !known || (lastCount_ != 0 && always);
-    int count = listing ? Rescan() : lastCount_;
+    // The keep-list is read only when the tick lists or deletes: a quiet tick reads nothing.
+    std::optional<Pass> pass;
+    auto begun = [&]() -> const Pass& {
+        if (!pass) pass.emplace(Begin());
+        return *pass;
+    };
+    int count = listing ? Rescan(begun()) : lastCount_;
     if (!always) return count;
     // Only a pass that may delete waits for the others; the tick's listing alone does not.
     PassLock lock(passes_, lockWaitMs);
     if (!lock.Held()) return count;
     if (count == 0) {
-        if (AnyListOn()) ClearLists(!keepChanged);
+        if (AnyListOn()) ClearLists(pass, !keepChanged);
         return 0;
     }
-    folder_.Purge(count);
-    int remaining = Rescan();
-    ClearLists(!keepChanged);
+    folder_.Purge(begun(), count);
+    int remaining = Rescan(begun());
+    ClearLists(pass, !keepChanged);
     return remaining;
+}
+
+void TellShellOfChange(const CleanOutcome& outcome) {
+    if (outcome.tellShell)
+        win32::platform().SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
 }
 
 }  // namespace core

@@ -1,6 +1,7 @@
-// The surface every further recent list shares beside the recent folder: what would go, removing
-// it, and whether the list moved since it was last looked at. The click and the tick iterate over
-// the ones whose option is on.
+// The surface every further recent list shares beside the recent folder: the pass a unit is
+// handed, what it returns, the dry run of the same decision, and whether the list moved since it
+// was last looked at. The Cleaner builds one Pass for each pass and hands it to the units whose
+// option is on.
 #pragma once
 
 #include <windows.h>
@@ -10,32 +11,95 @@
 #include <utility>
 #include <vector>
 
+#include "core/KeepList.h"
+
 namespace core {
 
-// What one pass removed, and what should have gone and could not.
+// What a unit needs of the pass beside its own list: the keep-list as it stood when the pass
+// began, one snapshot for every unit of it, whoever asked for the pass (the click, the tick, the
+// watch, sign-out, the lock, the command line).
+class Pass {
+  public:
+    Pass() = default;  // keeps nothing beyond what each list keeps itself (its pins)
+    explicit Pass(KeepList keep) : keep_(std::move(keep)) {}
+
+    const KeepList& Keep() const { return keep_; }
+
+    // The one rule for a shortcut, wherever a list holds them: it stays when its target, read
+    // with certainty, is a kept path. A target that could not be read keeps nothing.
+    bool KeepsTarget(const std::optional<std::wstring>& target) const {
+        return target && !keep_.Empty() && keep_.Keeps(*target);
+    }
+    // The same rule, the shortcut read from the start of a file open for reading: the handle it
+    // would be deleted through, so that what is read is what would go.
+    bool KeepsShortcut(HANDLE file) const;
+
+  private:
+    KeepList keep_;
+};
+
+// Something that should have gone in a pass and stayed.
+struct Stayed {
+    enum class Kind {
+        File,         // a file of a list: `name` is its full path
+        RegistryKey,  // a registry value or key: `name` is its path below the unit's base key
+        WholeList,    // a list's file kept as it is, every entry in it: `name` is its full path
+    };
+    enum class Reason {
+        Refused,      // the system refused its deletion or rewrite (in use, read-only, denied)
+        Unreadable,   // it could not be opened to be read, so nothing in it was known for certain
+        Interrupted,  // a backup of an interrupted rewrite stands beside it, not yet settled
+    };
+    std::wstring name;  // as the warning shows it
+    Kind kind;
+    Reason reason;
+    // Where it is: a file's full path; a registry item's path below the root key the unit was
+    // given (HKEY_CURRENT_USER in the program), its names as they are shown.
+    std::wstring path;
+
+    bool IsFile() const { return kind != Kind::RegistryKey; }
+    bool operator==(const Stayed&) const = default;
+};
+
+// What one unit did in a pass.
 struct CleanOutcome {
     int removed = 0;  // files deleted or rewritten, registry values and subkeys removed
-    // Should have gone and could not: a locked file, a registry value or key that refused. What
-    // is kept on purpose (a list of pins alone, an unknown format, a link) is not here.
-    std::vector<std::wstring> refused;
-    // The jump lists deleted or rewrote a list: the click and the sign-out pass tell the shell.
-    bool jumpListsChanged = false;
+    // Should have gone and could not. What is kept on purpose (a list of pins alone, an unknown
+    // format, a link, what the keep-list keeps) is not here.
+    std::vector<Stayed> stayed;
+    // A list the shell shows in its menus changed (a jump list): the passes the user may see
+    // (the click, sign-out, the lock, the command line) tell the shell, the tick never does.
+    bool tellShell = false;
+
+    // The names of what stayed, in order.
+    std::vector<std::wstring> StayedNames() const {
+        std::vector<std::wstring> names;
+        for (const Stayed& s : stayed) names.push_back(s.name);
+        return names;
+    }
 };
 
 class ListUnit {
   public:
     virtual ~ListUnit() = default;
 
-    // What a Clean would remove now, by name; after a Clean, what remains of it.
-    virtual std::vector<std::wstring> Pending() = 0;
+    // Removes what should go under `pass`; keeps everything else untouched.
+    virtual CleanOutcome Clean(const Pass& pass) = 0;
 
-    // Removes what should go; keeps everything else untouched.
-    virtual CleanOutcome Clean() = 0;
+    // The dry run of Clean under the same pass, reading only: what it would remove now, by
+    // name, decided as Clean decides it. After a Clean, what remains of it. Changes no state of
+    // the unit: a Clean after it reads the list as though Pending had not run.
+    virtual std::vector<std::wstring> Pending(const Pass& pass) = 0;
 
     // Whether the list changed since the last Clean or the last call of this, compared by what
     // is cheap to read (names and write times); the first call answers true. Reading only: a tick
     // that finds nothing changed writes nothing.
     virtual bool ChangedSinceLastPass() = 0;
+
+    // A unit that rewrites files completes or undoes what an interrupted rewrite left behind.
+    // Run once, before any pass reads the lists, whatever the options say, with no other pass
+    // under way (whose own backup would otherwise look like one left behind).
+    virtual void RecoverInterrupted(const Pass&) {}
 };
 
 // A file of a list's folder by what is cheap to read: its name, last write time and size.
