@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <vector>
 
 #include "win32/Handles.h"
@@ -119,6 +120,50 @@ DeleteOutcome CheckedFolder::Delete(CheckedEntry& entry) {
     entry.file.reset();
     entry.outcome = deleted ? DeleteOutcome::Deleted : DeleteOutcome::Failed;
     return entry.outcome;
+}
+
+// Each name checked as it stands just before the call: none may be a link or lead elsewhere, and
+// the backup must not exist, for ReplaceFileW would write over it. The entries are closed for the
+// call, which opens them itself.
+bool CheckedFolder::Replace(const std::wstring& name, const std::wstring& replacement,
+                            const std::wstring& backup, DWORD* error) const {
+    DWORD const all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    *error = ERROR_ACCESS_DENIED;
+    if (IsForeignName(backup)) return false;
+    for (const std::wstring* entry : {&name, &replacement}) {
+        CheckedEntry checked = Open(*entry, FILE_READ_ATTRIBUTES, all);
+        if (!checked.file) {
+            if (checked.error) *error = checked.error;
+            return false;
+        }
+    }
+    CheckedEntry there = Open(backup, FILE_READ_ATTRIBUTES, all);
+    if (there.file ||
+        (there.error != ERROR_FILE_NOT_FOUND && there.error != ERROR_PATH_NOT_FOUND)) {
+        *error = ERROR_ALREADY_EXISTS;
+        return false;
+    }
+    if (ReplaceFileW(EntryPath(name).c_str(), EntryPath(replacement).c_str(),
+                     EntryPath(backup).c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+        return true;
+    *error = GetLastError();
+    return false;
+}
+
+bool CheckedFolder::Rename(CheckedEntry& entry, const std::wstring& name) const {
+    if (!entry.file || IsForeignName(name)) return false;
+    std::wstring const target = EntryPath(name);
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = FALSE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+    std::memcpy(info->FileName, target.c_str(), info->FileNameLength);
+    bool renamed = SetFileInformationByHandle(entry.file.get(), FileRenameInfo, info,
+                                              static_cast<DWORD>(buffer.size()));
+    if (!renamed) entry.error = GetLastError();
+    entry.file.reset();
+    return renamed;
 }
 
 }  // namespace core

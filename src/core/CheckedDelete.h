@@ -56,6 +56,17 @@ class CheckedFolder {
     // for the names Delete refuses; Failed (error says why) when it could not be created.
     CheckedEntry Create(const std::wstring& name, DWORD access, DWORD share) const;
 
+    // Puts the entry `replacement` in the place of `name` by ReplaceFileW, `name` then standing
+    // under `backup`; both first opened through Open's check, `backup` not there at all. True
+    // when done; otherwise `*error` says why (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2: `name` stands
+    // under `backup` and `replacement` under its own name).
+    bool Replace(const std::wstring& name, const std::wstring& replacement,
+                 const std::wstring& backup, DWORD* error) const;
+
+    // Renames an entry that Open admitted, with DELETE among its access, to `name` of this same
+    // folder through its own handle, never over an entry there; the handle is closed then.
+    bool Rename(CheckedEntry& entry, const std::wstring& name) const;
+
     // The long-path form of a name of this folder (\\?\ prefix), as Delete opens it.
     std::wstring EntryPath(const std::wstring& name) const;
 

@@ -7,7 +7,8 @@
 #include <set>
 
 #include "core/Settings.h"
-#include "win32/Exports.h"
+#include "win32/Paths.h"
+#include "win32/Registry.h"
 #include "win32/Text.h"
 
 namespace core {
@@ -18,16 +19,6 @@ wchar_t const kLongPrefix[] = L"\\\\?\\";
 wchar_t const kLongUncPrefix[] = L"\\\\?\\UNC\\";
 wchar_t const kKnownFolder[] = L"knownfolder:";
 size_t const kGuidChars = 38;  // "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}"
-
-bool StartsWith(std::wstring_view text, std::wstring_view prefix) {
-    return text.size() >= prefix.size() &&
-           CompareStringOrdinal(text.data(), static_cast<int>(prefix.size()), prefix.data(),
-                                static_cast<int>(prefix.size()), TRUE) == CSTR_EQUAL;
-}
-
-bool SameName(std::wstring_view a, std::wstring_view b) {
-    return win32::SameNameIgnoringCase(a.data(), a.size(), b.data(), b.size());
-}
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
@@ -64,7 +55,9 @@ bool IsDriveRoot(std::wstring_view path) { return path.size() == 3 && path[1] ==
 
 // Whether `path` is `kept` or below it; both comparable.
 bool IsAtOrBelow(std::wstring_view path, std::wstring_view kept) {
-    if (path.size() < kept.size() || !SameName(path.substr(0, kept.size()), kept)) return false;
+    if (path.size() < kept.size() ||
+        !win32::SameNameIgnoringCase(path.substr(0, kept.size()), kept))
+        return false;
     if (path.size() == kept.size()) return true;
     return kept.back() == L'\\' || path[kept.size()] == L'\\';
 }
@@ -79,20 +72,6 @@ std::wstring Expanded(const std::wstring& text) {
     return out;
 }
 
-// A text value's characters up to its first NUL.
-std::wstring TextOf(const win32::nt::Value& value) {
-    std::wstring text(value.data.size() / sizeof(wchar_t), L'\0');
-    std::memcpy(text.data(), value.data.data(), text.size() * sizeof(wchar_t));
-    return text.substr(0, text.find(L'\0'));
-}
-
-std::optional<unsigned> HexDigit(wchar_t c) {
-    if (c >= L'0' && c <= L'9') return static_cast<unsigned>(c - L'0');
-    if (c >= L'a' && c <= L'f') return static_cast<unsigned>(c - L'a' + 10);
-    if (c >= L'A' && c <= L'F') return static_cast<unsigned>(c - L'A' + 10);
-    return std::nullopt;
-}
-
 // "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}", read here: COM's parser would load ole32 at the start.
 std::optional<GUID> GuidOf(std::wstring_view text) {
     if (text.size() != kGuidChars || text.front() != L'{' || text.back() != L'}') return {};
@@ -103,7 +82,7 @@ std::optional<GUID> GuidOf(std::wstring_view text) {
             if (text[i++] != L'-') return {};
             continue;
         }
-        std::optional<unsigned> high = HexDigit(text[i]), low = HexDigit(text[i + 1]);
+        std::optional<unsigned> high = win32::HexDigit(text[i]), low = win32::HexDigit(text[i + 1]);
         if (!high || !low || count == 16) return {};
         bytes[count++] = static_cast<unsigned char>(*high << 4 | *low);
         i += 2;
@@ -123,9 +102,9 @@ std::optional<GUID> GuidOf(std::wstring_view text) {
 
 std::optional<std::wstring> ComparablePath(std::wstring_view path) {
     std::wstring text(path);
-    if (StartsWith(text, kLongUncPrefix))
+    if (win32::StartsWithIgnoringCase(text, kLongUncPrefix))
         text = L"\\\\" + text.substr(std::size(kLongUncPrefix) - 1);
-    else if (StartsWith(text, kLongPrefix))
+    else if (win32::StartsWithIgnoringCase(text, kLongPrefix))
         text = text.substr(std::size(kLongPrefix) - 1);
     if (!IsAbsolute(text)) return std::nullopt;
     DWORD const needed = GetFullPathNameW(text.c_str(), 0, nullptr, nullptr);
@@ -141,21 +120,12 @@ std::optional<std::wstring> ComparablePath(std::wstring_view path) {
 }
 
 std::wstring WithKnownFolder(std::wstring_view path) {
-    if (!StartsWith(path, kKnownFolder)) return std::wstring(path);
+    if (!win32::StartsWithIgnoringCase(path, kKnownFolder)) return std::wstring(path);
     std::wstring_view const rest = path.substr(std::size(kKnownFolder) - 1);
     if (rest.size() < kGuidChars) return {};
     std::optional<KNOWNFOLDERID> id = GuidOf(rest.substr(0, kGuidChars));
     if (!id) return {};
-    PWSTR folder = nullptr;
-    HRESULT const found = SHGetKnownFolderPath(*id, KF_FLAG_DONT_VERIFY, nullptr, &folder);
-    std::wstring out = SUCCEEDED(found) && folder ? std::wstring(folder) : std::wstring();
-    // The shell allocated it with COM's allocator; ole32 is loaded by now, and is not imported at
-    // the start for this.
-    if (folder) {
-        using Free = void(WINAPI*)(void*);
-        if (auto free = win32::ExportOf<Free>(GetModuleHandleW(L"ole32.dll"), "CoTaskMemFree"))
-            free(folder);
-    }
+    std::wstring const out = win32::KnownFolder(*id);
     if (out.empty()) return {};
     return out + std::wstring(rest.substr(kGuidChars));
 }
@@ -185,7 +155,7 @@ std::vector<KeptValue> KeepStore::Values() const {
     if (!values) return kept;
     for (const win32::nt::Value& value : *values) {
         if (value.type != REG_SZ && value.type != REG_EXPAND_SZ) continue;
-        std::optional<std::wstring> path = ComparablePath(Expanded(TextOf(value)));
+        std::optional<std::wstring> path = ComparablePath(Expanded(win32::nt::TextOf(value)));
         if (path) kept.push_back({value.name, std::move(*path)});
     }
     return kept;
@@ -239,17 +209,13 @@ KeepWrite KeepStore::Add(std::wstring_view path) {
     if (!full) return KeepWrite::Invalid;
     std::vector<KeptValue> const kept = Values();
     if (std::any_of(kept.begin(), kept.end(),
-                    [&](const KeptValue& v) { return SameName(v.path, *full); }))
+                    [&](const KeptValue& v) { return win32::SameNameIgnoringCase(v.path, *full); }))
         return KeepWrite::AlreadyKept;
     if (kept.size() >= kMostKept) return KeepWrite::Full;
     // The settings key and Keep below it, made when missing; then opened as themselves.
-    win32::ScopedRegKey made;
-    if (RegCreateKeyExW(root_, (std::wstring(kSettingsKey) + L"\\" + kKeepSubkey).c_str(), 0,
-                        nullptr, 0, KEY_QUERY_VALUE, nullptr, made.receive(),
-                        nullptr) != ERROR_SUCCESS) {
-        made.release();
+    if (!win32::CreateKey(root_, (std::wstring(kSettingsKey) + L"\\" + kKeepSubkey).c_str(),
+                          KEY_QUERY_VALUE))
         return KeepWrite::Failed;
-    }
     win32::ScopedRegKey key;
     if (Open(KEY_QUERY_VALUE | KEY_SET_VALUE, key) != win32::nt::Opened::Yes)
         return KeepWrite::Failed;

@@ -1,6 +1,7 @@
 #include "core/Policy.h"
 
 #include "win32/Handles.h"
+#include "win32/Registry.h"
 
 namespace core {
 
@@ -9,12 +10,8 @@ namespace {
 // Read through the 64-bit view, where the policy editors write; Windows shares the key between
 // the views, and the flag is ignored on 32-bit Windows.
 std::optional<bool> SwitchUnder(HKEY root, const wchar_t* valueName) {
-    win32::ScopedRegKey key;
-    if (RegOpenKeyExW(root, kPolicyKey, 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, key.receive()) !=
-        ERROR_SUCCESS) {
-        key.release();  // a failed open leaves no handle of ours to close
-        return std::nullopt;
-    }
+    win32::ScopedRegKey key = win32::OpenKey(root, kPolicyKey, KEY_QUERY_VALUE | KEY_WOW64_64KEY);
+    if (!key) return std::nullopt;
     DWORD type = 0;
     DWORD value = 0;
     DWORD size = sizeof value;

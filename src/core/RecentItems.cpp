@@ -9,6 +9,7 @@
 #include "core/formats/JumpListFile.h"
 #include "core/KeepList.h"
 #include "core/formats/ShellLink.h"
+#include "win32/Files.h"
 #include "win32/Handles.h"
 #include "win32/Paths.h"
 #include "win32/Text.h"
@@ -22,46 +23,19 @@ struct Found {
     uint64_t when;
 };
 
-uint64_t Ticks(const FILETIME& time) {
-    return static_cast<uint64_t>(time.dwHighDateTime) << 32 | time.dwLowDateTime;
-}
-
-// The plain files of `folder` whose names end in `suffix`; hidden, system, linked ones and folders
-// are left alone.
+// The plain files of `folder` whose names end in `suffix`.
 template <typename Each>
 void ForEachFile(const std::wstring& folder, const wchar_t* suffix, Each each) {
-    if (folder.empty()) return;
-    WIN32_FIND_DATAW data;
-    win32::ScopedFind find(FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &data,
-                                            FindExSearchNameMatch, nullptr, 0));
-    if (!find) return;
-    DWORD const refused = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
-                          FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-    do {
-        if (!(data.dwFileAttributes & refused) &&
-            win32::EndsWithIgnoringCase(data.cFileName, suffix))
-            each(folder + L"\\" + data.cFileName, data);
-    } while (FindNextFileW(find.get(), &data));
+    for (const WIN32_FIND_DATAW& data : win32::PlainFiles(folder, suffix))
+        each(folder + L"\\" + data.cFileName, data);
 }
 
 // A list's bytes, read once; none when it is larger than any list or cannot be read.
 std::optional<std::vector<unsigned char>> ReadList(const std::wstring& path) {
     win32::ScopedFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    LARGE_INTEGER size{};
-    if (!file || !GetFileSizeEx(file.get(), &size) ||
-        size.QuadPart > LONGLONG{kMaxCompoundFileBytes})
-        return std::nullopt;
-    std::vector<unsigned char> bytes(static_cast<size_t>(size.QuadPart));
-    for (size_t done = 0; done < bytes.size();) {
-        DWORD got = 0;
-        if (!ReadFile(file.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done),
-                      &got, nullptr) ||
-            got == 0)
-            return std::nullopt;
-        done += got;
-    }
-    return bytes;
+    if (!file) return std::nullopt;
+    return win32::ReadWhole(file.get(), kMaxCompoundFileBytes);
 }
 
 }  // namespace
@@ -75,7 +49,7 @@ std::vector<std::wstring> RecentItems(const std::wstring& shortcuts,
     };
     ForEachFile(shortcuts, L".lnk", [&](const std::wstring& path, const WIN32_FIND_DATAW& data) {
         if (std::optional<std::wstring> target = ShellLinkFileTarget(path))
-            add(*target, Ticks(data.ftLastWriteTime));
+            add(*target, win32::Ticks(data.ftLastWriteTime));
     });
     ForEachFile(jumpLists, L".automaticDestinations-ms",
                 [&](const std::wstring& path, const WIN32_FIND_DATAW&) {
@@ -90,7 +64,7 @@ std::vector<std::wstring> RecentItems(const std::wstring& shortcuts,
     std::vector<std::wstring> paths;
     for (Found& f : found) {
         bool const seen = std::any_of(paths.begin(), paths.end(), [&](const std::wstring& p) {
-            return win32::SameNameIgnoringCase(p.data(), p.size(), f.path.data(), f.path.size());
+            return win32::SameNameIgnoringCase(p, f.path);
         });
         if (!seen) paths.push_back(std::move(f.path));
     }

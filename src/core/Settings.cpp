@@ -93,11 +93,9 @@ Settings::Settings(HKEY userRoot, HKEY machineRoot) : user_(userRoot), machine_(
 // the next read.
 bool Settings::On(const wchar_t* valueName) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!held_ && RegOpenKeyExW(user_, win32::Narrowed(kSettingsKey).c_str(), 0,
-                                    KEY_QUERY_VALUE, held_.receive()) != ERROR_SUCCESS) {
-            held_.release();  // a failed open leaves no handle of ours to close
-            return false;
-        }
+        if (!held_)
+            held_ = win32::OpenKey(user_, win32::Narrowed(kSettingsKey).c_str(), KEY_QUERY_VALUE);
+        if (!held_) return false;
         std::wstring text;
         LONG r = win32::RegReadStringFrom(held_.get(), valueName, text);
         if (r == ERROR_SUCCESS) return text == kOn;

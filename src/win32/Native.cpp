@@ -221,6 +221,21 @@ std::vector<std::wstring> SubkeyNames(HKEY key) {
     return names;
 }
 
+std::wstring TextOf(const Value& value) {
+    std::wstring text(value.data.size() / sizeof(wchar_t), L'\0');
+    std::memcpy(text.data(), value.data.data(), text.size() * sizeof(wchar_t));
+    return text.substr(0, text.find(L'\0'));
+}
+
+std::optional<std::wstring> WholeTextOf(const Value& value) {
+    if (value.data.size() % sizeof(wchar_t)) return std::nullopt;
+    std::wstring text(value.data.size() / sizeof(wchar_t), L'\0');
+    std::memcpy(text.data(), value.data.data(), value.data.size());
+    if (!text.empty() && text.back() == L'\0') text.pop_back();
+    if (text.find(L'\0') != std::wstring::npos) return std::nullopt;
+    return text;
+}
+
 std::optional<std::vector<Value>> Values(HKEY key, size_t most) {
     std::vector<Value> values;
     // KEY_VALUE_FULL_INFORMATION: TitleIndex, Type, DataOffset, DataLength, NameLength, Name

@@ -39,6 +39,11 @@ struct Value {
     DWORD type;
     std::vector<BYTE> data;
 };
+// A text value's characters up to its first NUL (whatever its type says: the caller asks that).
+std::wstring TextOf(const Value& value);
+// The same held to the letter: nothing unless the data is whole UTF-16 units with no NUL but one
+// at its end.
+std::optional<std::wstring> WholeTextOf(const Value& value);
 // Every value with its data, or the first `most`; none when the key could not be listed to its
 // end or to the `most`th value.
 std::optional<std::vector<Value>> Values(HKEY key, size_t most = SIZE_MAX);

@@ -1,10 +1,12 @@
 #include "win32/Paths.h"
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include <cstring>
 #include <vector>
 
+#include "win32/Exports.h"
 #include "win32/Handles.h"
 #include "win32/Text.h"
 
@@ -101,6 +103,24 @@ std::wstring WindowsDirectory() {
 std::wstring WithTrailingBackslash(std::wstring path) {
     if (path.empty() || path.back() != L'\\') path += L'\\';
     return path;
+}
+
+std::wstring ShellFolder(int csidl) {
+    wchar_t path[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
+    return path;
+}
+
+std::wstring KnownFolder(const GUID& id) {
+    PWSTR folder = nullptr;
+    HRESULT const found = SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &folder);
+    std::wstring out = SUCCEEDED(found) && folder ? std::wstring(folder) : std::wstring();
+    if (folder) {
+        using Free = void(WINAPI*)(void*);
+        if (auto free = ExportOf<Free>(GetModuleHandleW(L"ole32.dll"), "CoTaskMemFree"))
+            free(folder);
+    }
+    return out;
 }
 
 }  // namespace win32

@@ -31,6 +31,15 @@ std::wstring ProgramFolder();
 // code page; "" when the platform writes nothing.
 std::wstring WindowsDirectory();
 
+// A shell folder by its CSIDL (CSIDL_RECENT, CSIDL_APPDATA) as the shell answers it; "" when the
+// shell has none.
+std::wstring ShellFolder(int csidl);
+
+// A known folder by its id, not verified to exist; "" when the shell does not know it. Through
+// the shell's own allocator, freed through ole32 once loaded, which is not imported at the start
+// for this.
+std::wstring KnownFolder(const GUID& id);
+
 // Appends one backslash unless the text already ends in one (the empty text gets one).
 std::wstring WithTrailingBackslash(std::wstring path);
 

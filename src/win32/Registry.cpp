@@ -43,17 +43,26 @@ std::wstring AsStored(DWORD type, const std::string& raw) {
 
 }  // namespace
 
+ScopedRegKey OpenKey(HKEY root, const wchar_t* subKey, REGSAM access, LONG* status) {
+    HKEY key = nullptr;
+    LONG const r = RegOpenKeyExW(root, subKey, 0, access, &key);
+    if (status) *status = r;
+    return ScopedRegKey(r == ERROR_SUCCESS ? key : nullptr);
+}
+
+ScopedRegKey CreateKey(HKEY root, const wchar_t* subKey, REGSAM access) {
+    HKEY key = nullptr;
+    LONG const r = RegCreateKeyExW(root, subKey, 0, nullptr, 0, access, nullptr, &key, nullptr);
+    return ScopedRegKey(r == ERROR_SUCCESS ? key : nullptr);
+}
+
 // Stored values are text in the ANSI code page with the 1024-byte limit that users' settings
 // were written under. The registry holds Unicode underneath; the wide calls with the
 // conversion done here give the same values as the 8-bit calls in the system's code page, and
 // stay correct in whatever code page the text unit is set to (UTF-8 included).
 std::wstring RegReadString(HKEY root, const std::wstring& subKey, const std::wstring& valueName) {
-    ScopedRegKey key;
-    if (RegOpenKeyExW(root, Narrowed(subKey).c_str(), 0, KEY_QUERY_VALUE, key.receive()) !=
-        ERROR_SUCCESS) {
-        key.release();  // a failed open leaves no handle of ours to close
-        return L"";
-    }
+    ScopedRegKey key = OpenKey(root, Narrowed(subKey).c_str(), KEY_QUERY_VALUE);
+    if (!key) return L"";
     DWORD type = 0;
     std::string raw;
     if (QueryRaw(key.get(), Narrowed(valueName), type, raw) != ERROR_SUCCESS) return L"";
@@ -62,12 +71,8 @@ std::wstring RegReadString(HKEY root, const std::wstring& subKey, const std::wst
 
 bool RegWriteString(HKEY root, const std::wstring& subKey, const std::wstring& valueName,
                     const std::wstring& text) {
-    ScopedRegKey key;
-    if (RegCreateKeyExW(root, Narrowed(subKey).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                        key.receive(), nullptr) != ERROR_SUCCESS) {
-        key.release();
-        return false;
-    }
+    ScopedRegKey key = CreateKey(root, Narrowed(subKey).c_str(), KEY_SET_VALUE);
+    if (!key) return false;
     std::wstring data = Narrowed(text);
     return RegSetValueExW(key.get(), Narrowed(valueName).c_str(), 0, REG_SZ,
                           reinterpret_cast<const BYTE*>(data.c_str()),
@@ -75,11 +80,8 @@ bool RegWriteString(HKEY root, const std::wstring& subKey, const std::wstring& v
 }
 
 std::wstring RegReadUnicode(HKEY root, const std::wstring& subKey, const std::wstring& valueName) {
-    ScopedRegKey key;
-    if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_QUERY_VALUE, key.receive()) != ERROR_SUCCESS) {
-        key.release();
-        return L"";
-    }
+    ScopedRegKey key = OpenKey(root, subKey.c_str(), KEY_QUERY_VALUE);
+    if (!key) return L"";
     DWORD type = 0;
     std::string raw;
     if (QueryRaw(key.get(), valueName, type, raw) != ERROR_SUCCESS || !IsText(type)) return L"";
@@ -89,23 +91,16 @@ std::wstring RegReadUnicode(HKEY root, const std::wstring& subKey, const std::ws
 
 bool RegWriteUnicode(HKEY root, const std::wstring& subKey, const std::wstring& valueName,
                      const std::wstring& text) {
-    ScopedRegKey key;
-    if (RegCreateKeyExW(root, subKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, key.receive(),
-                        nullptr) != ERROR_SUCCESS) {
-        key.release();
-        return false;
-    }
+    ScopedRegKey key = CreateKey(root, subKey.c_str(), KEY_SET_VALUE);
+    if (!key) return false;
     return RegSetValueExW(key.get(), valueName.c_str(), 0, REG_SZ,
                           reinterpret_cast<const BYTE*>(text.c_str()),
                           static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
 bool RegValueExists(HKEY root, const std::wstring& subKey, const std::wstring& valueName) {
-    ScopedRegKey key;
-    if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_QUERY_VALUE, key.receive()) != ERROR_SUCCESS) {
-        key.release();
-        return false;
-    }
+    ScopedRegKey key = OpenKey(root, subKey.c_str(), KEY_QUERY_VALUE);
+    if (!key) return false;
     return RegQueryValueExW(key.get(), valueName.c_str(), nullptr, nullptr, nullptr, nullptr) ==
            ERROR_SUCCESS;
 }

@@ -5,7 +5,15 @@
 
 #include <string>
 
+#include "win32/Handles.h"
+
 namespace win32 {
+
+// A key opened, or made when missing, with `access`; none when the call failed (whose status is
+// in `*status` when asked for). A failed call leaves nothing of ours to close, whatever it wrote
+// into its out-parameter.
+ScopedRegKey OpenKey(HKEY root, const wchar_t* subKey, REGSAM access, LONG* status = nullptr);
+ScopedRegKey CreateKey(HKEY root, const wchar_t* subKey, REGSAM access);
 
 // The value's text, or "" when the key or value is missing, too large (1024 bytes or more
 // with its terminator) or unreadable. Never creates anything.

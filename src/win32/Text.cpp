@@ -44,6 +44,24 @@ bool SameNameIgnoringCase(const wchar_t* a, size_t aSize, const wchar_t* b, size
                                                   static_cast<int>(bSize), TRUE) == CSTR_EQUAL;
 }
 
+std::optional<unsigned> DecimalOf(std::wstring_view digits) {
+    if (digits.empty() || digits.size() > 9 || (digits.size() > 1 && digits[0] == L'0'))
+        return std::nullopt;
+    unsigned number = 0;
+    for (wchar_t c : digits) {
+        if (c < L'0' || c > L'9') return std::nullopt;
+        number = number * 10 + static_cast<unsigned>(c - L'0');
+    }
+    return number;
+}
+
+std::optional<unsigned> HexDigit(wchar_t c) {
+    if (c >= L'0' && c <= L'9') return static_cast<unsigned>(c - L'0');
+    if (c >= L'a' && c <= L'f') return static_cast<unsigned>(c - L'a' + 10);
+    if (c >= L'A' && c <= L'F') return static_cast<unsigned>(c - L'A' + 10);
+    return std::nullopt;
+}
+
 std::wstring Decimal(unsigned long long n) {
     wchar_t digits[24];
     wchar_t* end = digits + 24;

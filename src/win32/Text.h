@@ -1,7 +1,9 @@
 // UTF-16 inside the program; the system ANSI code page only at the byte-level formats.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace win32 {
 
@@ -18,6 +20,20 @@ bool SameTextIgnoringCase(const std::wstring& a, const std::wstring& b);
 
 // Names compared as the file system and the registry compare them: ordinal, ignoring case.
 bool SameNameIgnoringCase(const wchar_t* a, size_t aSize, const wchar_t* b, size_t bSize);
+inline bool SameNameIgnoringCase(std::wstring_view a, std::wstring_view b) {
+    return SameNameIgnoringCase(a.data(), a.size(), b.data(), b.size());
+}
+// Whether `text` begins with `prefix`, compared as names are.
+inline bool StartsWithIgnoringCase(std::wstring_view text, std::wstring_view prefix) {
+    return text.size() >= prefix.size() &&
+           SameNameIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+// The number a name's digits write, as the lists number their entries: decimal digits only, at
+// most nine, and no leading zero ("0" itself is 0); nothing for anything else.
+std::optional<unsigned> DecimalOf(std::wstring_view digits);
+// The value of one hexadecimal digit, of either case.
+std::optional<unsigned> HexDigit(wchar_t c);
 
 // A count in decimal digits. Not std::to_wstring: that brings the C runtime's whole wide printf,
 // floating point and all, into the exe for what is only ever a whole number.

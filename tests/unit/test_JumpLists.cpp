@@ -13,6 +13,7 @@
 #include "JumpListFixtures.h"
 #include "TestSupport.h"
 #include "core/formats/JumpListFile.h"
+#include "core/formats/RewriteBackup.h"
 #include "core/lists/JumpLists.h"
 #include "core/formats/Sha256.h"
 #include "core/KeepList.h"
@@ -307,8 +308,8 @@ struct RecentFixture {
         // A backup that the recovery left: the list is kept as it is and named, and the backup is
         // not touched.
         AddList(L"backup-there", S::Mixed(3, 1, 2, L"backup-there"), Fate::Refused);
-        WriteBytes(List(L"backup-there") + kJumpListBackupSuffix, "an earlier backup");
-        Add(List(L"backup-there") + kJumpListBackupSuffix, Fate::Kept);
+        WriteBytes(List(L"backup-there") + kRewriteBackupSuffix, "an earlier backup");
+        Add(List(L"backup-there") + kRewriteBackupSuffix, Fate::Kept);
 
         // Named like a list and not one: a folder (with a list inside), a link, other names,
         // and lists in the wrong places.
@@ -397,7 +398,7 @@ TEST(JumpLists, EveryKindOfFileMeetsItsFateAndEverythingKeptStaysByteForByte) {
             EXPECT_FALSE(test::Exists(row.path));
         } else if (row.fate == Fate::Rewritten) {
             ExpectPruned(row.path, *row.contents);
-            EXPECT_FALSE(test::Exists(row.path + kJumpListBackupSuffix)) << "no backup left";
+            EXPECT_FALSE(test::Exists(row.path + kRewriteBackupSuffix)) << "no backup left";
         } else {
             EXPECT_TRUE(test::ReadAll(row.path) == row.bytes) << "changed";
         }
@@ -561,7 +562,7 @@ TEST(JumpLists, NothingToChangeSaysSo) {
 TEST(JumpLists, NoOtherProgramCanWriteTheListWhileItIsReplaced) {
     test::ScratchFolder recent;
     std::wstring list = recent.Folder(L"AutomaticDestinations") + L"\\held" + kExt;
-    std::wstring backup = list + kJumpListBackupSuffix;
+    std::wstring backup = list + kRewriteBackupSuffix;
     JumpListContents contents = JumpListContents::Mixed(4, 2, 3, L"held");
     ASSERT_TRUE(test::WriteJumpList(list, contents));
     JumpLists lists(recent.path());
@@ -683,7 +684,7 @@ TEST(JumpListsCrash, AKillAnywhereLeavesTheOriginalOrItsPinsAndNoBackupAfterTheN
     std::vector<unsigned char> const o(list0.begin(), list0.end());
     std::vector<unsigned char> const p = JumpListFile::Read(o)->PrunedTo(KeepPinned);
     size_t const record =
-        JumpListBackup(std::wstring(L"crash") + kExt, o, p).size() - o.size() - p.size();
+        RewriteBackup(std::wstring(L"crash") + kExt, o, p).size() - o.size() - p.size();
     struct Case {
         std::vector<Kill> kills;  // in turn, each in a child of its own
         bool pruned;              // the list is its pins after the next start; the original if not
@@ -717,14 +718,14 @@ TEST(JumpListsCrash, AKillAnywhereLeavesTheOriginalOrItsPinsAndNoBackupAfterTheN
         std::string const original = test::ReadAll(list);
         ASSERT_TRUE(original == list0);
         for (const Kill& kill : c.kills) EXPECT_EQ(RunKilled(recent.path(), kill), kKilled);
-        EXPECT_EQ(test::Exists(list + kJumpListBackupSuffix),
+        EXPECT_EQ(test::Exists(list + kRewriteBackupSuffix),
                   c.kills.back().step != ReplaceStep::BackupDeleted);
 
         RecoveryOutcome recovered = JumpLists(recent.path()).Recover(Pass{});
         EXPECT_EQ(recovered.rolledForward, c.forward);
         EXPECT_EQ(recovered.rolledBack, c.back);
         EXPECT_EQ(recovered.left, 0);
-        EXPECT_FALSE(test::Exists(list + kJumpListBackupSuffix));
+        EXPECT_FALSE(test::Exists(list + kRewriteBackupSuffix));
         if (c.pruned) {
             ExpectPruned(list, contents);
         } else {
@@ -733,7 +734,7 @@ TEST(JumpListsCrash, AKillAnywhereLeavesTheOriginalOrItsPinsAndNoBackupAfterTheN
 
         JumpLists(recent.path()).Clean(Pass{});
         ExpectPruned(list, contents);
-        EXPECT_FALSE(test::Exists(list + kJumpListBackupSuffix));
+        EXPECT_FALSE(test::Exists(list + kRewriteBackupSuffix));
     }
 }
 
@@ -754,7 +755,7 @@ void ExpectRecovered(const RecoveryCase& c) {
     SCOPED_TRACE(c.what);
     test::ScratchFolder recent;
     std::wstring list = recent.Folder(L"AutomaticDestinations") + L"\\r" + kExt;
-    std::wstring backup = list + kJumpListBackupSuffix;
+    std::wstring backup = list + kRewriteBackupSuffix;
     if (c.backup) WriteBytes(backup, *c.backup);
     if (c.list) WriteBytes(list, *c.list);
     HANDLE hold = c.held ? CreateFileW(list.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -800,7 +801,7 @@ TEST(JumpLists, RecoveryPutsTheOriginalBackOnlyOverWhatAnInterruptedRewriteLeave
     ASSERT_TRUE(read.has_value());
     std::string const pruned = AsString(read->PrunedTo(KeepPinned));
     std::wstring const name = std::wstring(L"r") + kExt;
-    std::string const whole = AsString(JumpListBackup(name, AsBytes(original), AsBytes(pruned)));
+    std::string const whole = AsString(RewriteBackup(name, AsBytes(original), AsBytes(pruned)));
     size_t const record = whole.size() - original.size() - pruned.size();
     auto listOf = [&](const wchar_t* stem, const JumpListContents& c) {
         EXPECT_TRUE(test::WriteJumpList(scratch / stem, c));
@@ -824,7 +825,7 @@ TEST(JumpLists, RecoveryPutsTheOriginalBackOnlyOverWhatAnInterruptedRewriteLeave
     std::string tampered = whole;
     tampered[record + pruned.size() + 100] ^= 1;
     std::string const otherName =
-        AsString(JumpListBackup(L"s" + std::wstring(kExt), AsBytes(original), AsBytes(pruned)));
+        AsString(RewriteBackup(L"s" + std::wstring(kExt), AsBytes(original), AsBytes(pruned)));
 
     std::optional<std::string> const none;
     RecoveryCase const cases[] = {
@@ -913,7 +914,7 @@ TEST(JumpLists, RecoveryTouchesNoNameThatOnlyLooksLikeABackup) {
     ASSERT_TRUE(test::WriteJumpList(elsewhere / L"original", contents));
     std::string const original = test::ReadAll(elsewhere / L"original");
     std::string const cut = original.substr(0, 1000);
-    std::wstring const suffix = std::wstring(kExt) + kJumpListBackupSuffix;
+    std::wstring const suffix = std::wstring(kExt) + kRewriteBackupSuffix;
     // Each beside a list cut short, which a backup of ours would be written over.
     auto beside = [&](const std::wstring& stem) { WriteBytes(lists + L"\\" + stem + kExt, cut); };
     recent.Folder(L"AutomaticDestinations\\folder" + suffix);
@@ -921,7 +922,7 @@ TEST(JumpLists, RecoveryTouchesNoNameThatOnlyLooksLikeABackup) {
     WriteBytes(lists + L"\\hidden" + suffix, original);
     SetFileAttributesW((lists + L"\\hidden" + suffix).c_str(), FILE_ATTRIBUTE_HIDDEN);
     beside(L"hidden");
-    WriteBytes(lists + L"\\other" + kJumpListBackupSuffix, original);  // no list extension
+    WriteBytes(lists + L"\\other" + kRewriteBackupSuffix, original);  // no list extension
     beside(L"other");
     WriteBytes(elsewhere / L"target", original);
     bool linked =
@@ -1019,22 +1020,20 @@ TEST(JumpLists, TheTickRewritesWhatChangedAndNeverItsOwnRewrite) {
     EXPECT_EQ(notices.count, 0) << "the unit never tells the shell: the click's pass does";
 }
 
-// A list as long as the size cap allows, every entry pinned: read through, left as it is, and not
-// read again while it stays the same and another list changes beside it.
-TEST(JumpLists, AListOf60000PinsIsLeftAsItIsAndNotReadAgainWhileUnchanged) {
-    test::ScratchFolder recent;
-    std::wstring folder = recent.Folder(L"AutomaticDestinations");
-    std::wstring big = folder + L"\\big" + kExt;
-    std::wstring other = folder + L"\\other" + kExt;
+namespace {
+
+// A list of `entries` entries with short paths and empty streams, every one pinned but the first
+// `unpinned`: the most entries the size cap lets a list hold. Through the program's own writer:
+// ole32 takes minutes over 60,000 streams under Wine. Its layouts are checked against ole32's
+// reader elsewhere.
+std::vector<unsigned char> LongList(uint32_t entries, uint32_t unpinned) {
     JumpListContents all;
     all.version = 1;
-    for (uint32_t i = 1; i <= 60000; ++i) {
+    for (uint32_t i = 1; i <= entries; ++i) {
         wchar_t path[16];
         swprintf(path, 16, L"%x", i);
-        all.items.push_back({i, i - 1, path, {}});
+        all.items.push_back({i, i <= unpinned ? kNotPinned : i - 1 - unpinned, path, {}});
     }
-    // Through the program's own writer: ole32 takes minutes over 60,000 streams under Wine. Its
-    // layouts are checked against ole32's reader elsewhere.
     CompoundFile file;
     file.streams.push_back({L"DestList", {}});
     std::string const destList = test::DestListOf(all);
@@ -1044,7 +1043,19 @@ TEST(JumpLists, AListOf60000PinsIsLeftAsItIsAndNotReadAgainWhileUnchanged) {
         swprintf(name, 16, L"%x", item.number);
         file.streams.push_back({name, {}});
     }
-    std::vector<unsigned char> const bytes = WriteCompoundFile(file);
+    return WriteCompoundFile(file);
+}
+
+}  // namespace
+
+// A list as long as the size cap allows, every entry pinned: read through, left as it is, and not
+// read again while it stays the same and another list changes beside it.
+TEST(JumpLists, AListOf60000PinsIsLeftAsItIsAndNotReadAgainWhileUnchanged) {
+    test::ScratchFolder recent;
+    std::wstring folder = recent.Folder(L"AutomaticDestinations");
+    std::wstring big = folder + L"\\big" + kExt;
+    std::wstring other = folder + L"\\other" + kExt;
+    std::vector<unsigned char> const bytes = LongList(60000, 0);
     WriteBytes(big, std::string(bytes.begin(), bytes.end()));
     std::string const before = test::ReadAll(big);
     EXPECT_GT(before.size(), size_t{14} << 20);
@@ -1107,4 +1118,26 @@ TEST(JumpLists, TheBackupsHashIsSha256) {
               "cf5b16a778af8380036ce59e7b0492370b249b11e8f07a51afac45037afee9d1");
     EXPECT_EQ(hex(std::string(1000000, 'a')),
               "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
+// A list near the size cap with some pins has a backup larger than the cap itself (its record, P
+// and O): the recovery reads it all the same, and puts O back over the list cut short.
+TEST(JumpLists, TheBackupOfAListNearTheCapIsRecoveredToo) {
+    test::ScratchFolder recent;
+    std::wstring const list = recent.Folder(L"AutomaticDestinations") + L"\\near" + kExt;
+    std::vector<unsigned char> const original = LongList(60000, 1);
+    std::optional<JumpListFile> read = JumpListFile::Read(original);
+    ASSERT_TRUE(read.has_value());
+    std::vector<unsigned char> const pruned = read->PrunedTo(KeepPinned);
+    std::vector<unsigned char> const backup =
+        RewriteBackup(std::wstring(L"near") + kExt, original, pruned);
+    ASSERT_GT(backup.size(), kMaxCompoundFileBytes);
+    WriteBytes(list + kRewriteBackupSuffix, std::string(backup.begin(), backup.end()));
+    WriteBytes(list, std::string(pruned.begin(), pruned.begin() + 4096));  // cut while written
+
+    RecoveryOutcome const outcome = JumpLists(recent.path()).Recover(Pass{});
+    EXPECT_EQ(outcome.rolledBack, 1);
+    EXPECT_EQ(outcome.left, 0);
+    EXPECT_TRUE(test::ReadAll(list) == std::string(original.begin(), original.end()));
+    EXPECT_FALSE(test::Exists(list + kRewriteBackupSuffix));
 }

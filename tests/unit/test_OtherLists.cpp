@@ -24,12 +24,10 @@ using test::Wide;
 
 using Strings = std::vector<std::wstring>;
 
-std::string Bytes(const std::vector<BYTE>& bytes) {
-    return std::string(bytes.begin(), bytes.end());
-}
+std::string Raw(const std::vector<BYTE>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 std::string Text(const std::wstring& text) { return std::to_string(REG_SZ) + ":" + Wide(text); }
 std::string Binary(const Strings& entries) {
-    return std::to_string(REG_BINARY) + ":" + Bytes(StringListBytes(entries));
+    return std::to_string(REG_BINARY) + ":" + Raw(StringListBytes(entries));
 }
 
 // A scratch user's key, and a pass whose keep-list keeps `kept`.
@@ -98,14 +96,14 @@ TEST(SevenZip, ListsEmptiedButTheKeptEntriesInTheirOrder) {
     User user({L"C:\\Keep"});
     std::wstring const fm = L"SOFTWARE\\7-zip\\fm";
     user.Set(fm, L"FolderHistory", REG_BINARY,
-             Bytes(StringListBytes({L"C:\\Keep\\b", L"", L"D:\\secret", L"c:\\keep\\a"})));
-    user.Set(fm, L"CopyHistory", REG_BINARY, Bytes(StringListBytes({L"E:\\copies"})));
-    std::string const shortcuts = Bytes(StringListBytes({L"", L"D:\\mark", L""}));
+             Raw(StringListBytes({L"C:\\Keep\\b", L"", L"D:\\secret", L"c:\\keep\\a"})));
+    user.Set(fm, L"CopyHistory", REG_BINARY, Raw(StringListBytes({L"E:\\copies"})));
+    std::string const shortcuts = Raw(StringListBytes({L"", L"D:\\mark", L""}));
     user.Set(fm, L"FolderShortcuts", REG_BINARY, shortcuts);
     user.Set(fm, L"PanelPath0", REG_SZ, Wide(L"D:\\secret"));
     user.Set(L"Software\\7-Zip\\Compression", L"ArcHistory", REG_SZ, Wide(L"D:\\a.7z"));
     user.Set(L"Software\\7-Zip\\Extraction", L"PathHistory", REG_BINARY,
-             Bytes(StringListBytes({L"D:\\out"})));
+             Raw(StringListBytes({L"D:\\out"})));
     RegDump const before = user.Dump(L"Software\\7-Zip");
 
     SevenZip unit(user.root);
@@ -124,7 +122,7 @@ TEST(SevenZip, ListsEmptiedButTheKeptEntriesInTheirOrder) {
     EXPECT_EQ(user.Dump(L"Software\\7-Zip"), expected);
     EXPECT_EQ(unit.Pending(user.pass), Strings{L"Compression\\ArcHistory"});
     EXPECT_FALSE(unit.ChangedSinceLastPass());
-    user.Set(fm, L"CopyHistory", REG_BINARY, Bytes(StringListBytes({L"E:\\again"})));
+    user.Set(fm, L"CopyHistory", REG_BINARY, Raw(StringListBytes({L"E:\\again"})));
     EXPECT_TRUE(unit.ChangedSinceLastPass());
 }
 

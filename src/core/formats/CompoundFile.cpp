@@ -310,152 +310,228 @@ std::optional<CompoundFile> ReadCompoundFile(const std::vector<unsigned char>& f
     return Reader(file).Read();
 }
 
-// The layout: the header, the FAT, the DIFAT, the directory, the mini FAT, the mini stream, then
-// the large streams, each in consecutive sectors. The buffer starts as zeros and only the tables,
-// the entries and the streams' own bytes are written into it.
-std::vector<unsigned char> WriteCompoundFile(const CompoundFile& file) {
-    if (file.version != 3 && file.version != 4) return {};
-    uint16_t const shift = file.version == 4 ? 12 : 9;
-    size_t const sectorBytes = size_t{1} << shift;
-    size_t const perSector = sectorBytes / 4;
-    size_t const count = file.streams.size();
-    std::vector<size_t> order(count);
-    std::iota(order.begin(), order.end(), size_t{0});
-    size_t miniSectors = 0, largeSectors = 0;
-    for (const CompoundStream& stream : file.streams) {
+namespace {
+
+// The streams' order in the directory, by the format's name order; nothing when a name is empty,
+// too long or holds a character names may not, a stream is too large, or two names are the same.
+std::optional<std::vector<size_t>> DirectoryOrder(const CompoundFile& file) {
+    for (const CompoundStream& stream : file.streams)
         if (stream.name.empty() || stream.name.size() >= kNameChars ||
             stream.name.find_first_of(kNotInNames, 0, 5) != std::wstring::npos ||
             stream.bytes.size() > kMaxCompoundFileBytes)
             return {};
-        if (stream.bytes.size() >= kMiniStreamCutoff)
-            largeSectors += Sectors(stream.bytes.size(), sectorBytes);
-        else
-            miniSectors += Sectors(stream.bytes.size(), kMiniSectorBytes);
-    }
+    std::vector<size_t> order(file.streams.size());
+    std::iota(order.begin(), order.end(), size_t{0});
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         return NameBefore(file.streams[a].name, file.streams[b].name);
     });
-    for (size_t i = 1; i < count; ++i)
+    for (size_t i = 1; i < order.size(); ++i)
         if (SameName(file.streams[order[i - 1]].name, file.streams[order[i]].name)) return {};
+    return order;
+}
 
-    size_t const miniStreamBytes = miniSectors * kMiniSectorBytes;
-    size_t const miniStreamSectors = Sectors(miniStreamBytes, sectorBytes);
-    size_t const miniFatSectors = Sectors(miniSectors * 4, sectorBytes);
-    size_t const directorySectors = Sectors((count + 1) * kEntryBytes, sectorBytes);
-    size_t const data = directorySectors + miniFatSectors + miniStreamSectors + largeSectors;
+// Where each part goes: the header, the FAT, the DIFAT, the directory, the mini FAT, the mini
+// stream, then the large streams, each in consecutive sectors.
+struct Layout {
+    uint16_t shift;
+    size_t sectorBytes, perSector;
+    size_t miniStreamBytes, miniStreamSectors, miniFatSectors, directorySectors;
+    size_t fatSectors = 0, difatSectors = 0, total;
+    size_t firstDifat, firstDirectory, firstMiniFat, firstMini, firstLarge;
+};
+
+// Nothing when the file would be larger than any list may be.
+std::optional<Layout> LayoutOf(const CompoundFile& file) {
+    Layout l{};
+    l.shift = file.version == 4 ? 12 : 9;
+    l.sectorBytes = size_t{1} << l.shift;
+    l.perSector = l.sectorBytes / 4;
+    size_t miniSectors = 0, largeSectors = 0;
+    for (const CompoundStream& stream : file.streams) {
+        if (stream.bytes.size() >= kMiniStreamCutoff)
+            largeSectors += Sectors(stream.bytes.size(), l.sectorBytes);
+        else
+            miniSectors += Sectors(stream.bytes.size(), kMiniSectorBytes);
+    }
+    l.miniStreamBytes = miniSectors * kMiniSectorBytes;
+    l.miniStreamSectors = Sectors(l.miniStreamBytes, l.sectorBytes);
+    l.miniFatSectors = Sectors(miniSectors * 4, l.sectorBytes);
+    l.directorySectors = Sectors((file.streams.size() + 1) * kEntryBytes, l.sectorBytes);
+    size_t const data = l.directorySectors + l.miniFatSectors + l.miniStreamSectors + largeSectors;
     // The FAT covers itself and the DIFAT too: grown until it covers what it makes.
-    size_t fatSectors = 0, difatSectors = 0;
     for (;;) {
-        size_t const fat = Sectors(data + fatSectors + difatSectors, perSector);
+        size_t const fat = Sectors(data + l.fatSectors + l.difatSectors, l.perSector);
         size_t const difat =
-            fat > kHeaderDifatEntries ? Sectors(fat - kHeaderDifatEntries, perSector - 1) : 0;
-        if (fat == fatSectors && difat == difatSectors) break;
-        fatSectors = fat;
-        difatSectors = difat;
+            fat > kHeaderDifatEntries ? Sectors(fat - kHeaderDifatEntries, l.perSector - 1) : 0;
+        if (fat == l.fatSectors && difat == l.difatSectors) break;
+        l.fatSectors = fat;
+        l.difatSectors = difat;
     }
-    size_t const total = data + fatSectors + difatSectors;
-    if ((total + 1) * sectorBytes > kMaxCompoundFileBytes) return {};
-    size_t const firstDifat = fatSectors;
-    size_t const firstDirectory = firstDifat + difatSectors;
-    size_t const firstMiniFat = firstDirectory + directorySectors;
-    size_t const firstMini = firstMiniFat + miniFatSectors;
-    size_t next = firstMini + miniStreamSectors;
+    l.total = data + l.fatSectors + l.difatSectors;
+    if ((l.total + 1) * l.sectorBytes > kMaxCompoundFileBytes) return {};
+    l.firstDifat = l.fatSectors;
+    l.firstDirectory = l.firstDifat + l.difatSectors;
+    l.firstMiniFat = l.firstDirectory + l.directorySectors;
+    l.firstMini = l.firstMiniFat + l.miniFatSectors;
+    l.firstLarge = l.firstMini + l.miniStreamSectors;
+    return l;
+}
 
-    std::vector<unsigned char> out((total + 1) * sectorBytes, 0);
-    auto sectorAt = [&](size_t sector) { return out.data() + (sector + 1) * sectorBytes; };
-    auto entryAt = [&](size_t id) {
-        return sectorAt(firstDirectory + id / (sectorBytes / kEntryBytes)) +
-               id % (sectorBytes / kEntryBytes) * kEntryBytes;
-    };
+// The file's bytes, made part by part into a buffer that starts as zeros: only the tables, the
+// entries and the streams' own bytes are written into it.
+class Writer {
+  public:
+    Writer(const CompoundFile& file, const Layout& layout)
+        : file_(file),
+          l_(layout),
+          out_((layout.total + 1) * layout.sectorBytes, 0),
+          fat_(layout.fatSectors * layout.perSector, kFreeSector),
+          miniFat_(layout.miniFatSectors * layout.perSector, kFreeSector) {}
+
+    std::vector<unsigned char> Write(const std::vector<size_t>& order) {
+        FreeEntries();
+        ChainTables();
+        std::vector<unsigned char*> entries = PlaceStreams(order);
+        WriteRoot(entries);
+        WriteTables();
+        WriteHeaderAndDifat();
+        return std::move(out_);
+    }
+
+  private:
+    unsigned char* SectorAt(size_t sector) { return out_.data() + (sector + 1) * l_.sectorBytes; }
+    unsigned char* EntryAt(size_t id) {
+        size_t const perSector = l_.sectorBytes / kEntryBytes;
+        return SectorAt(l_.firstDirectory + id / perSector) + id % perSector * kEntryBytes;
+    }
+
     // Every entry starts as the description's free entry: zeros, with no sibling and no child.
-    for (size_t id = 0; id < directorySectors * (sectorBytes / kEntryBytes); ++id)
-        for (size_t at : {kAtLeft, kAtRight, kAtChild}) Put32(entryAt(id) + at, kNoStream);
+    void FreeEntries() {
+        for (size_t id = 0; id < l_.directorySectors * (l_.sectorBytes / kEntryBytes); ++id)
+            for (size_t at : {kAtLeft, kAtRight, kAtChild}) Put32(EntryAt(id) + at, kNoStream);
+    }
 
-    std::vector<uint32_t> fat(fatSectors * perSector, kFreeSector);
-    std::vector<uint32_t> miniFat(miniFatSectors * perSector, kFreeSector);
-    std::fill_n(fat.begin(), fatSectors, kFatSector);
-    std::fill_n(fat.begin() + static_cast<ptrdiff_t>(firstDifat), difatSectors, kDifatSector);
-    Run(fat, firstDirectory, directorySectors);
-    Run(fat, firstMiniFat, miniFatSectors);
-    Run(fat, firstMini, miniStreamSectors);
+    // The FAT's own sectors, the DIFAT's, and the chains of the directory, the mini FAT and the
+    // mini stream.
+    void ChainTables() {
+        std::fill_n(fat_.begin(), l_.fatSectors, kFatSector);
+        std::fill_n(fat_.begin() + static_cast<ptrdiff_t>(l_.firstDifat), l_.difatSectors,
+                    kDifatSector);
+        Run(fat_, l_.firstDirectory, l_.directorySectors);
+        Run(fat_, l_.firstMiniFat, l_.miniFatSectors);
+        Run(fat_, l_.firstMini, l_.miniStreamSectors);
+    }
 
-    std::vector<unsigned char*> sorted;
-    size_t nextMini = 0;
-    for (size_t k = 0; k < count; ++k) {
-        const CompoundStream& stream = file.streams[order[k]];
-        size_t const size = stream.bytes.size();
-        unsigned char* entry = entryAt(k + 1);
-        sorted.push_back(entry);
-        PutName(entry, stream.name);
-        entry[kAtType] = kStreamObject;
-        Put64(entry + kAtSize, size);
-        uint32_t start = kEndOfChain;
-        if (size >= kMiniStreamCutoff) {
-            start = static_cast<uint32_t>(next);
-            Run(fat, next, Sectors(size, sectorBytes));
-            std::memcpy(sectorAt(next), stream.bytes.data(), size);
-            next += Sectors(size, sectorBytes);
-        } else if (size > 0) {
-            start = static_cast<uint32_t>(nextMini);
-            Run(miniFat, nextMini, Sectors(size, kMiniSectorBytes));
-            // The mini stream's sectors follow each other, so its bytes do too.
-            std::memcpy(sectorAt(firstMini) + nextMini * kMiniSectorBytes, stream.bytes.data(),
-                        size);
-            nextMini += Sectors(size, kMiniSectorBytes);
+    // Each stream's entry, in directory order, its chain and its bytes; the entries in that order.
+    std::vector<unsigned char*> PlaceStreams(const std::vector<size_t>& order) {
+        std::vector<unsigned char*> sorted;
+        size_t next = l_.firstLarge, nextMini = 0;
+        for (size_t k = 0; k < order.size(); ++k) {
+            const CompoundStream& stream = file_.streams[order[k]];
+            size_t const size = stream.bytes.size();
+            unsigned char* entry = EntryAt(k + 1);
+            sorted.push_back(entry);
+            PutName(entry, stream.name);
+            entry[kAtType] = kStreamObject;
+            Put64(entry + kAtSize, size);
+            uint32_t start = kEndOfChain;
+            if (size >= kMiniStreamCutoff) {
+                start = static_cast<uint32_t>(next);
+                Run(fat_, next, Sectors(size, l_.sectorBytes));
+                std::memcpy(SectorAt(next), stream.bytes.data(), size);
+                next += Sectors(size, l_.sectorBytes);
+            } else if (size > 0) {
+                start = static_cast<uint32_t>(nextMini);
+                Run(miniFat_, nextMini, Sectors(size, kMiniSectorBytes));
+                // The mini stream's sectors follow each other, so its bytes do too.
+                std::memcpy(SectorAt(l_.firstMini) + nextMini * kMiniSectorBytes,
+                            stream.bytes.data(), size);
+                nextMini += Sectors(size, kMiniSectorBytes);
+            }
+            Put32(entry + kAtStart, start);
         }
-        Put32(entry + kAtStart, start);
+        return sorted;
     }
 
-    unsigned char* root = entryAt(0);
-    PutName(root, L"Root Entry");
-    root[kAtType] = kRootObject;
-    root[kAtColour] = kBlack;
-    size_t depth = 0;
-    while ((size_t{2} << depth) <= count + 1) ++depth;  // floor(log2(count + 1))
-    Put32(root + kAtChild, TreeBuilder{sorted, depth}.Build(0, count, 0));
-    std::memcpy(root + kAtClsid, file.rootClsid, sizeof file.rootClsid);
-    Put32(root + kAtState, file.rootState);
-    Put64(root + kAtCreated, file.rootCreated);
-    Put64(root + kAtModified, file.rootModified);
-    Put32(root + kAtStart, miniStreamSectors ? static_cast<uint32_t>(firstMini) : kEndOfChain);
-    Put64(root + kAtSize, miniStreamBytes);
-
-    for (size_t i = 0; i < fat.size(); ++i)
-        Put32(sectorAt(i / perSector) + i % perSector * 4, fat[i]);
-    for (size_t i = 0; i < miniFat.size(); ++i)
-        Put32(sectorAt(firstMiniFat + i / perSector) + i % perSector * 4, miniFat[i]);
-
-    unsigned char* header = out.data();
-    std::memcpy(header, kSignature, sizeof kSignature);
-    Put16(header + 24, kMinorVersion);
-    Put16(header + kAtMajorVersion, static_cast<uint16_t>(file.version));
-    Put16(header + kAtByteOrder, kByteOrder);
-    Put16(header + kAtSectorShift, shift);
-    Put16(header + kAtMiniShift, kMiniSectorShift);
-    Put32(header + kAtDirectorySectors,
-          file.version == 4 ? static_cast<uint32_t>(directorySectors) : 0);
-    Put32(header + kAtFatSectors, static_cast<uint32_t>(fatSectors));
-    Put32(header + kAtFirstDirectory, static_cast<uint32_t>(firstDirectory));
-    Put32(header + kAtMiniCutoff, kMiniStreamCutoff);
-    Put32(header + kAtFirstMiniFat,
-          miniFatSectors ? static_cast<uint32_t>(firstMiniFat) : kEndOfChain);
-    Put32(header + kAtMiniFatSectors, static_cast<uint32_t>(miniFatSectors));
-    Put32(header + kAtFirstDifat, difatSectors ? static_cast<uint32_t>(firstDifat) : kEndOfChain);
-    Put32(header + kAtDifatSectors, static_cast<uint32_t>(difatSectors));
-    // The FAT's sectors are 0, 1, 2...: the first 109 named in the header, the rest in the DIFAT.
-    auto fatSectorNumber = [&](size_t i) {
-        return i < fatSectors ? static_cast<uint32_t>(i) : kFreeSector;
-    };
-    for (size_t i = 0; i < kHeaderDifatEntries; ++i)
-        Put32(header + kAtDifat + 4 * i, fatSectorNumber(i));
-    for (size_t d = 0; d < difatSectors; ++d) {
-        unsigned char* sector = sectorAt(firstDifat + d);
-        for (size_t i = 0; i + 1 < perSector; ++i)
-            Put32(sector + 4 * i, fatSectorNumber(kHeaderDifatEntries + d * (perSector - 1) + i));
-        Put32(sector + sectorBytes - 4,
-              d + 1 < difatSectors ? static_cast<uint32_t>(firstDifat + d + 1) : kEndOfChain);
+    // The root entry, the owner of the mini stream, with the streams as a balanced tree below it.
+    void WriteRoot(std::vector<unsigned char*>& sorted) {
+        size_t const count = sorted.size();
+        unsigned char* root = EntryAt(0);
+        PutName(root, L"Root Entry");
+        root[kAtType] = kRootObject;
+        root[kAtColour] = kBlack;
+        size_t depth = 0;
+        while ((size_t{2} << depth) <= count + 1) ++depth;  // floor(log2(count + 1))
+        Put32(root + kAtChild, TreeBuilder{sorted, depth}.Build(0, count, 0));
+        std::memcpy(root + kAtClsid, file_.rootClsid, sizeof file_.rootClsid);
+        Put32(root + kAtState, file_.rootState);
+        Put64(root + kAtCreated, file_.rootCreated);
+        Put64(root + kAtModified, file_.rootModified);
+        Put32(root + kAtStart,
+              l_.miniStreamSectors ? static_cast<uint32_t>(l_.firstMini) : kEndOfChain);
+        Put64(root + kAtSize, l_.miniStreamBytes);
     }
-    return out;
+
+    void WriteTables() {
+        for (size_t i = 0; i < fat_.size(); ++i)
+            Put32(SectorAt(i / l_.perSector) + i % l_.perSector * 4, fat_[i]);
+        for (size_t i = 0; i < miniFat_.size(); ++i)
+            Put32(SectorAt(l_.firstMiniFat + i / l_.perSector) + i % l_.perSector * 4, miniFat_[i]);
+    }
+
+    void WriteHeaderAndDifat() {
+        unsigned char* header = out_.data();
+        std::memcpy(header, kSignature, sizeof kSignature);
+        Put16(header + 24, kMinorVersion);
+        Put16(header + kAtMajorVersion, static_cast<uint16_t>(file_.version));
+        Put16(header + kAtByteOrder, kByteOrder);
+        Put16(header + kAtSectorShift, l_.shift);
+        Put16(header + kAtMiniShift, kMiniSectorShift);
+        Put32(header + kAtDirectorySectors,
+              file_.version == 4 ? static_cast<uint32_t>(l_.directorySectors) : 0);
+        Put32(header + kAtFatSectors, static_cast<uint32_t>(l_.fatSectors));
+        Put32(header + kAtFirstDirectory, static_cast<uint32_t>(l_.firstDirectory));
+        Put32(header + kAtMiniCutoff, kMiniStreamCutoff);
+        Put32(header + kAtFirstMiniFat,
+              l_.miniFatSectors ? static_cast<uint32_t>(l_.firstMiniFat) : kEndOfChain);
+        Put32(header + kAtMiniFatSectors, static_cast<uint32_t>(l_.miniFatSectors));
+        Put32(header + kAtFirstDifat,
+              l_.difatSectors ? static_cast<uint32_t>(l_.firstDifat) : kEndOfChain);
+        Put32(header + kAtDifatSectors, static_cast<uint32_t>(l_.difatSectors));
+        // The FAT's sectors are 0, 1, 2...: the first 109 named in the header, the rest in the
+        // DIFAT.
+        auto fatSectorNumber = [&](size_t i) {
+            return i < l_.fatSectors ? static_cast<uint32_t>(i) : kFreeSector;
+        };
+        for (size_t i = 0; i < kHeaderDifatEntries; ++i)
+            Put32(header + kAtDifat + 4 * i, fatSectorNumber(i));
+        for (size_t d = 0; d < l_.difatSectors; ++d) {
+            unsigned char* sector = SectorAt(l_.firstDifat + d);
+            for (size_t i = 0; i + 1 < l_.perSector; ++i)
+                Put32(sector + 4 * i,
+                      fatSectorNumber(kHeaderDifatEntries + d * (l_.perSector - 1) + i));
+            Put32(sector + l_.sectorBytes - 4, d + 1 < l_.difatSectors
+                                                   ? static_cast<uint32_t>(l_.firstDifat + d + 1)
+                                                   : kEndOfChain);
+        }
+    }
+
+    const CompoundFile& file_;
+    const Layout& l_;
+    std::vector<unsigned char> out_;
+    std::vector<uint32_t> fat_, miniFat_;
+};
+
+}  // namespace
+
+// In phases: the directory's order, the layout, then the parts written into one buffer.
+std::vector<unsigned char> WriteCompoundFile(const CompoundFile& file) {
+    if (file.version != 3 && file.version != 4) return {};
+    std::optional<std::vector<size_t>> order = DirectoryOrder(file);
+    if (!order) return {};
+    std::optional<Layout> layout = LayoutOf(file);
+    if (!layout) return {};
+    return Writer(file, *layout).Write(*order);
 }
 
 }  // namespace core

@@ -1,4 +1,4 @@
-// SHA-256 (FIPS 180-4) of bytes in memory: the strong hash a jump list's backup names its
+// SHA-256 (FIPS 180-4) of bytes in memory: the strong hash a rewritten file's backup names its
 // contents and itself by, so that the recovery can tell a whole backup of ours from any other.
 #pragma once
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/formats/LittleEndian.h"
+#include "win32/Files.h"
 #include "win32/Handles.h"
 #include "win32/Text.h"
 
@@ -181,19 +182,10 @@ std::optional<std::wstring> ShellLinkFileTarget(const std::wstring& path) {
 }
 
 std::optional<std::wstring> ShellLinkTargetOf(HANDLE file) {
-    LARGE_INTEGER const start{};
-    if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) return std::nullopt;
     std::vector<unsigned char> bytes(kShellLinkBytesRead);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD got = 0;
-        if (!ReadFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &got,
-                      nullptr))
-            return std::nullopt;
-        if (got == 0) break;
-        done += got;
-    }
-    bytes.resize(done);
+    std::optional<size_t> const read = win32::ReadStart(file, bytes.data(), bytes.size());
+    if (!read) return std::nullopt;
+    bytes.resize(*read);
     return ShellLinkTarget(bytes);
 }
 

@@ -1,7 +1,6 @@
 #include "core/lists/Acrobat.h"
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <optional>
 
@@ -43,10 +42,8 @@ std::optional<std::wstring> EntryPath(HKEY list, std::wstring_view name) {
         if (!win32::SameNameIgnoringCase(value.name.data(), value.name.size(), kPathValue,
                                          std::size(kPathValue) - 1))
             continue;
-        if (value.type != REG_SZ || value.data.size() % 2) return std::nullopt;
-        std::wstring text(value.data.size() / sizeof(wchar_t), L'\0');
-        if (!text.empty()) std::memcpy(text.data(), value.data.data(), value.data.size());
-        return WindowsPathOf(text.substr(0, text.find(L'\0')));
+        if (value.type != REG_SZ) return std::nullopt;
+        return WindowsPathOf(win32::nt::TextOf(value));
     }
     return std::nullopt;
 }

@@ -15,43 +15,9 @@
 #include "core/formats/JumpListFile.h"
 #include "core/KeepList.h"
 #include "core/pass/ListUnit.h"
+#include "core/pass/Rewrite.h"
 
 namespace core {
-
-// The steps of replacing a list by its pruned copy, in their order, then those of the recovery
-// putting the original back.
-enum class ReplaceStep {
-    BackupCreated,  // the backup exists, still empty
-    BackupWritten,  // it holds its record, the pruned bytes and the original's, not yet flushed
-    BackupFlushed,
-    ListCompared,  // the list, read again through the held handle, is still the original
-    ListEmptied,   // the list cut to nothing through the held handle
-    ListWritten,   // the new bytes written into it, not yet flushed
-    ListFlushed,
-    ListReadBack,  // it reads back as the pruned bytes
-    BackupDeleted,
-    OriginalEmptied,  // the recovery cut the list to nothing
-    OriginalWritten,  // and wrote the original's bytes into it, not yet flushed
-    OriginalFlushed,
-};
-
-// The backup of a list being replaced is the list's name with this after it, in the same folder:
-// without the list extension at its end, so that no pass takes it for a list.
-inline constexpr wchar_t kJumpListBackupSuffix[] = L".zorvane-backup";
-
-// A backup's bytes: a record (a magic, the format's version, the list's name, the sizes of the
-// original and of the pruned bytes, the SHA-256 of each and of the record itself), then the
-// pruned bytes, then the original's.
-std::vector<unsigned char> JumpListBackup(const std::wstring& listName,
-                                          const std::vector<unsigned char>& original,
-                                          const std::vector<unsigned char>& pruned);
-
-// What the recovery at a start did with the backups an interrupted replacement left.
-struct RecoveryOutcome {
-    int rolledForward = 0;  // the list stays as it is: the backup went
-    int rolledBack = 0;     // the original was written into the list again; the backup went
-    int left = 0;           // the list and the backup both stay as they are
-};
 
 class JumpLists : public ListUnit {
   public:
@@ -68,9 +34,13 @@ class JumpLists : public ListUnit {
 
     bool ChangedSinceLastPass() override;
 
+    // The lists, rewritten in place (see Rewrite.h), pruned by what `pass` keeps.
+    std::vector<RewrittenFiles> Rewrites(const Pass& pass) override;
+
     // Completes or undoes what an interrupted replacement left behind, keeping what `pass` keeps
-    // where it prunes again; run at every start and before a command line's pass, whatever the
-    // options say, once no other pass is under way.
+    // where it prunes again: RecoverRewrites over the lists' folder, with this object's hooks; run
+    // at every start and before a command line's pass, whatever the options say, once no other
+    // pass is under way.
     RecoveryOutcome Recover(const Pass& pass);
     void RecoverInterrupted(const Pass& pass) override { Recover(pass); }
 
@@ -95,8 +65,6 @@ class JumpLists : public ListUnit {
   private:
     using Entry = FileStamp;
     std::vector<Entry> List() const;
-    // The plain files of the folder named as backups of lists.
-    std::vector<WIN32_FIND_DATAW> Backups() const;
     // What stays in a list under `pass`: the rule's entries (the pins) and those its keep-list
     // keeps.
     KeepRule RuleOf(const Pass& pass) const;

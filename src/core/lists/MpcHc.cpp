@@ -1,6 +1,5 @@
 #include "core/lists/MpcHc.h"
 
-#include <cstring>
 #include <optional>
 
 #include "core/lists/NumberedValues.h"
@@ -29,10 +28,8 @@ bool Stays(HKEY list, std::wstring_view name, const KeepList& keep) {
         if (!win32::SameNameIgnoringCase(value.name.data(), value.name.size(), kFilename,
                                          std::size(kFilename) - 1))
             continue;
-        if (value.type != REG_SZ || value.data.size() % 2) return true;
-        std::wstring text(value.data.size() / sizeof(wchar_t), L'\0');
-        if (!text.empty()) std::memcpy(text.data(), value.data.data(), value.data.size());
-        return !keep.Empty() && keep.Keeps(text.substr(0, text.find(L'\0')));
+        if (value.type != REG_SZ) return true;
+        return !keep.Empty() && keep.Keeps(win32::nt::TextOf(value));
     }
     return true;
 }

@@ -1,7 +1,6 @@
 #include "core/lists/NumberedValues.h"
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -35,12 +34,10 @@ std::optional<unsigned> NumberOf(std::wstring_view name, const Numbering& number
     return number;
 }
 
-std::optional<std::wstring> TextOf(const win32::nt::Value& value) {
-    if ((value.type != REG_SZ && value.type != REG_EXPAND_SZ) || value.data.size() % 2)
-        return std::nullopt;
-    std::wstring text(value.data.size() / sizeof(wchar_t), L'\0');
-    if (!text.empty()) std::memcpy(text.data(), value.data.data(), value.data.size());
-    return text.substr(0, text.find(L'\0'));
+// The text of an entry; nothing for a value of another type.
+std::optional<std::wstring> EntryText(const win32::nt::Value& value) {
+    if (value.type != REG_SZ && value.type != REG_EXPAND_SZ) return std::nullopt;
+    return win32::nt::TextOf(value);
 }
 
 struct Entry {
@@ -57,7 +54,7 @@ std::optional<std::map<unsigned, Entry>> Read(const std::vector<win32::nt::Value
     for (const win32::nt::Value& value : *values) {
         std::optional<unsigned> number = NumberOf(value.name, numbering);
         if (!number) continue;
-        std::optional<std::wstring> text = TextOf(value);
+        std::optional<std::wstring> text = EntryText(value);
         if (!text) return std::nullopt;
         entries[*number] = Entry{&value, !keep.Empty() && keep.Keeps(*text)};
     }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/CheckedDelete.h"
+#include "win32/Files.h"
 #include "win32/Handles.h"
 #include "win32/Paths.h"
 
@@ -28,24 +29,8 @@ OfficeRecent::OfficeRecent(std::wstring folder)
 // compare whatever order the folder answers in.
 std::vector<OfficeRecent::Entry> OfficeRecent::List() const {
     std::vector<Entry> entries;
-    if (folder_.empty()) return entries;
-    std::wstring pattern = win32::LongPath(folder_);
-    if (pattern.empty()) return entries;
-    pattern += L"\\*";
-    WIN32_FIND_DATAW data;
-    win32::ScopedFind find(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data,
-                                            FindExSearchNameMatch, nullptr, 0));
-    if (!find) return entries;
-    DWORD const passed = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
-                         FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-    do {
-        std::wstring name(data.cFileName);
-        if (!(data.dwFileAttributes & passed) && name.size() > std::size(kExtension) - 1 &&
-            win32::EndsWithIgnoringCase(name, kExtension))
-            entries.push_back(
-                {std::move(name), data.ftLastWriteTime,
-                 static_cast<ULONGLONG>(data.nFileSizeHigh) << 32 | data.nFileSizeLow});
-    } while (FindNextFileW(find.get(), &data));
+    for (const WIN32_FIND_DATAW& data : win32::PlainFiles(folder_, kExtension))
+        entries.push_back({data.cFileName, data.ftLastWriteTime, win32::SizeOf(data)});
     std::sort(entries.begin(), entries.end(),
               [](const Entry& a, const Entry& b) { return a.name < b.name; });
     return entries;
@@ -94,10 +79,9 @@ std::vector<std::wstring> OfficeRecent::Pending(const Pass& pass) {
 bool OfficeRecent::ChangedSinceLastPass() { return last_.Changed(List()); }
 
 std::wstring OfficeRecentFolder() {
-    wchar_t path[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path)))
-        return {};
-    return win32::WithoutTrailingBackslashes(path) + L"\\Microsoft\\Office\\Recent";
+    std::wstring const appData = win32::ShellFolder(CSIDL_APPDATA);
+    if (appData.empty()) return {};
+    return win32::WithoutTrailingBackslashes(appData) + L"\\Microsoft\\Office\\Recent";
 }
 
 }  // namespace core

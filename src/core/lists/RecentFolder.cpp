@@ -7,6 +7,7 @@
 
 #include "core/CheckedDelete.h"
 #include "core/formats/ShellLink.h"
+#include "win32/Files.h"
 #include "win32/Handles.h"
 #include "win32/Paths.h"
 
@@ -26,8 +27,8 @@ RecentFolder::RecentFolder(std::wstring path, std::function<std::wstring()> rule
 // The platform's wildcard match also answers through 8.3 short names ("a.lnkx" is "A~1.LNK"),
 // so the long name's extension is checked again: deleting those would destroy other files.
 bool RecentFolder::Admits(const std::wstring& name, unsigned long attributes) const {
-    unsigned long const refused = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
-                                  FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
+    // A link passes: the checked deletion keeps it by its final path, and names it.
+    unsigned long const refused = win32::kNotAPlainFile & ~FILE_ATTRIBUTE_REPARSE_POINT;
     if (attributes & refused) return false;
     return win32::EndsWithIgnoringCase(name, kExtension);
 }
@@ -68,11 +69,8 @@ void RecentFolder::List(const Pass& pass) {
 bool RecentFolder::KeepsListed(const Pass& pass, const std::wstring& folder,
                                const WIN32_FIND_DATAW& data,
                                std::map<std::wstring, Seen>& seen) const {
-    unsigned long long const size =
-        static_cast<unsigned long long>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
-    unsigned long long const written =
-        static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32 |
-        data.ftLastWriteTime.dwLowDateTime;
+    unsigned long long const size = win32::SizeOf(data);
+    unsigned long long const written = win32::Ticks(data.ftLastWriteTime);
     std::wstring const name = data.cFileName;
     auto known = seen_.find(name);
     Seen entry =
@@ -136,11 +134,6 @@ std::wstring LegacyFirstRecentFolder(const std::wstring& windowsDir) {
     return shell.empty() ? legacy : shell;
 }
 
-std::wstring ShellRecentFolder() {
-    wchar_t path[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_RECENT, nullptr, SHGFP_TYPE_CURRENT, path)))
-        return {};
-    return path;
-}
+std::wstring ShellRecentFolder() { return win32::ShellFolder(CSIDL_RECENT); }
 
 }  // namespace core

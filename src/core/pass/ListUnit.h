@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/KeepList.h"
+#include "core/pass/Rewrite.h"
 
 namespace core {
 
@@ -96,10 +97,18 @@ class ListUnit {
     // that finds nothing changed writes nothing.
     virtual bool ChangedSinceLastPass() = 0;
 
-    // A unit that rewrites files completes or undoes what an interrupted rewrite left behind.
-    // Run once, before any pass reads the lists, whatever the options say, with no other pass
-    // under way (whose own backup would otherwise look like one left behind).
-    virtual void RecoverInterrupted(const Pass&) {}
+    // The files this list rewrites rather than deletes, and how they read under `pass`: the
+    // recovery settles what an interrupted rewrite left among them. None for a list that only
+    // deletes.
+    virtual std::vector<RewrittenFiles> Rewrites(const Pass&) { return {}; }
+
+    // A unit that rewrites files completes or undoes what an interrupted rewrite left behind: by
+    // default, RecoverRewrites over each of its Rewrites. Run once, before any pass reads the
+    // lists, whatever the options say, with no other pass under way (whose own backup would
+    // otherwise look like one left behind).
+    virtual void RecoverInterrupted(const Pass& pass) {
+        for (const RewrittenFiles& files : Rewrites(pass)) RecoverRewrites(files);
+    }
 };
 
 // A file of a list's folder by what is cheap to read: its name, last write time and size.
