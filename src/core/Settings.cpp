@@ -67,7 +67,8 @@ OptionGroup const kGroups[] = {
      .offItem = L"削除しない",
      .valueName = kValueOthers,
      .summary =
-         L"ほかのアプリの履歴も削除する（お気に入りは残す）\n（7-Zip、Acrobat、WinRAR、MPC-HC）",
+         L"ほかのアプリの履歴も削除する（お気に入りは残す）\n（7-Zip、Acrobat、WinRAR、MPC-HC、"
+         L"\nサクラエディタ、VLC、Notepad++）",
      .listName = L"others"},
     {.caption = L"サインアウト時に削除(&S)",
      .onItem = L"ON",
