@@ -212,7 +212,7 @@ int Purge(const std::wstring& base, int n, int samples) {
                 t[2] = RunCmdDel(dir);
             }
             RecentFolder check(dir);
-            left += check.Rescan();
+            left += check.Rescan(core::Pass{});
         }
         ours.push_back(t[0]);
         bare.push_back(t[1]);

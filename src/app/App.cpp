@@ -18,8 +18,8 @@
 #include "core/RecentItems.h"
 #include "ui/Boxes.h"
 #include "ui/Guard.h"
-#include "win32/Guard.h"
 #include "ui/PostedMessages.h"
+#include "win32/Guard.h"
 #include "win32/Paths.h"
 #include "win32/Platform.h"
 

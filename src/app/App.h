@@ -12,8 +12,8 @@
 #include "core/lists/RecentFolder.h"
 #include "core/Settings.h"
 #include "ui/MainWindow.h"
-#include "ui/SideWindows.h"
 #include "ui/PostedMessages.h"
+#include "ui/SideWindows.h"
 #include "win32/Handles.h"
 
 namespace app {

@@ -1,7 +1,5 @@
 #include "app/CommandOutput.h"
 
-#include "win32/Text.h"
-
 namespace app {
 
 namespace {

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "Version.h"
-#include "win32/Guard.h"
 #include "win32/Dpi.h"
+#include "win32/Guard.h"
 #include "win32/Platform.h"
 #include "win32/Timers.h"
 #include "win32/Text.h"

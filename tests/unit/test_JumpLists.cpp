@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -392,6 +393,24 @@ TEST(JumpLists, EveryKindOfFileMeetsItsFateAndEverythingKeptStaysByteForByte) {
     EXPECT_EQ(outcome.removed, static_cast<int>(f.With({Fate::Deleted, Fate::Rewritten}).size()));
     EXPECT_EQ(AsSet(outcome.StayedNames()), f.With({Fate::Refused}));
     EXPECT_TRUE(outcome.tellShell);
+    // Each named with its kind and reason: held so that it cannot be read, refused its change,
+    // or kept whole beside an interrupted rewrite's backup.
+    using Why = std::pair<Stayed::Kind, Stayed::Reason>;
+    std::map<std::wstring, Why> const why = {
+        {L"locked", {Stayed::Kind::File, Stayed::Reason::Unreadable}},
+        {L"in-use", {Stayed::Kind::File, Stayed::Reason::Unreadable}},
+        {L"writing", {Stayed::Kind::File, Stayed::Reason::Unreadable}},
+        {L"read-only-no-pins", {Stayed::Kind::File, Stayed::Reason::Refused}},
+        {L"read-only-1-pin", {Stayed::Kind::File, Stayed::Reason::Refused}},
+        {L"backup-there", {Stayed::Kind::WholeList, Stayed::Reason::Interrupted}}};
+    for (const Stayed& item : outcome.stayed) {
+        SCOPED_TRACE(testing::PrintToString(item.name));
+        EXPECT_EQ(item.path, item.name);
+        auto it = std::find_if(why.begin(), why.end(),
+                               [&](const auto& w) { return f.List(w.first) == item.name; });
+        ASSERT_NE(it, why.end());
+        EXPECT_EQ(Why(item.kind, item.reason), it->second);
+    }
     for (const auto& row : f.rows) {
         SCOPED_TRACE(testing::PrintToString(row.path));
         if (row.fate == Fate::Deleted) {
