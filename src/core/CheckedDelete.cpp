@@ -150,12 +150,12 @@ bool CheckedFolder::Replace(const std::wstring& name, const std::wstring& replac
     return false;
 }
 
-bool CheckedFolder::Rename(CheckedEntry& entry, const std::wstring& name) const {
+bool CheckedFolder::Rename(CheckedEntry& entry, const std::wstring& name, bool replacing) const {
     if (!entry.file || IsForeignName(name)) return false;
     std::wstring const target = EntryPath(name);
     std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t));
     auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    info->ReplaceIfExists = FALSE;
+    info->ReplaceIfExists = replacing;
     info->RootDirectory = nullptr;
     info->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
     std::memcpy(info->FileName, target.c_str(), info->FileNameLength);

@@ -64,8 +64,9 @@ class CheckedFolder {
                  const std::wstring& backup, DWORD* error) const;
 
     // Renames an entry that Open admitted, with DELETE among its access, to `name` of this same
-    // folder through its own handle, never over an entry there; the handle is closed then.
-    bool Rename(CheckedEntry& entry, const std::wstring& name) const;
+    // folder through its own handle, never over an entry there unless `replacing` (for a file of
+    // the caller's own it has just checked); the handle is closed then.
+    bool Rename(CheckedEntry& entry, const std::wstring& name, bool replacing = false) const;
 
     // The long-path form of a name of this folder (\\?\ prefix), as Delete opens it.
     std::wstring EntryPath(const std::wstring& name) const;

@@ -233,6 +233,7 @@ TEST(ReplaceWholeCrash, AKillAtAnyStepLeavesTheOriginalOrTheRewrittenFileAndTheS
 // changed since, and whatever is not known stays with all beside it.
 TEST(ReplaceWholeCrash, RecoverySettlesEachStateWithoutWritingOverAFileChangedSince) {
     std::string const theirs = kHeader + "width=800\r\n";  // the owner's save since
+    std::string const theirsWithRecent = theirs + "recent=C:\\c.txt\r\n";
     std::string const broken = "[sett";
     std::optional<std::string> const none;
     struct Case {
@@ -244,9 +245,10 @@ TEST(ReplaceWholeCrash, RecoverySettlesEachStateWithoutWritingOverAFileChangedSi
         {"between ReplaceFileW's moves", none, kOriginal, kRewritten, 0, 1, 0, kOriginal},
         {"after it, before the backup went", kRewritten, kOriginal, none, 1, 0, 0, kRewritten},
         {"the new file cut short", kOriginal, none, kRewritten.substr(0, 9), 1, 0, 0, kOriginal},
-        {"the owner saved since", theirs, kOriginal, none, 1, 0, 0, theirs},
-        {"the owner saved since, the new file there", theirs, kOriginal, kRewritten, 1, 0, 0,
+        {"the owner saved since", theirs, kOriginal, none, 0, 0, 1, theirs},
+        {"the owner saved since, the new file there", theirs, kOriginal, kRewritten, 0, 0, 1,
          theirs},
+        {"the owner's save moved aside", kRewritten, theirsWithRecent, none, 0, 0, 1, kRewritten},
         {"the file does not read", broken, kOriginal, none, 0, 0, 1, broken},
         {"the file deleted since", none, kOriginal, none, 0, 0, 1, none},
         {"the new file alone", none, none, kRewritten, 1, 0, 0, none},
@@ -280,4 +282,23 @@ TEST(ReplaceWholeCrash, RecoverySettlesEachStateWithoutWritingOverAFileChangedSi
     Write(folder / (L"other.ini" + std::wstring(kRewriteBackupSuffix)), kOriginal);
     EXPECT_EQ(RecoverRewrites(Settings(folder.path())).left, 0);
     EXPECT_TRUE(test::Exists(folder / (L"other.ini" + std::wstring(kRewriteBackupSuffix))));
+}
+
+// The owner saves between the last check of its file and the replacement: ReplaceFileW keeps that
+// save as the backup, and it goes back in its place, nothing of it lost; the next pass clears it.
+TEST(ReplaceWhole, AnOwnersSaveDuringTheReplacementIsPutBack) {
+    test::ScratchFolder folder;
+    std::wstring const file = folder / L"app.ini";
+    Write(file, kOriginal);
+    std::string const saved = kHeader + "width=800\r\nrecent=C:\\c.txt\r\n";
+    RewriteHooks hooks;
+    hooks.step = [&](ReplaceStep step) {
+        if (step == ReplaceStep::FileCompared) Write(file, saved);
+    };
+    EXPECT_EQ(ReplaceWhole(Settings(folder.path()), L"app.ini", hooks), RewriteResult::Refused);
+    EXPECT_TRUE(test::ReadAll(file) == saved);
+    EXPECT_FALSE(test::Exists(Backup(file)));
+    EXPECT_FALSE(test::Exists(New(file)));
+    EXPECT_EQ(ReplaceWhole(Settings(folder.path()), L"app.ini"), RewriteResult::Done);
+    EXPECT_TRUE(test::ReadAll(file) == kHeader + "width=800\r\n");
 }

@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "core/formats/LittleEndian.h"
+#include "win32/Text.h"
 
 namespace core {
 
@@ -55,10 +56,6 @@ bool NameBefore(const std::wstring& a, const std::wstring& b) {
     if (a.size() != b.size()) return a.size() < b.size();
     return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
                                 static_cast<int>(b.size()), TRUE) == CSTR_LESS_THAN;
-}
-
-bool SameName(const std::wstring& a, const std::wstring& b) {
-    return !NameBefore(a, b) && !NameBefore(b, a);
 }
 
 // Any number of sectors: the directory's chain ends where it ends.
@@ -265,7 +262,7 @@ std::optional<CompoundFile> Reader::Read() {
     std::sort(names.begin(), names.end(),
               [](const std::wstring* a, const std::wstring* b) { return NameBefore(*a, *b); });
     for (size_t i = 1; i < names.size(); ++i)
-        if (SameName(*names[i - 1], *names[i])) return {};
+        if (win32::SameNameIgnoringCase(*names[i - 1], *names[i])) return {};
     return out;
 }
 
@@ -326,7 +323,9 @@ std::optional<std::vector<size_t>> DirectoryOrder(const CompoundFile& file) {
         return NameBefore(file.streams[a].name, file.streams[b].name);
     });
     for (size_t i = 1; i < order.size(); ++i)
-        if (SameName(file.streams[order[i - 1]].name, file.streams[order[i]].name)) return {};
+        if (win32::SameNameIgnoringCase(file.streams[order[i - 1]].name,
+                                        file.streams[order[i]].name))
+            return {};
     return order;
 }
 

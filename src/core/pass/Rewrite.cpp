@@ -229,17 +229,18 @@ Recovery RecoverInPlace(const RewrittenFiles& files, const CheckedFolder& folder
 //  4. N is read again: still O, by its time and its bytes, or T goes and N stays;
 //  5. ReplaceFileW puts T in N's place and O under B (ReplaceFileW moves N to B, then T to N;
 //     it keeps N's attributes and security on P);
-//  6. N is read: when it is P, B goes.
+//  6. N is read: when it is P and B is still O, B goes; when B is not O, it goes back over P.
 // What a crash can leave, and which row of RecoverWhole handles it:
 //  - during 1 to 4: N as O, beside T (empty, a prefix of P, or P): T goes;
 //  - within 5, between its two moves: B as O, T as P, no N: B is moved back to N (never over a
 //    file there), T goes: O again;
-//  - after 5: N as P beside B: N reads with certainty, B goes;
+//  - after 5: N as P beside B: N is what the unit makes of B, B goes;
 //  - after 6: N as P alone.
-// A file that does not read with certainty beside B, and B alone (N deleted since), stay with
-// what is beside them and are named: nothing of the owner's is ever guessed at. Between 4's check
-// and 5 a program may still save N; ReplaceFileW then keeps that save under B, which the recovery
-// does not delete while N does not read.
+// Anything else beside B (N does not read, N is not P of B: the owner saved since, or its save is
+// what ReplaceFileW moved aside) and B alone (N deleted since) stay with what is beside them and
+// are named: nothing of the owner's is ever guessed at. Between 4's check and 5 a program may
+// still save N; ReplaceFileW then keeps that save under B, which 6 finds not to be O and renames
+// back over P.
 RewriteResult ReplaceWhole(const RewrittenFiles& files, const std::wstring& name,
                            const RewriteHooks& hooks) {
     CheckedFolder folder(files.folder);
@@ -317,8 +318,16 @@ RewriteResult ReplaceWhole(const RewrittenFiles& files, const std::wstring& name
         if (!file.file || !win32::Holds(file.file.get(), *rewritten)) return RewriteResult::Refused;
     }
     Step(hooks, ReplaceStep::FileReadBack);
+    CheckedEntry old = folder.Open(backup, GENERIC_READ | DELETE, FILE_SHARE_READ);
+    if (!old.file) return RewriteResult::Refused;  // for the next start
+    if (!win32::Holds(old.file.get(), *original)) {
+        // The owner saved between the check and the replacement, and ReplaceFileW kept that save
+        // as the backup: it goes back in its place, over our P built from the older O.
+        folder.Rename(old, name, true);
+        return RewriteResult::Refused;
+    }
     // Should this fail, the next start finds N as P beside B and deletes B.
-    folder.Delete(backup);
+    CheckedFolder::Delete(old);
     Step(hooks, ReplaceStep::OldDeleted);
     return RewriteResult::Done;
 }
@@ -345,9 +354,14 @@ Recovery RecoverWhole(const RewrittenFiles& files, const CheckedFolder& folder,
     }
     if (made.file && CheckedFolder::Delete(made) != DeleteOutcome::Deleted) return Recovery::Left;
     if (!old.file) return Recovery::Forward;
-    std::optional<Bytes> now;
+    // B goes only when N is what the replacement makes of it: B is then the O it was made from.
+    // Anything else (the owner saved since, or its save was what ReplaceFileW moved aside) stays.
+    std::optional<Bytes> now, saved;
     if (win32::IsDiskFile(file.file.get())) now = win32::ReadWhole(file.file.get(), files.maxBytes);
-    if (!now || !files.reads(*now)) return Recovery::Left;
+    if (win32::IsDiskFile(old.file.get())) saved = win32::ReadWhole(old.file.get(), files.maxBytes);
+    if (!now || !saved || !files.reads(*now) || !files.reads(*saved)) return Recovery::Left;
+    std::optional<Bytes> const fromSaved = files.rewrite(*saved);
+    if (*now != *saved && (!fromSaved || *fromSaved != *now)) return Recovery::Left;
     return CheckedFolder::Delete(old) == DeleteOutcome::Deleted ? Recovery::Forward
                                                                 : Recovery::Left;
 }
