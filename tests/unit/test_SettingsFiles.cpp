@@ -171,7 +171,8 @@ TEST(SettingsFiles, AFileIsLeftAsItIsWhileItsProgramRuns) {
         std::wstring const backup = c.file + L".zorvane-backup";
         EXPECT_FALSE(test::Exists(backup));
         // Written back as it was for the next case.
-        HANDLE h = CreateFileW(c.file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        HANDLE h =
+            CreateFileW(c.file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         DWORD wrote = 0;
         WriteFile(h, c.before.data(), static_cast<DWORD>(c.before.size()), &wrote, nullptr);
         CloseHandle(h);
@@ -187,10 +188,9 @@ TEST(SettingsFiles, AFileNotOfItsFormatStaysWholeAndIsNamed) {
     EXPECT_TRUE(unit.Pending(Keeping()).empty());
     CleanOutcome outcome = unit.Clean(Keeping());
     EXPECT_EQ(outcome.removed, 0);
-    EXPECT_EQ(outcome.stayed, (std::vector<Stayed>{{vlc / L"vlc-qt-interface.ini",
-                                                    Stayed::Kind::WholeList,
-                                                    Stayed::Reason::Unreadable,
-                                                    vlc / L"vlc-qt-interface.ini"}}));
+    EXPECT_EQ(outcome.stayed,
+              (std::vector<Stayed>{{vlc / L"vlc-qt-interface.ini", Stayed::Kind::WholeList,
+                                    Stayed::Reason::Unreadable, vlc / L"vlc-qt-interface.ini"}}));
     EXPECT_EQ(test::ReadAll(vlc / L"vlc-qt-interface.ini"), odd);
 }
 

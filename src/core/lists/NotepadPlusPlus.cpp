@@ -23,8 +23,7 @@ std::vector<SettingsFileList::File> NotepadPlusPlus::Places() const {
     return {{folder_, kName}};
 }
 
-std::optional<Pruned> NotepadPlusPlus::Prune(std::string_view bytes,
-                                             const KeepsPath& keeps) const {
+std::optional<Pruned> NotepadPlusPlus::Prune(std::string_view bytes, const KeepsPath& keeps) const {
     return PruneNotepadHistory(bytes, keeps);
 }
 

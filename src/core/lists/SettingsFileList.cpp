@@ -35,8 +35,7 @@ std::string_view Text(const Bytes& bytes) {
 std::optional<WIN32_FIND_DATAW> SettingsFileList::PlainFile(const std::wstring& folder,
                                                             const std::wstring& name) {
     WIN32_FIND_DATAW data;
-    win32::ScopedFind find(
-        FindFirstFileW(win32::LongPath(PathOf(folder, name)).c_str(), &data));
+    win32::ScopedFind find(FindFirstFileW(win32::LongPath(PathOf(folder, name)).c_str(), &data));
     if (!find || (data.dwFileAttributes & win32::kNotAPlainFile) ||
         !win32::SameNameIgnoringCase(data.cFileName, wcslen(data.cFileName), name.data(),
                                      name.size()))
@@ -56,7 +55,9 @@ RewrittenFiles SettingsFileList::Rewritten(const File& file, const Pass& pass) c
     KeepsPath const keeps = [keep](const std::wstring& path) {
         return !keep.Empty() && keep.Keeps(path);
     };
-    files.reads = [this, keeps](const Bytes& bytes) { return Prune(Text(bytes), keeps).has_value(); };
+    files.reads = [this, keeps](const Bytes& bytes) {
+        return Prune(Text(bytes), keeps).has_value();
+    };
     files.rewrite = [this, keeps](const Bytes& bytes) -> std::optional<Bytes> {
         std::optional<Pruned> pruned = Prune(Text(bytes), keeps);
         if (!pruned || !pruned->removed) return std::nullopt;
@@ -132,8 +133,8 @@ std::vector<FileStamp> SettingsFileList::Stamps() const {
     for (const File& file : Files()) {
         std::optional<WIN32_FIND_DATAW> data = PlainFile(file.folder, file.name);
         if (data)
-            stamps.push_back({PathOf(file.folder, file.name), data->ftLastWriteTime,
-                              win32::SizeOf(*data)});
+            stamps.push_back(
+                {PathOf(file.folder, file.name), data->ftLastWriteTime, win32::SizeOf(*data)});
     }
     return stamps;
 }

@@ -14,7 +14,8 @@ wchar_t const kName[] = L"vlc-qt-interface.ini";
 
 }  // namespace
 
-Vlc::Vlc(std::wstring folder) : SettingsFileList({kImages, {}}, L"VLC"), folder_(std::move(folder)) {}
+Vlc::Vlc(std::wstring folder)
+    : SettingsFileList({kImages, {}}, L"VLC"), folder_(std::move(folder)) {}
 
 std::vector<SettingsFileList::File> Vlc::Places() const {
     if (folder_.empty()) return {};
