@@ -102,25 +102,25 @@ TEST(SevenZip, ListsEmptiedButTheKeptEntriesInTheirOrder) {
     user.Set(fm, L"FolderShortcuts", REG_BINARY, shortcuts);
     user.Set(fm, L"PanelPath0", REG_SZ, Wide(L"D:\\secret"));
     user.Set(L"Software\\7-Zip\\Compression", L"ArcHistory", REG_SZ, Wide(L"D:\\a.7z"));
-    user.Set(L"Software\\7-Zip\\Extraction", L"PathHistory", REG_BINARY,
-             Raw(StringListBytes({L"D:\\out"})));
+    // An older version's list, as a subkey.
+    user.Set(L"Software\\7-Zip\\Extraction\\PathHistory", L"0", REG_SZ, Wide(L"D:\\old"));
     RegDump const before = user.Dump(L"Software\\7-Zip");
 
     SevenZip unit(user.root);
-    EXPECT_EQ(unit.Pending(user.pass),
-              (Strings{L"Compression\\ArcHistory", L"Extraction\\PathHistory\\D:\\out",
-                       L"FM\\FolderHistory\\", L"FM\\FolderHistory\\D:\\secret",
-                       L"FM\\CopyHistory\\E:\\copies"}));
+    EXPECT_EQ(
+        unit.Pending(user.pass),
+        (Strings{L"Compression\\ArcHistory", L"Extraction\\PathHistory", L"FM\\FolderHistory\\",
+                 L"FM\\FolderHistory\\D:\\secret", L"FM\\CopyHistory\\E:\\copies"}));
     CleanOutcome outcome = unit.Clean(user.pass);
-    EXPECT_EQ(outcome.removed, 4);
-    EXPECT_EQ(outcome.StayedNames(), Strings{L"Compression\\ArcHistory"});
+    EXPECT_EQ(outcome.removed, 3);
+    Strings const stayed = {L"Compression\\ArcHistory", L"Extraction\\PathHistory"};
+    EXPECT_EQ(outcome.StayedNames(), stayed);
 
     RegDump expected = before;
-    expected[L"Extraction\\|PathHistory"] = Binary({});
     expected[L"fm\\|FolderHistory"] = Binary({L"C:\\Keep\\b", L"c:\\keep\\a"});
     expected[L"fm\\|CopyHistory"] = Binary({});
     EXPECT_EQ(user.Dump(L"Software\\7-Zip"), expected);
-    EXPECT_EQ(unit.Pending(user.pass), Strings{L"Compression\\ArcHistory"});
+    EXPECT_EQ(unit.Pending(user.pass), stayed);
     EXPECT_FALSE(unit.ChangedSinceLastPass());
     user.Set(fm, L"CopyHistory", REG_BINARY, Raw(StringListBytes({L"E:\\again"})));
     EXPECT_TRUE(unit.ChangedSinceLastPass());

@@ -48,6 +48,11 @@ Read ReadHistory(HKEY key, std::wstring_view name) {
         read.known = true;
         read.entries = std::move(*entries);
     }
+    // An older version's list kept as a subkey is not one of these: it stays, named.
+    if (!read.present)
+        for (const std::wstring& subkey : win32::nt::SubkeyNames(key))
+            if (win32::SameNameIgnoringCase(subkey.data(), subkey.size(), name.data(), name.size()))
+                read.present = true;
     return read;
 }
 
@@ -75,7 +80,7 @@ std::vector<std::wstring> SevenZip::Pending(const Pass& pass) {
     const KeepList& keep = pass.Keep();
     std::vector<std::wstring> pending;
     ForEachHistory(
-        Lists(), 0,
+        Lists(), KEY_ENUMERATE_SUB_KEYS,
         [&](const History& history, HKEY key) {
             Read read = ReadHistory(key, history.value);
             if (!read.present) return;
@@ -96,7 +101,7 @@ RegistryOutcome SevenZip::EmptyLists(const Pass& pass) {
     const KeepList& keep = pass.Keep();
     RegistryOutcome outcome;
     ForEachHistory(
-        Lists(), KEY_SET_VALUE,
+        Lists(), KEY_SET_VALUE | KEY_ENUMERATE_SUB_KEYS,
         [&](const History& history, HKEY key) {
             Read read = ReadHistory(key, history.value);
             if (!read.present) return;
