@@ -26,7 +26,7 @@ bool ImageRunsIn(std::wstring_view image, DWORD session) {
     for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
          more = Process32NextW(snapshot.get(), &entry)) {
         std::wstring_view const name = entry.szExeFile;
-        if (!SameNameIgnoringCase(name.data(), name.size(), image.data(), image.size())) continue;
+        if (!SameNameIgnoringCase(name, image)) continue;
         DWORD in = 0;
         // A process whose session cannot be told is counted as in it.
         if (!ProcessIdToSessionId(entry.th32ProcessID, &in) || in == session) return true;

@@ -1,6 +1,5 @@
 #include "core/lists/Acrobat.h"
 
-#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -18,15 +17,11 @@ wchar_t const* const kProducts[] = {L"Acrobat Reader", L"Adobe Acrobat"};
 wchar_t const* const kLists[] = {L"cRecentFiles", L"cRecentFolders"};
 wchar_t const kPathValue[] = L"tDIText";
 
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
-
-// "c1", "c12": the entries. "c01" or "cX" is not one Acrobat writes and stays.
+// "c1", "c12": the entries. "c0", "c01" or "cX" is not one Acrobat writes and stays.
 std::optional<unsigned> EntryNumber(std::wstring_view name) {
-    if (name.size() < 2 || name.size() > 10 || (name[0] != L'c' && name[0] != L'C') ||
-        name[1] == L'0' || !std::all_of(name.begin() + 1, name.end(), IsDigit))
-        return std::nullopt;
-    unsigned number = 0;
-    for (wchar_t c : name.substr(1)) number = number * 10 + static_cast<unsigned>(c - L'0');
+    if (name.size() < 2 || (name[0] != L'c' && name[0] != L'C')) return std::nullopt;
+    std::optional<unsigned> number = win32::DecimalOf(name.substr(1));
+    if (!number || *number == 0) return std::nullopt;
     return number;
 }
 
@@ -39,9 +34,7 @@ std::optional<std::wstring> EntryPath(HKEY list, std::wstring_view name) {
     std::optional<std::vector<win32::nt::Value>> values = win32::nt::Values(entry.get());
     if (!values) return std::nullopt;
     for (const win32::nt::Value& value : *values) {
-        if (!win32::SameNameIgnoringCase(value.name.data(), value.name.size(), kPathValue,
-                                         std::size(kPathValue) - 1))
-            continue;
+        if (!win32::SameNameIgnoringCase(value.name, kPathValue)) continue;
         if (value.type != REG_SZ) return std::nullopt;
         return WindowsPathOf(win32::nt::TextOf(value));
     }

@@ -25,9 +25,7 @@ bool Stays(HKEY list, std::wstring_view name, const KeepList& keep) {
     std::optional<std::vector<win32::nt::Value>> values = win32::nt::Values(entry.get());
     if (!values) return true;
     for (const win32::nt::Value& value : *values) {
-        if (!win32::SameNameIgnoringCase(value.name.data(), value.name.size(), kFilename,
-                                         std::size(kFilename) - 1))
-            continue;
+        if (!win32::SameNameIgnoringCase(value.name, kFilename)) continue;
         if (value.type != REG_SZ) return true;
         return !keep.Empty() && keep.Keeps(win32::nt::TextOf(value));
     }

@@ -1,6 +1,5 @@
 #include "core/lists/NumberedValues.h"
 
-#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -15,22 +14,13 @@ using win32::nt::Removal;
 
 namespace {
 
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
-
 // The number of "prefix" + digits without leading zeros, from the list's first on.
 std::optional<unsigned> NumberOf(std::wstring_view name, const Numbering& numbering) {
-    std::wstring_view const prefix = numbering.prefix;
-    if (name.size() <= prefix.size() ||
-        (!prefix.empty() &&
-         !win32::SameNameIgnoringCase(name.data(), prefix.size(), prefix.data(), prefix.size())))
+    if (name.size() <= numbering.prefix.size() ||
+        !win32::StartsWithIgnoringCase(name, numbering.prefix))
         return std::nullopt;
-    std::wstring_view const digits = name.substr(prefix.size());
-    if (digits.size() > 9 || (digits.size() > 1 && digits[0] == L'0') ||
-        !std::all_of(digits.begin(), digits.end(), IsDigit))
-        return std::nullopt;
-    unsigned number = 0;
-    for (wchar_t c : digits) number = number * 10 + static_cast<unsigned>(c - L'0');
-    if (number < numbering.first) return std::nullopt;
+    std::optional<unsigned> number = win32::DecimalOf(name.substr(numbering.prefix.size()));
+    if (!number || *number < numbering.first) return std::nullopt;
     return number;
 }
 

@@ -37,8 +37,7 @@ std::optional<WIN32_FIND_DATAW> SettingsFileList::PlainFile(const std::wstring& 
     WIN32_FIND_DATAW data;
     win32::ScopedFind find(FindFirstFileW(win32::LongPath(PathOf(folder, name)).c_str(), &data));
     if (!find || (data.dwFileAttributes & win32::kNotAPlainFile) ||
-        !win32::SameNameIgnoringCase(data.cFileName, wcslen(data.cFileName), name.data(),
-                                     name.size()))
+        !win32::SameNameIgnoringCase(data.cFileName, name))
         return std::nullopt;
     return data;
 }

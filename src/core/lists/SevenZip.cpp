@@ -38,9 +38,7 @@ Read ReadHistory(HKEY key, std::wstring_view name) {
         return read;
     }
     for (const win32::nt::Value& value : *values) {
-        if (!win32::SameNameIgnoringCase(value.name.data(), value.name.size(), name.data(),
-                                         name.size()))
-            continue;
+        if (!win32::SameNameIgnoringCase(value.name, name)) continue;
         read.present = true;
         if (value.type != REG_BINARY) return read;
         std::optional<std::vector<std::wstring>> entries = ParseStringList(value.data);
@@ -51,8 +49,7 @@ Read ReadHistory(HKEY key, std::wstring_view name) {
     // An older version's list kept as a subkey is not one of these: it stays, named.
     if (!read.present)
         for (const std::wstring& subkey : win32::nt::SubkeyNames(key))
-            if (win32::SameNameIgnoringCase(subkey.data(), subkey.size(), name.data(), name.size()))
-                read.present = true;
+            if (win32::SameNameIgnoringCase(subkey, name)) read.present = true;
     return read;
 }
 
