@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Zorvane.exe /clean as a script or a scheduled task runs it, its output redirected: one silent
-# pass, its printed lines and its exit code; a command line not understood deletes nothing and
-# starts nothing; it writes nothing of its own; it runs beside a resident copy, whose icon
-# follows. Then the lock: the session's lock notice cleans silently with its option on only.
+# pass, its printed lines and its exit code, the recovery of an interrupted rewrite before it; a
+# command line not understood deletes nothing and starts nothing; it writes nothing of its own; it
+# runs beside a resident copy, whose icon follows. Then the lock: the session's lock notice cleans
+# silently with its option on only.
 source "$(dirname "$0")/lib.sh"
 
 user_recent="$(find "$WINEPREFIX/drive_c/users" -maxdepth 6 -path '*/Microsoft/Windows/Recent' -type d 2>/dev/null | head -1)"
@@ -78,6 +79,18 @@ expect 1 "$(printf 'recent: 2\njumplists: 1\nstayed: C:\\windows\\recent\\stuck.
 [ -e "$lists/c3.automaticDestinations-ms" ] || fail "the list of pins went"
 wine cmd /c attrib -r 'C:\windows\recent\stuck.lnk' >/dev/null 2>&1
 rm -f "$RECENT_UNIX/stuck.lnk"
+
+# The recovery is a step of the command's own, whatever the line names: a backup cut short before
+# its first byte goes, and the list beside it stays as it is, though no jump list was to be cleaned.
+make_list r2 1 2
+: > "$lists/r2.automaticDestinations-ms.zorvane-backup"
+list_before="$(sha256sum < "$lists/r2.automaticDestinations-ms")"
+clean /clean /lists:recent
+expect 0 "recent: 0" "a pass after an interrupted rewrite"
+[ ! -e "$lists/r2.automaticDestinations-ms.zorvane-backup" ] || fail "the command recovered nothing"
+[ "$(sha256sum < "$lists/r2.automaticDestinations-ms")" = "$list_before" ] ||
+    fail "the list beside the backup changed"
+rm -f "$lists/r2.automaticDestinations-ms"
 
 # /lists: names what goes, whatever the options; the folder only when named. /quiet prints nothing.
 add_shortcuts 2

@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "core/pass/ListUnit.h"
+#include "core/pass/Pass.h"
 
 namespace core {
 

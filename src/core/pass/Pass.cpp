@@ -1,4 +1,4 @@
-#include "core/pass/ListUnit.h"
+#include "core/pass/Pass.h"
 
 #include "core/formats/ShellLink.h"
 
