@@ -4,10 +4,17 @@
 #include <vector>
 
 #include "app/CleanCommand.h"
+#include "core/lists/Acrobat.h"
 #include "core/lists/AppLists.h"
 #include "core/lists/ExplorerHistory.h"
 #include "core/lists/JumpLists.h"
+#include "core/lists/MpcHc.h"
+#include "core/lists/NotepadPlusPlus.h"
 #include "core/lists/OfficeRecent.h"
+#include "core/lists/SakuraEditor.h"
+#include "core/lists/SevenZip.h"
+#include "core/lists/Vlc.h"
+#include "core/lists/WinRar.h"
 #include "core/RecentItems.h"
 #include "ui/Boxes.h"
 #include "ui/Guard.h"
@@ -45,6 +52,16 @@ std::vector<core::SwitchedList> BuildLists() {
     lists.push_back({core::kValueApps, std::make_unique<core::AppLists>(HKEY_CURRENT_USER)});
     lists.push_back(
         {core::kValueApps, std::make_unique<core::OfficeRecent>(core::OfficeRecentFolder())});
+    // Other programs' recent lists.
+    lists.push_back({core::kValueOthers, std::make_unique<core::SevenZip>(HKEY_CURRENT_USER)});
+    lists.push_back({core::kValueOthers, std::make_unique<core::Acrobat>(HKEY_CURRENT_USER)});
+    lists.push_back({core::kValueOthers, std::make_unique<core::WinRar>(HKEY_CURRENT_USER)});
+    lists.push_back({core::kValueOthers, std::make_unique<core::MpcHc>(HKEY_CURRENT_USER)});
+    lists.push_back(
+        {core::kValueOthers, std::make_unique<core::SakuraEditor>(core::SakuraFolder())});
+    lists.push_back({core::kValueOthers, std::make_unique<core::Vlc>(core::VlcFolder())});
+    lists.push_back({core::kValueOthers,
+                     std::make_unique<core::NotepadPlusPlus>(core::NotepadPlusPlusFolder())});
     return lists;
 }
 

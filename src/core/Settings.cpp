@@ -69,6 +69,14 @@ OptionGroup const kGroups[] = {
      .summary = L"Office などの履歴も削除する（ピン留めは残す）\n（Office の Recent "
                 L"フォルダのショートカットも）",
      .listName = L"apps"},
+    {.caption = L"ほかのアプリの履歴(&P)",
+     .onItem = L"削除する",
+     .offItem = L"削除しない",
+     .valueName = kValueOthers,
+     .summary =
+         L"ほかのアプリの履歴も削除する（お気に入りは残す）\n（7-Zip、Acrobat、WinRAR、MPC-HC、"
+         L"\nサクラエディタ、VLC、Notepad++）",
+     .listName = L"others"},
     {.caption = L"サインアウト時に削除(&S)",
      .onItem = L"ON",
      .offItem = L"OFF",

@@ -27,6 +27,7 @@ inline constexpr wchar_t kValueAlways[] = L"Always";
 inline constexpr wchar_t kValueJumpList[] = L"JumpList";
 inline constexpr wchar_t kValueHistory[] = L"History";
 inline constexpr wchar_t kValueApps[] = L"Apps";
+inline constexpr wchar_t kValueOthers[] = L"Others";
 inline constexpr wchar_t kValueSignOut[] = L"SignOut";
 inline constexpr wchar_t kValueLock[] = L"Lock";
 inline constexpr wchar_t kValueFirstStart[] = L"INITver108";

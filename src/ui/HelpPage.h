@@ -34,10 +34,10 @@ class HelpPage {
   public:
     // The design, in pixels at 96 dpi.
     static constexpr int kWidth = 341;
-    static constexpr int kHeight = 534;
+    static constexpr int kHeight = 582;
     static constexpr int kRowHeight = 12;  // every text row, and the window's line step
-    static constexpr int kEmailTop = 308;  // the address rows, under the window's link boxes
-    static constexpr int kDownloadTop = 344;
+    static constexpr int kEmailTop = 344;  // the address rows, under the window's link boxes
+    static constexpr int kDownloadTop = 380;
     static constexpr int kLinkHeight = 18;  // what a link box covers from its row's top
 
     // Draws the page for a density in dots per inch (96 is 100 %).

@@ -37,6 +37,7 @@ struct Native {
                                           ULONG);
     using DeleteKey = NTSTATUS(WINAPI*)(HANDLE);
     using QueryObject = NTSTATUS(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+    using RenameKey = NTSTATUS(WINAPI*)(HANDLE, UNICODE_STRING*);
     OpenKey openKey;
     Enumerate enumerateKey;
     Enumerate enumerateValueKey;
@@ -44,6 +45,7 @@ struct Native {
     SetValueKey setValueKey;
     DeleteKey deleteKey;
     QueryObject queryObject;
+    RenameKey renameKey;
 };
 
 const Native& Nt() {
@@ -55,7 +57,8 @@ const Native& Nt() {
                       ExportOf<Native::DeleteValueKey>(ntdll, "NtDeleteValueKey"),
                       ExportOf<Native::SetValueKey>(ntdll, "NtSetValueKey"),
                       ExportOf<Native::DeleteKey>(ntdll, "NtDeleteKey"),
-                      ExportOf<Native::QueryObject>(ntdll, "NtQueryObject")};
+                      ExportOf<Native::QueryObject>(ntdll, "NtQueryObject"),
+                      ExportOf<Native::RenameKey>(ntdll, "NtRenameKey")};
     }();
     return native;
 }
@@ -293,6 +296,15 @@ Removal DeleteTree(HKEY parent, std::wstring_view name) {
             break;
     }
     return Removal::Refused;
+}
+
+Removal RenameKey(HKEY parent, std::wstring_view name, std::wstring_view newName) {
+    if (!Nt().renameKey || newName.size() > kLongestName) return Removal::Refused;
+    ScopedRegKey key;
+    Opened const opened = OpenOwnKey(parent, name, KEY_WRITE, key);
+    if (opened != Opened::Yes) return opened == Opened::Absent ? Removal::Absent : Removal::Refused;
+    UNICODE_STRING counted = Counted(newName);
+    return Nt().renameKey(key.get(), &counted) == kSuccess ? Removal::Removed : Removal::Refused;
 }
 
 std::wstring KernelPath(HANDLE h) {

@@ -55,6 +55,11 @@ Removal DeleteValue(HKEY key, std::wstring_view name);
 // key (Refused); past kMaxDepth nothing below is deleted either.
 Removal DeleteTree(HKEY parent, std::wstring_view name);
 
+// Gives the subkey `name` of `parent`, opened as itself, the name `newName` in one step, with all
+// it holds: the key is under one name or the other at every moment. Removed: renamed; Refused: a
+// link, a name taken, or a system without the call.
+Removal RenameKey(HKEY parent, std::wstring_view name, std::wstring_view newName);
+
 // Where an open handle really is, in the kernel's own form ("\Device\HarddiskVolume1\..."), or
 // "" when it cannot be told.
 std::wstring KernelPath(HANDLE h);

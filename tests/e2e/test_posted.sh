@@ -4,15 +4,15 @@
 # loop, in the menu's and in a box's; afterwards the menu, the click and the exit still work.
 source "$(dirname "$0")/lib.sh"
 seen_before
-options Message=ON BEEP=OFF ANI=OFF Always=OFF JumpList=OFF History=OFF Apps=OFF SignOut=OFF Lock=OFF
+options Message=ON BEEP=OFF ANI=OFF Always=OFF JumpList=OFF History=OFF Apps=OFF Others=OFF SignOut=OFF Lock=OFF
 
 settings_now() { wine reg query "$SETTINGS" 2>/dev/null | tr -d '\r' | grep REG_ | sort; }
 run_now() { echo "$(reg_get "$RUN_MACHINE" Zorvane)|$(reg_get "$RUN_USER" Zorvane)"; }
 
 WM_COMMAND=0x0111
 # The items' ids: the plain commands (About, Help, Exit), then both items of every option group,
-# numbered from 100 in the settings table's order, two to a group (ten groups).
-COMMANDS="10 11 12 $(seq -s ' ' 100 119)"
+# numbered from 100 in the settings table's order, two to a group (eleven groups).
+COMMANDS="10 11 12 $(seq -s ' ' 100 121)"
 DEATHS="0x0082 0x0002 0x0011 0x0016"  # WM_NCDESTROY, WM_DESTROY, WM_QUERYENDSESSION, WM_ENDSESSION
 post_all() {
     local id m

@@ -66,6 +66,7 @@ TEST(CommandLine, SwitchesAreReadInAnyCaseWithSlashOrDashAndAnythingElseIsRefuse
         {{L"/clean", L"/clean"}, "clean"},
         {{L"/quiet", L"/clean"}, "clean quiet"},
         {{L"/lists:apps,RECENT,history", L"/clean"}, "clean lists: recent Apps History"},
+        {{L"/clean", L"/lists:others,apps"}, "clean lists: Others Apps"},
         {{L"/clean", L"-lists:jumplists,jumplists"}, "clean lists: JumpList"},
         {{L"/clean", L"/LISTS:recent"}, "clean lists: recent"},
         {{L"/?"}, "usage"},
@@ -113,24 +114,26 @@ TEST(CommandLine, TheSystemsSplitLeavesOutTheProgramsPath) {
 
 // The names come from the option table, each with what it is, in the manuals' words.
 TEST(CommandLine, TheUsageNamesEveryListOfTheOptionTable) {
-    EXPECT_EQ(app::Usage(),
-              L"使い方: Zorvane.exe /clean [/lists:recent,jumplists,history,apps] [/quiet]\r\n"
-              L"\r\n"
-              L"  /clean          保存されている設定のまま、左クリックと同じものを\r\n"
-              L"                  1 回だけ黙って削除して終わります。\r\n"
-              L"  /lists:一覧     設定にかかわらず、名前を挙げた一覧だけを削除します。\r\n"
-              L"                  次の名前を、コンマで区切って並べます。\r\n"
-              L"                  recent（recent フォルダ）\r\n"
-              L"                  jumplists（ジャンプリスト）\r\n"
-              L"                  history（エクスプローラーの履歴）\r\n"
-              L"                  apps（Office・アプリの履歴）\r\n"
-              L"  /quiet          何も出力しません。\r\n"
-              L"  /?, /help       この使い方を表示します。\r\n"
-              L"\r\n"
-              L"終了コード: 0 すべて削除した（または何もなかった）、1 残ったものがある、\r\n"
-              L"または削除できなかった（理由を出力します）、2 コマンドラインがわからない。\r\n"
-              L"ほかの削除が終わるのは 30 秒まで待ちます。\r\n"
-              L"スイッチがなければ、通知領域に常駐します。\r\n");
+    EXPECT_EQ(
+        app::Usage(),
+        L"使い方: Zorvane.exe /clean [/lists:recent,jumplists,history,apps,others] [/quiet]\r\n"
+        L"\r\n"
+        L"  /clean          保存されている設定のまま、左クリックと同じものを\r\n"
+        L"                  1 回だけ黙って削除して終わります。\r\n"
+        L"  /lists:一覧     設定にかかわらず、名前を挙げた一覧だけを削除します。\r\n"
+        L"                  次の名前を、コンマで区切って並べます。\r\n"
+        L"                  recent（recent フォルダ）\r\n"
+        L"                  jumplists（ジャンプリスト）\r\n"
+        L"                  history（エクスプローラーの履歴）\r\n"
+        L"                  apps（Office・アプリの履歴）\r\n"
+        L"                  others（ほかのアプリの履歴）\r\n"
+        L"  /quiet          何も出力しません。\r\n"
+        L"  /?, /help       この使い方を表示します。\r\n"
+        L"\r\n"
+        L"終了コード: 0 すべて削除した（または何もなかった）、1 残ったものがある、\r\n"
+        L"または削除できなかった（理由を出力します）、2 コマンドラインがわからない。\r\n"
+        L"ほかの削除が終わるのは 30 秒まで待ちます。\r\n"
+        L"スイッチがなければ、通知領域に常駐します。\r\n");
 }
 
 TEST(CommandLine, TheListsArePrintedByTheNamesTheSwitchTakes) {
@@ -138,6 +141,7 @@ TEST(CommandLine, TheListsArePrintedByTheNamesTheSwitchTakes) {
     EXPECT_STREQ(app::ListSwitchName(kValueJumpList), L"jumplists");
     EXPECT_STREQ(app::ListSwitchName(kValueHistory), L"history");
     EXPECT_STREQ(app::ListSwitchName(kValueApps), L"apps");
+    EXPECT_STREQ(app::ListSwitchName(kValueOthers), L"others");
 }
 
 namespace {

@@ -58,14 +58,14 @@ TEST(HelpPage, SizeAndAddressRowsScaleWithTheDensity) {
         SCOPED_TRACE(dpi);
         HelpPage page(dpi);
         EXPECT_EQ(page.Width(), MulDiv(341, dpi, 96));
-        EXPECT_EQ(page.Height(), MulDiv(534, dpi, 96));
+        EXPECT_EQ(page.Height(), MulDiv(582, dpi, 96));
         BITMAP bm{};
         ASSERT_TRUE(GetObjectW(page.Bitmap(), sizeof bm, &bm));
         EXPECT_EQ(bm.bmWidth, page.Width());
         EXPECT_EQ(bm.bmHeight, page.Height());
         int addresses = 0;
         for (const PagePiece& piece : page.Pieces()) {
-            int top = piece.what == EmailLine() ? 308 : piece.what == DownloadLine() ? 344 : 0;
+            int top = piece.what == EmailLine() ? 344 : piece.what == DownloadLine() ? 380 : 0;
             if (!top) continue;
             ++addresses;
             EXPECT_EQ(piece.ink.top, MulDiv(top, dpi, 96)) << Describe(piece);

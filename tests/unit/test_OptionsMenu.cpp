@@ -84,12 +84,13 @@ TEST_F(MenuTest, MenuTreeAsDesigned) {
         GetMenuStringW(root, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
         top.push_back(text);
     }
-    EXPECT_EQ(top, (std::vector<std::wstring>{
-                       L"Windows起動時(&W)", L"メッセージ(&M)", L"ビープ音(&B)",
-                       L"アニメーション(&A)", L"常に削除(&D)", L"", L"ジャンプリスト(&J)",
-                       L"エクスプローラーの履歴(&E)", L"Office・アプリの履歴(&O)",
-                       L"サインアウト時に削除(&S)", L"ロック時に削除(&L)", L"", L"残す項目(&K)",
-                       L"バージョン情報(&V)", L"ヘルプ表示(&H)", L"", L"終了(&X)"}));
+    EXPECT_EQ(top,
+              (std::vector<std::wstring>{
+                  L"Windows起動時(&W)", L"メッセージ(&M)", L"ビープ音(&B)", L"アニメーション(&A)",
+                  L"常に削除(&D)", L"", L"ジャンプリスト(&J)", L"エクスプローラーの履歴(&E)",
+                  L"Office・アプリの履歴(&O)", L"ほかのアプリの履歴(&P)",
+                  L"サインアウト時に削除(&S)", L"ロック時に削除(&L)", L"", L"残す項目(&K)",
+                  L"バージョン情報(&V)", L"ヘルプ表示(&H)", L"", L"終了(&X)"}));
     struct Item {
         const wchar_t* value;
         bool on;
@@ -108,6 +109,8 @@ TEST_F(MenuTest, MenuTreeAsDesigned) {
                        {kValueJumpList, false, L"削除しない"},
                        {kValueHistory, true, L"削除する"},
                        {kValueHistory, false, L"削除しない"},
+                       {kValueOthers, true, L"削除する"},
+                       {kValueOthers, false, L"削除しない"},
                        {kValueSignOut, true, L"ON"},
                        {kValueSignOut, false, L"OFF"},
                        {kValueLock, true, L"ON"},
@@ -128,8 +131,8 @@ TEST_F(MenuTest, MenuTreeAsDesigned) {
     EXPECT_EQ(Marks(kValueMessage), "01");
     EXPECT_EQ(Marks(kValueBeep), "01");
     EXPECT_EQ(Marks(kValueAni), "10");
-    for (const wchar_t* value :
-         {kValueAlways, kValueJumpList, kValueHistory, kValueSignOut, kValueApps, kValueLock})
+    for (const wchar_t* value : {kValueAlways, kValueJumpList, kValueHistory, kValueSignOut,
+                                 kValueApps, kValueOthers, kValueLock})
         EXPECT_EQ(Marks(value), "01") << value;
 }
 
@@ -141,7 +144,7 @@ TEST_F(MenuTest, FirstStartWritesDefaultsAndRegisters) {
     EXPECT_EQ(Setting(kValueAni), L"ON");
     EXPECT_EQ(Setting(kValueAlways), L"OFF");
     for (const wchar_t* later :
-         {kValueJumpList, kValueHistory, kValueApps, kValueSignOut, kValueLock})
+         {kValueJumpList, kValueHistory, kValueApps, kValueOthers, kValueSignOut, kValueLock})
         EXPECT_EQ(Setting(later), L"OFF") << "off until the user chooses";
     EXPECT_EQ(Marks(nullptr), "10");
     EXPECT_EQ(Marks(kValueMessage), "10");
@@ -167,7 +170,7 @@ TEST_F(MenuTest, StoredTextsMarkTheirGroups) {
         Make(u.root(), m.root(), kAppDir);
         for (const wchar_t* name :
              {kValueMessage, kValueBeep, kValueAni, kValueAlways, kValueJumpList, kValueHistory,
-              kValueApps, kValueSignOut, kValueLock})
+              kValueApps, kValueOthers, kValueSignOut, kValueLock})
             win32::RegWriteString(u.root(), kSettingsKey, name, c.stored);
         menu->MarkAtLoad();
         EXPECT_EQ(Marks(kValueBeep), c.beepMarks);
@@ -175,6 +178,7 @@ TEST_F(MenuTest, StoredTextsMarkTheirGroups) {
         EXPECT_EQ(Marks(kValueJumpList), c.alwaysMarks);
         EXPECT_EQ(Marks(kValueSignOut), c.alwaysMarks);
         EXPECT_EQ(Marks(kValueApps), c.alwaysMarks);
+        EXPECT_EQ(Marks(kValueOthers), c.alwaysMarks);
         EXPECT_EQ(Marks(kValueLock), c.alwaysMarks);
         if (c.stored != L"ON" && c.stored != L"OFF") {
             EXPECT_EQ(Marks(kValueAni), "10") << "as designed";
@@ -219,8 +223,9 @@ TEST_F(MenuTest, RunCheckAtLoad) {
 TEST_F(MenuTest, OptionChoicesStoreOnAndOff) {
     Store(kValueMessage, L"ON");
     menu->MarkAtLoad();
-    for (const wchar_t* value : {kValueMessage, kValueBeep, kValueAni, kValueAlways, kValueJumpList,
-                                 kValueHistory, kValueSignOut, kValueApps, kValueLock}) {
+    for (const wchar_t* value :
+         {kValueMessage, kValueBeep, kValueAni, kValueAlways, kValueJumpList, kValueHistory,
+          kValueSignOut, kValueApps, kValueOthers, kValueLock}) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(value)));
         Choose(value, false);
         EXPECT_EQ(Setting(value), L"OFF");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "win32/Native.h"
 #include "win32/Text.h"
 #include "win32/Registry.h"
 
@@ -151,4 +152,24 @@ TEST(Registry, RefusedWriteAnswersFalse) {
     }
     EXPECT_FALSE(win32::RegWriteString(closed, L"K", L"V", L"ON"));
     EXPECT_EQ(win32::RegReadString(closed, L"K", L"V"), L"");
+}
+
+// A key renamed in one step keeps what it holds; a name already taken or a missing key leaves
+// both as they were.
+TEST(Registry, RenameKeyMovesTheWholeKeyOrNothing) {
+    test::ScratchKey scratch;
+    DWORD const one = 1;
+    HKEY created = nullptr;
+    RegCreateKeyExW(scratch.root(), L"c3\\inner", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &created,
+                    nullptr);
+    RegSetValueExW(created, L"v", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
+    RegCloseKey(created);
+    SetRaw(scratch.root(), L"x", REG_DWORD, &one, sizeof one);  // "K", a name taken
+    EXPECT_EQ(win32::nt::RenameKey(scratch.root(), L"c3", L"c1"), win32::nt::Removal::Removed);
+    EXPECT_FALSE(KeyExists(scratch.root(), L"c3"));
+    EXPECT_TRUE(ValueExists(scratch.root(), L"c1\\inner", L"v"));
+    EXPECT_EQ(win32::nt::RenameKey(scratch.root(), L"c1", L"K"), win32::nt::Removal::Refused);
+    EXPECT_TRUE(ValueExists(scratch.root(), L"c1\\inner", L"v"));
+    EXPECT_TRUE(ValueExists(scratch.root(), L"K", L"x"));
+    EXPECT_EQ(win32::nt::RenameKey(scratch.root(), L"c9", L"c2"), win32::nt::Removal::Absent);
 }

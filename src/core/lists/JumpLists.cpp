@@ -230,9 +230,9 @@ CleanOutcome JumpLists::Visit(const Pass& pass, bool dry, std::vector<std::wstri
 
 bool JumpLists::ChangedSinceLastPass() { return last_.Changed(List()); }
 
-// How a list reads, and its pruned copy by the pass's rule: what the recovery recognises a backup
-// by. A backup of the program's earlier versions, the original's bytes alone, goes only when the
-// list holds every pin of it.
+// How a list reads, and its pruned copy by what `pass` keeps: what the recovery recognises a
+// backup by. A backup of the program's earlier versions, the original's bytes alone, goes only
+// when the list holds every pin of it.
 std::vector<RewrittenFiles> JumpLists::Rewrites(const Pass& pass) {
     RewrittenFiles files;
     files.mode = RewriteMode::InPlace;

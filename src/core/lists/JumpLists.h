@@ -34,12 +34,15 @@ class JumpLists : public ListUnit {
 
     bool ChangedSinceLastPass() override;
 
-    // The lists, rewritten in place (see Rewrite.h), pruned by the pass's rule.
+    // The lists, rewritten in place (see Rewrite.h), pruned by what `pass` keeps.
     std::vector<RewrittenFiles> Rewrites(const Pass& pass) override;
 
     // Completes or undoes what an interrupted replacement left behind, keeping what `pass` keeps
-    // where it prunes again: RecoverRewrites over the lists' folder, with this object's hooks.
+    // where it prunes again: RecoverRewrites over the lists' folder, with this object's hooks; run
+    // at every start and before a command line's pass, whatever the options say, once no other
+    // pass is under way.
     RecoveryOutcome Recover(const Pass& pass);
+    void RecoverInterrupted(const Pass& pass) override { Recover(pass); }
 
     const std::wstring& Folder() const { return folder_; }
 

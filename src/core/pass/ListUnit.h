@@ -75,13 +75,14 @@ class ListUnit {
     virtual bool ChangedSinceLastPass() = 0;
 
     // The files this list rewrites rather than deletes, and how they read under `pass`: the
-    // recovery settles what an interrupted rewrite left among them (RecoverRewrites). None for a
-    // list that only deletes.
+    // recovery settles what an interrupted rewrite left among them. None for a list that only
+    // deletes.
     virtual std::vector<RewrittenFiles> Rewrites(const Pass&) { return {}; }
 
-    // Completes or undoes what an interrupted rewrite left behind among Rewrites' files. Run once,
-    // before any pass reads the lists, whatever the options say, with no other pass under way
-    // (whose own backup would otherwise look like one left behind).
+    // A unit that rewrites files completes or undoes what an interrupted rewrite left behind: by
+    // default, RecoverRewrites over each of its Rewrites. Run once, before any pass reads the
+    // lists, whatever the options say, with no other pass under way (whose own backup would
+    // otherwise look like one left behind).
     virtual void RecoverInterrupted(const Pass& pass) {
         for (const RewrittenFiles& files : Rewrites(pass)) RecoverRewrites(files);
     }
