@@ -35,9 +35,9 @@ TEST(Boxes, UnderWineABoxInsideAWindowOfOursStandsOutOfItByAnEdge) {
     wc.lpszClassName = L"ZorvaneTestUnderBox";
     RegisterClassW(&wc);
     int const cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
-    HWND window = CreateWindowExW(0, wc.lpszClassName, L"under the box", WS_POPUP | WS_CAPTION,
-                                  cx / 8, cy / 8, cx * 3 / 4, cy * 3 / 4, nullptr, nullptr,
-                                  wc.hInstance, nullptr);
+    HWND window =
+        CreateWindowExW(0, wc.lpszClassName, L"under the box", WS_POPUP | WS_CAPTION, cx / 8,
+                        cy / 8, cx * 3 / 4, cy * 3 / 4, nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_TRUE(window);
     ShowWindow(window, SW_SHOWNOACTIVATE);
     RECT around{};
@@ -57,8 +57,7 @@ TEST(Boxes, UnderWineABoxInsideAWindowOfOursStandsOutOfItByAnEdge) {
         }
         EXPECT_FALSE(Inside(shownAt, around));
         int const out = (shownAt.left == around.left - 1) + (shownAt.top == around.top - 1) +
-                        (shownAt.right == around.right + 1) +
-                        (shownAt.bottom == around.bottom + 1);
+                        (shownAt.right == around.right + 1) + (shownAt.bottom == around.bottom + 1);
         EXPECT_EQ(out, 1) << "one edge, one pixel out: " << shownAt.left << "," << shownAt.top
                           << "," << shownAt.right << "," << shownAt.bottom;
     }
