@@ -80,7 +80,7 @@ int App::Command(const CommandLine& line) {
     int code = kExitStayed;
     ui::Guarded([&] {
         BuildCleaner();
-        code = RunClean(line, *cleaner_);
+        code = RunClean(line, *cleaner_, settings_);
     });
     return code;
 }

@@ -4,11 +4,16 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "core/Policy.h"
 #include "win32/Handles.h"
+#include "win32/RegistryWatch.h"
 
 namespace core {
 
@@ -64,8 +69,37 @@ class Settings {
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
 
-    // An option is on only when its value is exactly "ON"; read afresh at every call.
+    // An option's effective value: the policy's where an administrator set one, else on only
+    // when its value is exactly "ON". Read afresh at every call, but while QuietReads stand.
     bool On(const wchar_t* valueName);
+    // What a policy sets for the group (its value name; start-with-Windows: StartWithWindows),
+    // or for any policy value by name; read afresh.
+    std::optional<bool> Policy(const OptionGroup& group) const;
+    std::optional<bool> Policy(const wchar_t* valueName) const {
+        return policies_.Switch(valueName);
+    }
+
+    // The quiet tick's reads: while one stands (and `quiet`), On answers from a cache that the
+    // registry's notifications clear. Without the watches standing (the settings key missing),
+    // it reads afresh.
+    class QuietReads {
+      public:
+        QuietReads(Settings& settings, bool quiet) : settings_(settings), was_(settings.quiet_) {
+            settings.quiet_ = quiet;
+        }
+        ~QuietReads() { settings_.quiet_ = was_; }
+        QuietReads(const QuietReads&) = delete;
+        QuietReads& operator=(const QuietReads&) = delete;
+
+      private:
+        Settings& settings_;
+        bool was_;
+    };
+    // Starts the cache's watches: the settings key and Software\Policies of both roots. `tell`
+    // runs on a pool thread when one of them changed; the owner's thread then calls Changed,
+    // which empties the cache and arms the watches again. That thread must outlive the watches.
+    void WatchForQuietReads(std::function<void()> tell);
+    void Changed();
     // A value as stored, "" when missing, too large or unreadable.
     std::wstring Read(const wchar_t* valueName) const;
     bool Write(const wchar_t* valueName, const std::wstring& text);
@@ -91,10 +125,21 @@ class Settings {
 
   private:
     std::optional<bool> MarkOf(const std::wstring& value) const;
+    bool Fresh(const wchar_t* valueName);
+    bool Cached(const wchar_t* valueName);
+    bool Watching();
+    bool ArmPolicies(win32::RegistryWatch& watch, HKEY root);
 
     HKEY user_;
     HKEY machine_;
+    Policies policies_;
     win32::ScopedRegKey held_;  // the settings key, kept open between reads of On
+    bool quiet_ = false;
+    std::function<void()> tell_;
+    win32::RegistryWatch settingsWatch_{[this] { tell_(); }};
+    win32::RegistryWatch machinePolicies_{[this] { tell_(); }};
+    win32::RegistryWatch userPolicies_{[this] { tell_(); }};
+    std::vector<std::pair<std::wstring, bool>> cache_;  // effective values by value name
 };
 
 }  // namespace core

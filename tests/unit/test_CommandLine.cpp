@@ -12,6 +12,8 @@
 #include "app/CleanCommand.h"
 #include "app/CommandLine.h"
 #include "core/Settings.h"
+#include "core/lists/ExplorerHistory.h"
+#include "win32/Registry.h"
 
 using namespace app;
 using namespace core;
@@ -122,15 +124,15 @@ namespace {
 // The command's pass over a scratch folder, its standard output a scratch file, as a script's
 // redirection gives it.
 struct CommandRun {
-    test::ScratchKey user;
+    test::ScratchKey user, machine;
     test::ScratchFolder dir;
-    Settings settings{user.root()};
+    Settings settings{user.root(), machine.root()};
     std::unique_ptr<RecentFolder> folder;
     std::unique_ptr<Cleaner> cleaner;
 
-    explicit CommandRun(const std::wstring& folderPath = {}) {
+    explicit CommandRun(const std::wstring& folderPath = {}, std::vector<SwitchedList> lists = {}) {
         folder = std::make_unique<RecentFolder>(folderPath.empty() ? dir.path() : folderPath);
-        cleaner = std::make_unique<Cleaner>(settings, *folder, std::vector<SwitchedList>{});
+        cleaner = std::make_unique<Cleaner>(settings, *folder, std::move(lists));
     }
     // The exit code and the lines printed, their line ends as "\n".
     std::pair<int, std::string> Run(const std::vector<std::wstring>& arguments) {
@@ -139,7 +141,7 @@ struct CommandRun {
                                   CREATE_ALWAYS, 0, nullptr);
         HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
         SetStdHandle(STD_OUTPUT_HANDLE, file);
-        int code = RunClean(ParseCommandLine(arguments), *cleaner);
+        int code = RunClean(ParseCommandLine(arguments), *cleaner, settings);
         SetStdHandle(STD_OUTPUT_HANDLE, saved);
         CloseHandle(file);
         std::string text = test::ReadAll(out);
@@ -170,6 +172,37 @@ TEST(CleanCommand, PrintsEachListsCountThenWhatStayedWithTheExitCodeToMatch) {
     EXPECT_EQ(run.Run({L"/clean", L"/lists:history"}), (std::pair<int, std::string>{0, ""}))
         << "the folder not named, and no history list in this cleaner";
     EXPECT_TRUE(test::Exists(run.dir / L"stuck.lnk"));
+}
+
+// A policy holds over the setting for /clean as for the click; a list named that a policy turns
+// off is refused by name and not touched, the others named are cleaned, and the code is 1.
+TEST(CleanCommand, FollowsThePoliciesAndRefusesANamedListTheyTurnOff) {
+    test::ScratchKey lists;
+    wchar_t const runKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\RunMRU";
+    auto typed = [&] {
+        win32::RegWriteString(lists.root(), runKey, L"a", L"notepad\\1");
+        return win32::RegValueExists(lists.root(), runKey, L"a");
+    };
+    std::vector<SwitchedList> units;
+    units.push_back({kValueHistory, std::make_unique<ExplorerHistory>(lists.root())});
+    CommandRun run({}, std::move(units));
+    run.dir.File(L"a.lnk");
+    win32::RegWriteString(run.user.root(), kSettingsKey, kValueHistory, L"OFF");
+    ASSERT_TRUE(typed());
+    test::SetPolicy(run.machine.root(), kValueHistory, 1);
+    EXPECT_EQ(run.Run({L"/clean"}), (std::pair<int, std::string>{0, "recent: 1\nhistory: 1\n"}))
+        << "the policy's on over the setting's off";
+    ASSERT_TRUE(typed());
+    test::SetPolicy(run.machine.root(), kValueHistory, 0);
+    win32::RegWriteString(run.user.root(), kSettingsKey, kValueHistory, L"ON");
+    EXPECT_EQ(run.Run({L"/clean"}), (std::pair<int, std::string>{0, "recent: 0\n"}));
+    run.dir.File(L"b.lnk");
+    EXPECT_EQ(run.Run({L"/clean", L"/lists:recent,history"}),
+              (std::pair<int, std::string>{1, "error: history: refused by policy\nrecent: 1\n"}));
+    EXPECT_TRUE(win32::RegValueExists(lists.root(), runKey, L"a"));
+    test::SetPolicy(run.machine.root(), kValueHistory, 1);
+    EXPECT_EQ(run.Run({L"/clean", L"/lists:history"}),
+              (std::pair<int, std::string>{0, "history: 1\n"}));
 }
 
 // The pass could not run: exit code 1 with the reason, nothing deleted.
