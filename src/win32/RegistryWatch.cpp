@@ -37,8 +37,7 @@ bool RegistryWatch::Rearm() {
 }
 
 bool RegistryWatch::Notify() {
-    if (RegNotifyChangeKeyValue(key_.get(), subtree_, kFilter, event_.get(), TRUE) !=
-        ERROR_SUCCESS)
+    if (RegNotifyChangeKeyValue(key_.get(), subtree_, kFilter, event_.get(), TRUE) != ERROR_SUCCESS)
         return false;
     if (!RegisterWaitForSingleObject(&wait_, event_.get(), OnSignal, this, INFINITE,
                                      WT_EXECUTEONLYONCE)) {
