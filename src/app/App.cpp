@@ -108,6 +108,12 @@ bool App::Start() {
                                              if (keepWindow_) keepWindow_->Destroy();
                                          },
                                          [this] { windows_.ShowKeep(*keepWindow_); }};
+            windows_.Help().ReadPoliciesWith([this] {
+                std::vector<std::optional<bool>> set;
+                for (const core::OptionGroup& group : core::OptionGroups())
+                    set.push_back(settings_.Policy(group));
+                return set;
+            });
             main_ =
                 std::make_unique<ui::MainWindow>(settings_, *cleaner_, std::move(windows), appDir_);
             if (!main_->Create()) throw std::runtime_error("the main window could not be made");

@@ -13,9 +13,9 @@ namespace {
 
 void Line(const std::wstring& text) {
     std::string utf8(text.size() * 3 + 1, '\0');
-    int const size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
-                                         utf8.data(), static_cast<int>(utf8.size()), nullptr,
-                                         nullptr);
+    int const size =
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), utf8.data(),
+                            static_cast<int>(utf8.size()), nullptr, nullptr);
     utf8.resize(static_cast<size_t>(size));
     utf8 += "\n";
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);

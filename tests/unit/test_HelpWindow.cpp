@@ -66,7 +66,7 @@ class HelpTest : public WindowsTest {
 TEST_F(HelpTest, ScrollBarMovesThePageThroughTheViewport) {
     HBITMAP const drawn = help.Page()->Bitmap();
     int const view = test::ClientRect(Part(HelpWindow::kViewportId)).bottom;
-    int const page = Px(534);
+    int const page = Px(558);
     EXPECT_EQ(view, Px(181));
     EXPECT_EQ(BarMaximum(), page - view);
     EXPECT_EQ(static_cast<int>(Bar().nPage), view);
@@ -79,6 +79,7 @@ TEST_F(HelpTest, ScrollBarMovesThePageThroughTheViewport) {
     Scroll(SB_LINEUP);
     Scroll(SB_PAGEDOWN);  // the trough: one viewport
     EXPECT_EQ(PageTop(), -view);
+    Scroll(SB_PAGEDOWN);
     Scroll(SB_PAGEDOWN);  // clamps at the maximum: the last row is the viewport's last
     EXPECT_EQ(Bar().nPos, BarMaximum());
     EXPECT_EQ(PageTop() + page, view);
@@ -88,7 +89,7 @@ TEST_F(HelpTest, ScrollBarMovesThePageThroughTheViewport) {
     EXPECT_EQ(PageTop(), -100);
     EXPECT_EQ(help.Page()->Bitmap(), drawn) << "a scroll moves the page, it draws nothing";
     if (help.Dpi() == 96) {
-        EXPECT_EQ(BarMaximum(), 353);
+        EXPECT_EQ(BarMaximum(), 377);
         EXPECT_EQ(Bar().nPage, 181u);
     }
 
@@ -218,9 +219,9 @@ TEST_F(HelpTest, ADensityChangeLaysTheWindowAndItsPageOutAgain) {
         EXPECT_EQ(help.Page()->Dpi(), dpi);
         RECT page = test::ClientRect(Part(HelpWindow::kPageId));
         EXPECT_EQ(page.right, px(341));
-        EXPECT_EQ(page.bottom, px(534));
+        EXPECT_EQ(page.bottom, px(558));
         for (auto [id, top] :
-             {std::pair{HelpWindow::kEmailId, 308}, {HelpWindow::kDownloadId, 344}}) {
+             {std::pair{HelpWindow::kEmailId, 476}, {HelpWindow::kDownloadId, 512}}) {
             RECT r = RectIn(Part(id), Part(HelpWindow::kPageId));
             EXPECT_EQ(r.top, px(top));
             EXPECT_EQ(r.bottom - r.top, px(18));
