@@ -66,25 +66,36 @@ bool Settings::ArmPolicies(win32::RegistryWatch& watch, HKEY root) {
 }
 
 void Settings::WatchForQuietReads(std::function<void()> tell) {
-    tell_ = std::move(tell);
+    watcher_.reset();
     cache_.clear();
     settingsWatch_.Arm(user_, kSettingsKey, false);
     ArmPolicies(machinePolicies_, machine_);
     ArmPolicies(userPolicies_, user_);
+    watcher_.emplace(std::vector{&settingsWatch_, &machinePolicies_, &userPolicies_},
+                     std::move(tell));
 }
 
+// Only a watch whose news came (or that does not stand) is armed again: one still waiting would
+// signal when its key closed. A policies' watch that stood on Software moves to
+// Software\Policies once that is there.
 void Settings::Changed() {
     cache_.clear();
-    if (!tell_) return;
+    if (!watcher_) return;
     if (settingsWatch_.Fired() || !settingsWatch_.Armed()) settingsWatch_.Rearm();
-    if (machinePolicies_.Fired() || !machinePolicies_.Armed())
-        ArmPolicies(machinePolicies_, machine_);
-    if (userPolicies_.Fired() || !userPolicies_.Armed()) ArmPolicies(userPolicies_, user_);
+    for (auto [watch, root] : {std::pair{&machinePolicies_, machine_}, {&userPolicies_, user_}}) {
+        if (!watch->Fired() && watch->Armed()) continue;
+        win32::ScopedRegKey policies;
+        bool const there = watch->Path() != kPoliciesKey &&
+                           RegOpenKeyExW(root, kPoliciesKey, 0, KEY_NOTIFY | KEY_WOW64_64KEY,
+                                         policies.receive()) == ERROR_SUCCESS;
+        if (!there) policies.release();  // a failed open leaves no handle of ours to close
+        if (there || !watch->Rearm()) ArmPolicies(*watch, root);
+    }
 }
 
 // The cache holds only while every watch stands; the settings key's comes back with the key.
 bool Settings::Watching() {
-    if (!tell_) return false;
+    if (!watcher_) return false;
     if (!settingsWatch_.Armed()) {
         cache_.clear();
         if (!settingsWatch_.Rearm()) return false;

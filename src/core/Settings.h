@@ -96,8 +96,9 @@ class Settings {
         bool was_;
     };
     // Starts the cache's watches: the settings key and Software\Policies of both roots. `tell`
-    // runs on a pool thread when one of them changed; the owner's thread then calls Changed,
-    // which empties the cache and arms the watches again. That thread must outlive the watches.
+    // runs on the watcher's thread when one of them changed; the owner's thread then calls
+    // Changed, which empties the cache and arms the watches again. That thread must outlive the
+    // watches.
     void WatchForQuietReads(std::function<void()> tell);
     void Changed();
     // A value as stored, "" when missing, too large or unreadable.
@@ -135,10 +136,10 @@ class Settings {
     Policies policies_;
     win32::ScopedRegKey held_;  // the settings key, kept open between reads of On
     bool quiet_ = false;
-    std::function<void()> tell_;
-    win32::RegistryWatch settingsWatch_{[this] { tell_(); }};
-    win32::RegistryWatch machinePolicies_{[this] { tell_(); }};
-    win32::RegistryWatch userPolicies_{[this] { tell_(); }};
+    win32::RegistryWatch settingsWatch_;
+    win32::RegistryWatch machinePolicies_;
+    win32::RegistryWatch userPolicies_;
+    std::optional<win32::RegistryWatcher> watcher_;     // ends before the watches
     std::vector<std::pair<std::wstring, bool>> cache_;  // effective values by value name
 };
 
