@@ -65,14 +65,18 @@ bool Settings::ArmPolicies(win32::RegistryWatch& watch, HKEY root) {
     return watch.Arm(root, kSoftwareKey, false, KEY_WOW64_64KEY);
 }
 
-void Settings::WatchForQuietReads(std::function<void()> tell) {
-    watcher_.reset();
+std::vector<HANDLE> Settings::WatchForQuietReads() {
     cache_.clear();
+    watching_ = true;
     settingsWatch_.Arm(user_, kSettingsKey, false);
     ArmPolicies(machinePolicies_, machine_);
     ArmPolicies(userPolicies_, user_);
-    watcher_.emplace(std::vector{&settingsWatch_, &machinePolicies_, &userPolicies_},
-                     std::move(tell));
+    return {settingsWatch_.Event(), machinePolicies_.Event(), userPolicies_.Event()};
+}
+
+void Settings::Signalled(size_t which) {
+    win32::RegistryWatch* const watches[] = {&settingsWatch_, &machinePolicies_, &userPolicies_};
+    if (which < std::size(watches)) watches[which]->Signalled();
 }
 
 // Only a watch whose news came (or that does not stand) is armed again: one still waiting would
@@ -80,7 +84,7 @@ void Settings::WatchForQuietReads(std::function<void()> tell) {
 // Software\Policies once that is there.
 void Settings::Changed() {
     cache_.clear();
-    if (!watcher_) return;
+    if (!watching_) return;
     if (settingsWatch_.Fired() || !settingsWatch_.Armed()) settingsWatch_.Rearm();
     for (auto [watch, root] : {std::pair{&machinePolicies_, machine_}, {&userPolicies_, user_}}) {
         if (!watch->Fired() && watch->Armed()) continue;
@@ -95,7 +99,7 @@ void Settings::Changed() {
 
 // The cache holds only while every watch stands; the settings key's comes back with the key.
 bool Settings::Watching() {
-    if (!watcher_) return false;
+    if (!watching_) return false;
     if (!settingsWatch_.Armed()) {
         cache_.clear();
         if (!settingsWatch_.Rearm()) return false;

@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -95,11 +94,12 @@ class Settings {
         Settings& settings_;
         bool was_;
     };
-    // Starts the cache's watches: the settings key and Software\Policies of both roots. `tell`
-    // runs on the watcher's thread when one of them changed; the owner's thread then calls
-    // Changed, which empties the cache and arms the watches again. That thread must outlive the
-    // watches.
-    void WatchForQuietReads(std::function<void()> tell);
+    // Arms the cache's watches (the settings key, and Software\Policies of both roots) and
+    // answers their events, for a thread of the owner's to wait on: at a signal it calls
+    // Signalled with the event's place, and the owner's thread then calls Changed, which empties
+    // the cache and arms again what told. The cache is only asked while that thread waits.
+    std::vector<HANDLE> WatchForQuietReads();
+    void Signalled(size_t which);
     void Changed();
     // A value as stored, "" when missing, too large or unreadable.
     std::wstring Read(const wchar_t* valueName) const;
@@ -139,7 +139,7 @@ class Settings {
     win32::RegistryWatch settingsWatch_;
     win32::RegistryWatch machinePolicies_;
     win32::RegistryWatch userPolicies_;
-    std::optional<win32::RegistryWatcher> watcher_;     // ends before the watches
+    bool watching_ = false;                             // since WatchForQuietReads
     std::vector<std::pair<std::wstring, bool>> cache_;  // effective values by value name
 };
 

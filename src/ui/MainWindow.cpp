@@ -70,8 +70,14 @@ bool MainWindow::Create() {
     win32::SetCoalescableTimer(hwnd(), kTickTimer, kTickMs, kTickToleranceMs);
     HWND self = hwnd();
     watch_.emplace([self] { return PostMessageW(self, kFolderChanged, 0, 0) != FALSE; });
+    // The quiet tick's cache of the options is cleared through the folder's watch: the tick is
+    // quiet only while that stands.
+    core::Settings* const settings = &settings_;
+    watch_->AlsoWaitFor(settings_.WatchForQuietReads(), [self, settings](size_t which) {
+        settings->Signalled(which);
+        PostMessageW(self, kSettingsChanged, 0, 0);
+    });
     watch_->Rearm(cleaner_.Folder().Path());
-    settings_.WatchForQuietReads([self] { PostMessageW(self, kSettingsChanged, 0, 0); });
     session_.Start(hwnd(), kSessionServicesReady);
     return true;
 }

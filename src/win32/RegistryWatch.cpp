@@ -1,7 +1,5 @@
 #include "win32/RegistryWatch.h"
 
-#include <utility>
-
 namespace win32 {
 
 namespace {
@@ -39,33 +37,6 @@ bool RegistryWatch::Rearm() {
 bool RegistryWatch::Notify() {
     return RegNotifyChangeKeyValue(key_.get(), subtree_, kFilter, event_.get(), TRUE) ==
            ERROR_SUCCESS;
-}
-
-RegistryWatcher::RegistryWatcher(std::vector<RegistryWatch*> watches, std::function<void()> tell)
-    : watches_(std::move(watches)),
-      tell_(std::move(tell)),
-      stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
-    if (stop_ && watches_.size() < MAXIMUM_WAIT_OBJECTS)
-        thread_.reset(CreateThread(nullptr, 0, Run, this, 0, nullptr));
-}
-
-RegistryWatcher::~RegistryWatcher() {
-    if (!thread_) return;
-    SetEvent(stop_.get());
-    WaitForSingleObject(thread_.get(), INFINITE);
-}
-
-DWORD WINAPI RegistryWatcher::Run(void* self) {
-    auto* watcher = static_cast<RegistryWatcher*>(self);
-    std::vector<HANDLE> handles{watcher->stop_.get()};
-    for (RegistryWatch* watch : watcher->watches_) handles.push_back(watch->event_.get());
-    for (;;) {
-        DWORD const which = WaitForMultipleObjects(static_cast<DWORD>(handles.size()),
-                                                   handles.data(), FALSE, INFINITE);
-        if (which <= WAIT_OBJECT_0 || which >= WAIT_OBJECT_0 + handles.size()) return 0;
-        watcher->watches_[which - WAIT_OBJECT_0 - 1]->fired_.store(true);
-        watcher->tell_();
-    }
 }
 
 }  // namespace win32

@@ -1,16 +1,12 @@
-// Watches on registry keys: the system signals a watch's event when its key (or a key below it)
-// changes, and one thread of the watcher's waits for any of them and tells the owner. On
-// Windows 7 a notification's registration ends with the thread that made it: the owner's thread
-// arms each watch and arms it again after the news (Rearm), and must outlive the watches; the
-// watcher's thread only waits and tells. It wakes for nothing else: a thread pool's wait would
-// keep a worker under Wine that wakes every five seconds.
+// A watch on a registry key: the system signals the watch's event when its key (or a key below
+// it) changes. On Windows 7 a notification's registration ends with the thread that made it: the
+// owner's thread arms the watch and arms it again after the news (Rearm), and must outlive it;
+// whichever thread waits for the event only tells (Signalled).
 #pragma once
 
 #include <windows.h>
 
 #include <atomic>
-#include <functional>
-#include <vector>
 
 #include "win32/Handles.h"
 
@@ -33,9 +29,11 @@ class RegistryWatch {
     const wchar_t* Path() const { return path_; }
     // Whether the news came since the last Arm or Rearm.
     bool Fired() const { return fired_.load(); }
+    // What a waiting thread waits for, and tells once it was signalled.
+    HANDLE Event() const { return event_.get(); }
+    void Signalled() { fired_.store(true); }
 
   private:
-    friend class RegistryWatcher;
     bool Notify();
 
     ScopedHandle event_;
@@ -46,24 +44,6 @@ class RegistryWatch {
     ScopedRegKey key_;
     bool armed_ = false;
     std::atomic<bool> fired_{false};
-};
-
-class RegistryWatcher {
-  public:
-    // The watches stay the caller's and must outlive the watcher; `tell` runs on the watcher's
-    // thread at each piece of news and must only hand it on.
-    RegistryWatcher(std::vector<RegistryWatch*> watches, std::function<void()> tell);
-    ~RegistryWatcher();  // returns once its thread has ended
-    RegistryWatcher(const RegistryWatcher&) = delete;
-    RegistryWatcher& operator=(const RegistryWatcher&) = delete;
-
-  private:
-    static DWORD WINAPI Run(void* self);
-
-    std::vector<RegistryWatch*> watches_;
-    std::function<void()> tell_;
-    ScopedHandle stop_;
-    ScopedHandle thread_;
 };
 
 }  // namespace win32

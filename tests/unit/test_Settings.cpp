@@ -182,22 +182,24 @@ TEST(Settings, AGroupSetByPolicyAnswersItAndStoresNothing) {
 
 namespace {
 
-// The watches' news, as the main window gets it: posted from a pool thread, handled here.
+// The watches' news, as the main window gets it: a thread waits for the events and tells, the
+// test's thread lets the settings take it.
 class Told {
   public:
-    Told() : event_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
-    std::function<void()> Tell() {
-        return [this] { SetEvent(event_.get()); };
-    }
-    // Waits for the news and lets the settings take it, as the main window's message does.
-    bool Arrived(Settings& settings, DWORD ms = 2000) {
-        if (WaitForSingleObject(event_.get(), ms) != WAIT_OBJECT_0) return false;
-        settings.Changed();
+    explicit Told(Settings& settings) : settings_(settings) {}
+    bool Arrived(DWORD ms = 2000) {
+        DWORD const which =
+            WaitForMultipleObjects(static_cast<DWORD>(events_.size()), events_.data(), FALSE, ms);
+        if (which >= events_.size()) return false;
+        settings_.Signalled(which);
+        settings_.Changed();
         return true;
     }
+    void Watch() { events_ = settings_.WatchForQuietReads(); }
 
   private:
-    win32::ScopedHandle event_;
+    Settings& settings_;
+    std::vector<HANDLE> events_;
 };
 
 }  // namespace
@@ -213,8 +215,8 @@ TEST(Settings, TheQuietTickReadsTheCacheUntilAWatchedKeyChanges) {
                     nullptr);
     RegCloseKey(software);
     Settings settings(user.root(), machine.root());
-    Told told;
-    settings.WatchForQuietReads(told.Tell());
+    Told told(settings);
+    told.Watch();
     auto quietly = [&] {
         Settings::QuietReads quiet(settings, true);
         return settings.On(kValueAlways);
@@ -227,24 +229,24 @@ TEST(Settings, TheQuietTickReadsTheCacheUntilAWatchedKeyChanges) {
     RegCloseKey(other);
     EXPECT_TRUE(settings.On(kValueAlways)) << "a fresh read sees it at once";
     EXPECT_FALSE(quietly()) << "the quiet tick read the registry";
-    ASSERT_TRUE(told.Arrived(settings)) << "no news of the settings key";
+    ASSERT_TRUE(told.Arrived()) << "no news of the settings key";
     EXPECT_TRUE(quietly());
     // Our own write, at once.
     settings.Write(kValueAlways, L"OFF");
     EXPECT_FALSE(quietly());
-    told.Arrived(settings);
+    told.Arrived();
     EXPECT_FALSE(quietly());
     // A policy of the user's, the key made while the program runs; then the machine's.
     test::SetPolicy(user.root(), kValueAlways, 1);
     EXPECT_FALSE(quietly());
-    ASSERT_TRUE(told.Arrived(settings)) << "no news of the user's policies";
+    ASSERT_TRUE(told.Arrived()) << "no news of the user's policies";
     EXPECT_TRUE(quietly());
     test::SetPolicy(machine.root(), kValueAlways, 0);
     EXPECT_TRUE(quietly());
-    ASSERT_TRUE(told.Arrived(settings)) << "no news of the machine's policies";
+    ASSERT_TRUE(told.Arrived()) << "no news of the machine's policies";
     EXPECT_FALSE(quietly());
     test::DeletePolicy(machine.root(), kValueAlways);
-    ASSERT_TRUE(told.Arrived(settings));
+    ASSERT_TRUE(told.Arrived());
     EXPECT_TRUE(quietly()) << "the machine's gone, the user's again";
 }
 
@@ -254,13 +256,13 @@ TEST(Settings, WithoutTheSettingsKeyTheQuietTickReadsAfresh) {
     test::ScratchKey user, machine;
     win32::RegWriteString(user.root(), kSettingsKey, kValueAlways, L"ON");
     Settings settings(user.root(), machine.root());
-    Told told;
-    settings.WatchForQuietReads(told.Tell());
+    Told told(settings);
+    told.Watch();
     Settings::QuietReads quiet(settings, true);
     EXPECT_TRUE(settings.On(kValueAlways));
     ASSERT_EQ(RegDeleteTreeW(user.root(), L"Software\\Quendrial"), ERROR_SUCCESS);
     RegDeleteKeyW(user.root(), L"Software\\Quendrial");
-    told.Arrived(settings);
+    told.Arrived();
     EXPECT_FALSE(settings.On(kValueAlways)) << "the cache outlived the key";
     win32::RegWriteString(user.root(), kSettingsKey, kValueAlways, L"ON");
     EXPECT_TRUE(settings.On(kValueAlways)) << "the key made again is not read";
@@ -268,6 +270,6 @@ TEST(Settings, WithoutTheSettingsKeyTheQuietTickReadsAfresh) {
     ASSERT_EQ(RegOpenKeyExW(user.root(), kSettingsKey, 0, KEY_SET_VALUE, &other), ERROR_SUCCESS);
     RegSetValueExW(other, kValueAlways, 0, REG_SZ, reinterpret_cast<const BYTE*>(L"OFF"), 8);
     RegCloseKey(other);
-    ASSERT_TRUE(told.Arrived(settings)) << "the new key is not watched";
+    ASSERT_TRUE(told.Arrived()) << "the new key is not watched";
     EXPECT_FALSE(settings.On(kValueAlways));
 }
