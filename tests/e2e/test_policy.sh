@@ -51,13 +51,18 @@ policy "$MACHINE_POLICY" StartWithWindows REG_DWORD 0
 policy "$MACHINE_POLICY" NoExit REG_DWORD 1
 open_menu
 shot "menu"
+xdotool key j
+driver wait-menus 2 5000 || fail "the submenu did not open"
+shot "menu-group"
+xdotool key Escape
 xdotool key Escape
 driver wait-menus 0 5000 || fail "the menu did not close"
 HELP='Zorvane  - ヘルプ画面 -'
 open_window h "$HELP"
 sleep 1
 shot "help"
-close_window Escape "$HELP"
+click_button "$HELP" 'OK'
+driver wait-gone "$HELP" 5000 || fail "OK did not close the Help window"
 
 # NoExit: a close request from another program changes nothing.
 driver post "$MAIN_TITLE" 16 0 0 || fail "could not post the close"
