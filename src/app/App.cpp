@@ -82,7 +82,7 @@ int Command(const CommandLine& line) {
         Cleaning cleaning(win32::WithTrailingBackslash(win32::WindowsDirectory()));
         // Under the pass's one wait: the command waits 30 s in all.
         cleaning.cleaner.RecoverBeforeNextPass();
-        code = RunClean(line, cleaning.cleaner);
+        code = RunClean(line, cleaning.cleaner, cleaning.settings);
     });
     return code;
 }
@@ -109,6 +109,12 @@ bool App::Start() {
                                                  ? std::wstring()
                                                  : shellRecent + L"\\AutomaticDestinations");
                 });
+            windows_->Help().ReadPoliciesWith([this] {
+                std::vector<std::optional<bool>> set;
+                for (const core::OptionGroup& group : core::OptionGroups())
+                    set.push_back(cleaning_->settings.Policy(group));
+                return set;
+            });
             main_ = std::make_unique<ui::MainWindow>(cleaning_->settings, cleaning_->cleaner,
                                                      windows_->Requests(), startedDir_);
             if (!main_->Create()) throw std::runtime_error("the main window could not be made");

@@ -50,12 +50,21 @@ std::wstring WhyStayed(const std::wstring& path, bool file) {
     }
 }
 
-int RunClean(const CommandLine& line, core::Cleaner& cleaner) {
-    core::NamedLists named{line.recent, line.lists};
+int RunClean(const CommandLine& line, core::Cleaner& cleaner, core::Settings& settings) {
+    core::NamedLists named{line.recent, {}};
+    std::vector<std::wstring> lines;
+    for (const std::wstring& list : line.lists) {
+        if (settings.Policy(list.c_str()) == false) {
+            lines.push_back(L"error: " + std::wstring(ListSwitchName(list.c_str())) +
+                            L": 管理者のポリシーで削除しないことになっています");
+        } else {
+            named.lists.push_back(list);
+        }
+    }
+    bool const refused = !lines.empty();
     core::CleanResult result = cleaner.ListAndClean(line.listsNamed ? &named : nullptr);
     bool const recent = !line.listsNamed || line.recent;
-    int code = kExitDone;
-    std::vector<std::wstring> lines;
+    int code = refused ? kExitStayed : kExitDone;
     if (!result.ran) {
         lines.push_back(L"error: ほかの削除が 30 秒たっても終わらないため、何も削除しませんでした");
         code = kExitStayed;

@@ -6,6 +6,7 @@
 
 #include "app/CommandLine.h"
 #include "core/pass/Cleaner.h"
+#include "core/Settings.h"
 
 namespace app {
 
@@ -18,8 +19,10 @@ int const kExitRefused = 2;  // the command line was not understood
 int ShowUsage(const CommandLine& line);
 
 // The pass of /clean, printed as fixed ASCII keys: a line per list with how many went
-// ("recent: 3"), then a line per item that stayed ("stayed: <path>: <reason>").
-int RunClean(const CommandLine& line, core::Cleaner& cleaner);
+// ("recent: 3"), then a line per item that stayed ("stayed: <path>: <reason>"). A named list
+// that a policy turns off is not cleaned ("error: <list>:
+// 管理者のポリシーで削除しないことになっています"); the settings answer the policies.
+int RunClean(const CommandLine& line, core::Cleaner& cleaner, core::Settings& settings);
 
 // Why an item of the pass is still there, as it stands now: a file read-only, in use or denied.
 std::wstring WhyStayed(const std::wstring& path, bool file);

@@ -92,20 +92,27 @@ DWORD WINAPI FolderWatch::Run(void* self) {
 // Told once per wake at most, and not while news is pending: a burst of thousands of names costs
 // the owner one message, not thousands in its queue.
 void FolderWatch::Loop() {
-    HANDLE waits[3] = {stop_.get(), folderChange_.get(), parentChange_.get()};
-    DWORD count = parentChange_ ? 3 : 2;
+    // The stop, the further events, the folder, its parent (while it is watched).
+    std::vector<HANDLE> waits{stop_.get()};
+    waits.insert(waits.end(), extra_.begin(), extra_.end());
+    size_t const folder = waits.size();
+    waits.push_back(folderChange_.get());
+    if (parentChange_) waits.push_back(parentChange_.get());
     for (;;) {
-        DWORD woke = WaitForMultipleObjects(count, waits, FALSE, INFINITE);
+        DWORD const woke =
+            WaitForMultipleObjects(static_cast<DWORD>(waits.size()), waits.data(), FALSE, INFINITE);
         if (woke == WAIT_OBJECT_0) return;  // stopped: Stop() clears alive_
-        if (woke == WAIT_OBJECT_0 + 1) {
+        size_t const which = woke - WAIT_OBJECT_0;
+        if (which >= waits.size()) break;
+        if (which < folder) {
+            if (tellExtra_) tellExtra_(which - 1);
+        } else if (which == folder) {
             Tell();
-            if (!FindNextChangeNotification(waits[1])) break;
-        } else if (woke == WAIT_OBJECT_0 + 2) {
+            if (!FindNextChangeNotification(waits[folder])) break;
+        } else {
             // Some folder beside ours came, went or was renamed; ours only matters.
             if (!(Identify(folder_) == identity_)) break;
-            if (!FindNextChangeNotification(waits[2])) count = 2;
-        } else {
-            break;
+            if (!FindNextChangeNotification(waits[folder + 1])) waits.pop_back();
         }
     }
     // Let go of the folder now, not at the next Rearm: a deleted folder lingers while a handle

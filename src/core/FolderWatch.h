@@ -9,6 +9,8 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "win32/Handles.h"
 
@@ -28,6 +30,15 @@ class FolderWatch {
     // caller's periodic pass covers it until a later Rearm succeeds. Call a pass of your own
     // after arming: changes made before the watch was armed are not announced.
     bool Rearm(const std::wstring& folder);
+
+    // Further events its thread waits for while it stands (the settings' registry watches): each
+    // signal calls `tell` on the watch's thread with the event's place. One thread for both:
+    // under Wine a thread costs the working set most of a megabyte. An event signalled while the
+    // watch does not stand is told once it stands again. Takes effect at the next Rearm.
+    void AlsoWaitFor(std::vector<HANDLE> events, std::function<void(size_t)> tell) {
+        extra_ = std::move(events);
+        tellExtra_ = std::move(tell);
+    }
 
     // Ends the watch; returns once its thread has ended. Harmless when not armed.
     void Stop();
@@ -58,6 +69,8 @@ class FolderWatch {
     void Tell();
 
     std::function<bool()> tell_;
+    std::vector<HANDLE> extra_;
+    std::function<void(size_t)> tellExtra_;
     std::wstring folder_;
     Identity identity_;
     win32::ScopedHandle stop_;

@@ -93,13 +93,89 @@ OptionGroup const kGroups[] = {
 
 std::span<const OptionGroup> OptionGroups() { return kGroups; }
 
-Settings::Settings(HKEY userRoot, HKEY machineRoot) : user_(userRoot), machine_(machineRoot) {}
+Settings::Settings(HKEY userRoot, HKEY machineRoot)
+    : user_(userRoot), machine_(machineRoot), policies_(machineRoot, userRoot) {}
+
+bool Settings::On(const wchar_t* valueName) {
+    return quiet_ ? Cached(valueName) : Fresh(valueName);
+}
+
+std::optional<bool> Settings::Policy(const OptionGroup& group) const {
+    return policies_.Switch(group.valueName ? group.valueName : kPolicyStartWithWindows);
+}
+
+namespace {
+
+wchar_t const kPoliciesKey[] = L"Software\\Policies";
+wchar_t const kSoftwareKey[] = L"Software";
+
+}  // namespace
+
+// Software\Policies is shared by both registry views and read through the 64-bit one, as the
+// policies are. Where it is missing, the watch stands on Software for its subkeys' names, and
+// Changed looks for it again.
+bool Settings::ArmPolicies(win32::RegistryWatch& watch, HKEY root) {
+    if (watch.Arm(root, kPoliciesKey, true, KEY_WOW64_64KEY)) return true;
+    return watch.Arm(root, kSoftwareKey, false, KEY_WOW64_64KEY);
+}
+
+std::vector<HANDLE> Settings::WatchForQuietReads() {
+    cache_.clear();
+    watching_ = true;
+    settingsWatch_.Arm(user_, kSettingsKey, false);
+    ArmPolicies(machinePolicies_, machine_);
+    ArmPolicies(userPolicies_, user_);
+    return {settingsWatch_.Event(), machinePolicies_.Event(), userPolicies_.Event()};
+}
+
+void Settings::Signalled(size_t which) {
+    win32::RegistryWatch* const watches[] = {&settingsWatch_, &machinePolicies_, &userPolicies_};
+    if (which < std::size(watches)) watches[which]->Signalled();
+}
+
+// Only a watch whose news came (or that does not stand) is armed again: one still waiting would
+// signal when its key closed. A policies' watch that stood on Software moves to
+// Software\Policies once that is there.
+void Settings::Changed() {
+    cache_.clear();
+    if (!watching_) return;
+    if (settingsWatch_.Fired() || !settingsWatch_.Armed()) settingsWatch_.Rearm();
+    for (auto [watch, root] : {std::pair{&machinePolicies_, machine_}, {&userPolicies_, user_}}) {
+        if (!watch->Fired() && watch->Armed()) continue;
+        win32::ScopedRegKey policies;
+        bool const there = watch->Path() != kPoliciesKey &&
+                           RegOpenKeyExW(root, kPoliciesKey, 0, KEY_NOTIFY | KEY_WOW64_64KEY,
+                                         policies.receive()) == ERROR_SUCCESS;
+        if (!there) policies.release();  // a failed open leaves no handle of ours to close
+        if (there || !watch->Rearm()) ArmPolicies(*watch, root);
+    }
+}
+
+// The cache holds only while every watch stands; the settings key's comes back with the key.
+bool Settings::Watching() {
+    if (!watching_) return false;
+    if (!settingsWatch_.Armed()) {
+        cache_.clear();
+        if (!settingsWatch_.Rearm()) return false;
+    }
+    return machinePolicies_.Armed() && userPolicies_.Armed();
+}
+
+bool Settings::Cached(const wchar_t* valueName) {
+    if (!Watching()) return Fresh(valueName);
+    for (const auto& [name, on] : cache_)
+        if (name == valueName) return on;
+    bool const on = Fresh(valueName);
+    cache_.emplace_back(valueName, on);
+    return on;
+}
 
 // Every tick reads options, so the settings key stays open between reads: one call instead of
 // three. A key deleted meanwhile answers ERROR_KEY_DELETED even once it is made again (the new
 // key is another key), so then it is opened anew; a key that does not open is tried again at
 // the next read.
-bool Settings::On(const wchar_t* valueName) {
+bool Settings::Fresh(const wchar_t* valueName) {
+    if (std::optional<bool> policy = policies_.Switch(valueName)) return *policy;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!held_)
             held_ = win32::OpenKey(user_, win32::Narrowed(kSettingsKey).c_str(), KEY_QUERY_VALUE);
@@ -117,7 +193,9 @@ std::wstring Settings::Read(const wchar_t* valueName) const {
     return win32::RegReadString(user_, kSettingsKey, valueName);
 }
 
+// Our own write reaches the quiet tick at once, whenever its notification comes.
 bool Settings::Write(const wchar_t* valueName, const std::wstring& text) {
+    std::erase_if(cache_, [valueName](const auto& entry) { return entry.first == valueName; });
     return win32::RegWriteString(user_, kSettingsKey, valueName, text);
 }
 
@@ -128,13 +206,21 @@ std::optional<bool> Settings::MarkOf(const std::wstring& value) const {
 }
 
 // The default is read back too: a default that could not be stored is not shown as the setting.
+// A policy's value is what the marks show; the user's own value is kept, and an empty one still
+// gets its default, for the day the policy goes.
 std::optional<bool> Settings::LoadGroup(const OptionGroup& group) {
     std::wstring value = Read(group.valueName);
-    if (!value.empty()) return MarkOf(value);
-    return Choose(group, group.defaultOn);
+    if (value.empty()) {
+        Write(group.valueName, group.defaultOn ? kOn : kOff);
+        value = Read(group.valueName);
+    }
+    if (std::optional<bool> policy = Policy(group)) return policy;
+    return MarkOf(value);
 }
 
+// Under a policy nothing is written: the administrator's value holds.
 std::optional<bool> Settings::Choose(const OptionGroup& group, bool on) {
+    if (std::optional<bool> policy = Policy(group)) return policy;
     Write(group.valueName, on ? kOn : kOff);
     return MarkOf(Read(group.valueName));
 }

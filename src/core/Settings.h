@@ -7,8 +7,12 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "core/Policy.h"
 #include "win32/Handles.h"
+#include "win32/RegistryWatch.h"
 
 namespace core {
 
@@ -69,8 +73,39 @@ class Settings {
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
 
-    // An option is on only when its value is exactly "ON"; read afresh at every call.
+    // An option's effective value: the policy's where an administrator set one, else on only
+    // when its value is exactly "ON". Read afresh at every call, but while QuietReads stand.
     bool On(const wchar_t* valueName);
+    // What a policy sets for the group (its value name; start-with-Windows: StartWithWindows),
+    // or for any policy value by name; read afresh.
+    std::optional<bool> Policy(const OptionGroup& group) const;
+    std::optional<bool> Policy(const wchar_t* valueName) const {
+        return policies_.Switch(valueName);
+    }
+
+    // The quiet tick's reads: while one stands (and `quiet`), On answers from a cache that the
+    // registry's notifications clear. Without the watches standing (the settings key missing),
+    // it reads afresh.
+    class QuietReads {
+      public:
+        QuietReads(Settings& settings, bool quiet) : settings_(settings), was_(settings.quiet_) {
+            settings.quiet_ = quiet;
+        }
+        ~QuietReads() { settings_.quiet_ = was_; }
+        QuietReads(const QuietReads&) = delete;
+        QuietReads& operator=(const QuietReads&) = delete;
+
+      private:
+        Settings& settings_;
+        bool was_;
+    };
+    // Arms the cache's watches (the settings key, and Software\Policies of both roots) and
+    // answers their events, for a thread of the owner's to wait on: at a signal it calls
+    // Signalled with the event's place, and the owner's thread then calls Changed, which empties
+    // the cache and arms again what told. The cache is only asked while that thread waits.
+    std::vector<HANDLE> WatchForQuietReads();
+    void Signalled(size_t which);
+    void Changed();
     // A value as stored, "" when missing, too large or unreadable.
     std::wstring Read(const wchar_t* valueName) const;
     bool Write(const wchar_t* valueName, const std::wstring& text);
@@ -110,10 +145,21 @@ class Settings {
 
   private:
     std::optional<bool> MarkOf(const std::wstring& value) const;
+    bool Fresh(const wchar_t* valueName);
+    bool Cached(const wchar_t* valueName);
+    bool Watching();
+    bool ArmPolicies(win32::RegistryWatch& watch, HKEY root);
 
     HKEY user_;
     HKEY machine_;
+    Policies policies_;
     win32::ScopedRegKey held_;  // the settings key, kept open between reads of On
+    bool quiet_ = false;
+    win32::RegistryWatch settingsWatch_;
+    win32::RegistryWatch machinePolicies_;
+    win32::RegistryWatch userPolicies_;
+    bool watching_ = false;                             // since WatchForQuietReads
+    std::vector<std::pair<std::wstring, bool>> cache_;  // effective values by value name
 };
 
 }  // namespace core

@@ -15,10 +15,10 @@ namespace ui {
 
 // Rows that fit the page's width at every density: each is measured against it in the tests.
 wchar_t const* const kKeepListRows[] = {
-    L"「残す項目」に加えた文書とフォルダ（その中のものも）",
-    L"は、最近使ったファイル、ジャンプリスト、Office・アプ",
-    L"リの履歴、ほかのアプリの履歴のどれからも消去されま",
-    L"せん。",
+    L"メニューの「残す項目」で開くウィンドウに加えた文書と",
+    L"フォルダ（その中のものも）は、最近使ったファイル、ジャ",
+    L"ンプリスト、Office・アプリの履歴、ほかのアプリの履歴の",
+    L"どれからも消去されません。",
     L"",
     L"残す項目の対象外：エクスプローラーの履歴と「ファイル名",
     L"を指定して実行」の履歴、URL、8.3 形式の短い名前、ネッ",
@@ -41,6 +41,8 @@ std::vector<std::wstring> KeepListNotes() {
     }
     return notes;
 }
+
+wchar_t const kSetByPolicy[] = L"（管理者が設定）";
 
 std::wstring EmailLine() { return std::wstring(L"<E-mail : ") + kContactEmail + L">"; }
 std::wstring DownloadLine() { return std::wstring(L"<") + kDownloadUrl + L">"; }
@@ -73,6 +75,7 @@ int const kIconSize = 16;
 int const kIconGap = 6;      // between an icon and its text
 int const kStateGap = 16;    // between the two icon states
 int const kContactRows = 2;  // above the mail address
+int const kBottomMargin = 10;
 
 class PageWriter {
   public:
@@ -150,9 +153,10 @@ class PageWriter {
 };
 
 // The list of the menu's option groups: what each does when on, and, in a column of its own,
-// the item a first start leaves checked. A summary of more than one line goes on under its first,
-// past the column: laid out for the table's length and its lines.
-int OptionRows(PageWriter& p, int top) {
+// the item a first start leaves checked, or the one an administrator set, marked so on a row
+// under the summary. A summary of more than one line goes on under its first, past the column:
+// laid out for the table's length and its lines.
+int OptionRows(PageWriter& p, int top, std::span<const std::optional<bool>> policies) {
     auto const groups = core::OptionGroups();
     auto firstLine = [](const core::OptionGroup& g) {
         std::wstring const summary = g.summary;
@@ -163,12 +167,17 @@ int OptionRows(PageWriter& p, int top) {
         widest = std::max(widest, static_cast<int>(p.Extent(kBullet + firstLine(g)).cx));
     int const column = p.Px(kListLeft) + widest + p.Px(kColumnGap);
     int const indent = p.Px(kListLeft) + static_cast<int>(p.Extent(kBullet).cx);
-    for (const core::OptionGroup& g : groups) {
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const core::OptionGroup& g = groups[i];
+        bool const set = i < policies.size() && policies[i].has_value();
+        const wchar_t* item = core::DefaultItem(g);
+        if (set) item = policies[i].value() ? g.onItem : g.offItem;
         RECT band = p.Rows(top);
         p.Row(kBullet + firstLine(g), kListLeft, top);
-        p.Text(core::DefaultItem(g), column, band.top, band);
+        p.Text(item, column, band.top, band);
         top += HelpPage::kRowHeight;
-        std::wstring const summary = g.summary;
+        std::wstring summary = g.summary;
+        if (set) summary += std::wstring(L"\n") + kSetByPolicy;
         for (size_t from = summary.find(L'\n'); from != std::wstring::npos;) {
             size_t const to = summary.find(L'\n', from + 1);
             std::wstring const line =
@@ -202,7 +211,22 @@ void IconStates(PageWriter& p, int top) {
 
 }  // namespace
 
-HelpPage::HelpPage(int dpi) : dpi_(dpi > 0 ? dpi : 96) {
+HelpPage::HelpPage(int dpi, std::span<const std::optional<bool>> policies)
+    : dpi_(dpi > 0 ? dpi : 96) {
+    // The rows' count first: the page's size follows from it.
+    int options = 0;
+    for (size_t i = 0; i < core::OptionGroups().size(); ++i) {
+        std::wstring const summary = core::OptionGroups()[i].summary;
+        options += 1 + static_cast<int>(std::count(summary.begin(), summary.end(), L'\n'));
+        if (i < policies.size() && policies[i]) ++options;
+    }
+    int const intro = 6;
+    int const iconRows = 2;
+    int const keepRows = static_cast<int>(std::size(kKeepListRows));
+    // The keep-list's paragraphs under the icon states, then the contact rows.
+    int const keepTop = kFirstRow + (intro + options + 1 + iconRows + 1) * kRowHeight;
+    emailTop_ = keepTop + (keepRows + 1 + kContactRows) * kRowHeight;
+    height_ = DownloadTop() + 3 * kRowHeight + kBottomMargin;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = Width();
@@ -253,24 +277,23 @@ HelpPage::HelpPage(int dpi) : dpi_(dpi > 0 ? dpi : 96) {
         if (*line) p.Row(line, kTextLeft, top);
         top += kRowHeight;
     }
-    top = OptionRows(p, top);
+    top = OptionRows(p, top, policies);
     IconStates(p, top + kRowHeight);
-
-    top = kEmailTop - kContactRows * kRowHeight;
-    p.Row(L"ご不満な点、ご質問、ご感想などは、下記のアドレスまで", kTextLeft, top);
-    p.Row(L"メールでお送りください。", kTextLeft, top + kRowHeight);
-    p.Centred(EmailLine(), kEmailTop);
-    p.Row(L"最新版は、下記のホームページからダウンロードできます。", kTextLeft,
-          kDownloadTop - kRowHeight);
-    p.Centred(DownloadLine(), kDownloadTop);
-    p.Row(L"詳しくは、付属の Readme.txt をお読みください。", kTextLeft,
-          kDownloadTop + 2 * kRowHeight);
-    // Below everything else, which stays where it stood: the page grows by these rows.
-    top = kDownloadTop + 4 * kRowHeight;
+    top = keepTop;
     for (const wchar_t* row : kKeepListRows) {
         if (*row) p.Row(row, kTextLeft, top);
         top += kRowHeight;
     }
+
+    top = emailTop_ - kContactRows * kRowHeight;
+    p.Row(L"ご不満な点、ご質問、ご感想などは、下記のアドレスまで", kTextLeft, top);
+    p.Row(L"メールでお送りください。", kTextLeft, top + kRowHeight);
+    p.Centred(EmailLine(), emailTop_);
+    p.Row(L"最新版は、下記のホームページからダウンロードできます。", kTextLeft,
+          DownloadTop() - kRowHeight);
+    p.Centred(DownloadLine(), DownloadTop());
+    p.Row(L"詳しくは、付属の Readme.txt をお読みください。", kTextLeft,
+          DownloadTop() + 2 * kRowHeight);
     GdiFlush();
 }
 

@@ -120,10 +120,11 @@ void HelpWindow::LayOut() {
 // The page is drawn once for a density, and what stands on it follows: the link boxes over its
 // address rows and the scroll figures. A scroll only moves the page's window.
 void HelpWindow::LayOutPage() {
-    const HelpPage& page = page_.emplace(Dpi());
+    std::vector<std::optional<bool>> const policies =
+        policies_ ? policies_() : std::vector<std::optional<bool>>{};
+    const HelpPage& page = page_.emplace(Dpi(), policies);
     pageView_.Picture(page.Bitmap());
-    for (auto [box, top] :
-         {std::pair{&email_, HelpPage::kEmailTop}, {&download_, HelpPage::kDownloadTop}})
+    for (auto [box, top] : {std::pair{&email_, page.EmailTop()}, {&download_, page.DownloadTop()}})
         Place(box->hwnd(), RECT{0, page.Scaled(top), page.Scaled(kLayout.linkWidth),
                                 page.Scaled(top) + page.Scaled(HelpPage::kLinkHeight)});
     RECT view{};

@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ui/DialogWindow.h"
 #include "ui/HelpPage.h"
@@ -40,6 +42,11 @@ class HelpWindow : public DialogWindow {
     HelpWindow(std::wstring programFolder, std::function<void()> showAbout);
     ~HelpWindow() override;
 
+    // What an administrator set for each option group, in the table's order, asked each time the
+    // page is drawn.
+    using PolicyReader = std::function<std::vector<std::optional<bool>>()>;
+    void ReadPoliciesWith(PolicyReader read) { policies_ = std::move(read); }
+
     // The page as drawn for the open window; none while it is closed.
     const HelpPage* Page() const { return page_ ? &*page_ : nullptr; }
 
@@ -64,6 +71,7 @@ class HelpWindow : public DialogWindow {
 
     std::wstring folder_;
     std::function<void()> showAbout_;
+    PolicyReader policies_;
     Panel holders_[4];
     HWND buttons_[4] = {};  // in their holders, which destroy them
     Panel viewport_, pageView_;

@@ -22,6 +22,7 @@ ULONG const kTickToleranceMs = 500;
 UINT const kSettleMs = 250;  // a burst of names gives one pass, not one per name
 UINT const kFolderChanged = WM_APP + 1;
 UINT const kSessionServicesReady = WM_APP + 2;
+UINT const kSettingsChanged = WM_APP + 3;
 DWORD const kFramePauseMs = 100;
 
 wchar_t const kCleanedText[] = L"[最近使ったﾌｧｲﾙ]の一覧は削除されました";
@@ -75,6 +76,13 @@ bool MainWindow::Create() {
     win32::SetCoalescableTimer(hwnd(), kTickTimer, kTickMs, kTickToleranceMs);
     HWND self = hwnd();
     watch_.emplace([self] { return PostMessageW(self, kFolderChanged, 0, 0) != FALSE; });
+    // The quiet tick's cache of the options is cleared through the folder's watch: the tick is
+    // quiet only while that stands.
+    core::Settings* const settings = &settings_;
+    watch_->AlsoWaitFor(settings_.WatchForQuietReads(), [self, settings](size_t which) {
+        settings->Signalled(which);
+        PostMessageW(self, kSettingsChanged, 0, 0);
+    });
     watch_->Rearm(cleaner_.Folder().Path());
     session_.Start(hwnd(), kSessionServicesReady);
     return true;
@@ -309,8 +317,12 @@ LRESULT MainWindow::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
             if (wp) OnEndSession(lp);
             return 0;
         case WM_CLOSE:
-            // Closed by the system or by a close request: the icon goes first.
-            End();
+            // Closed by the system or by a close request: the icon goes first. An administrator's
+            // NoExit refuses the request; the session's end still ends the program.
+            if (settings_.Policy(core::kPolicyNoExit) != true) End();
+            return 0;
+        case kSettingsChanged:
+            settings_.Changed();
             return 0;
         case WM_WTSSESSION_CHANGE:
             OnSessionChange(wp);

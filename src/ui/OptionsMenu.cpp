@@ -43,6 +43,11 @@ bool OptionsMenu::Checked(size_t place, bool on) const {
     return state != static_cast<UINT>(-1) && (state & MF_CHECKED);
 }
 
+bool OptionsMenu::Greyed(UINT id) const {
+    UINT state = GetMenuState(menu_.get(), id, MF_BYCOMMAND);
+    return state != static_cast<UINT>(-1) && (state & MF_GRAYED);
+}
+
 // A text other than "ON" and "OFF" leaves the marks as they are.
 void OptionsMenu::Mark(const core::OptionGroup& group, std::optional<bool> on) {
     if (!on) return;
@@ -65,7 +70,31 @@ void OptionsMenu::MarkAtLoad() {
     }
     bool registered = settings_.KeepRegistrationAtStart(appDir_);
     if (startWithWindows) Mark(*startWithWindows, registered);
+    MarkPolicies();
 }
+
+// A group an administrator set shows the policy's state, both items greyed; one whose policy
+// went shows the stored state again. Exit greys under NoExit.
+void OptionsMenu::MarkPolicies() {
+    for (const core::OptionGroup& group : core::OptionGroups()) {
+        size_t const place = PlaceOf(group);
+        std::optional<bool> const policy = settings_.Policy(group);
+        bool const wasSet =
+            GetMenuState(menu_.get(), CommandOf(place, true), MF_BYCOMMAND) & MF_GRAYED;
+        UINT const enable = MF_BYCOMMAND | (policy ? MF_GRAYED : MF_ENABLED);
+        EnableMenuItem(menu_.get(), CommandOf(place, true), enable);
+        EnableMenuItem(menu_.get(), CommandOf(place, false), enable);
+        if (policy) {
+            Mark(group, policy);
+        } else if (wasSet) {
+            Mark(group, group.valueName ? settings_.LoadGroup(group)
+                                        : std::optional<bool>(settings_.Registered(appDir_)));
+        }
+    }
+    EnableMenuItem(menu_.get(), kExit, MF_BYCOMMAND | (ExitLocked() ? MF_GRAYED : MF_ENABLED));
+}
+
+bool OptionsMenu::ExitLocked() const { return settings_.Policy(core::kPolicyNoExit) == true; }
 
 // The marks show what is really stored afterwards, never a success that did not happen.
 void OptionsMenu::ChooseOption(const core::OptionGroup& group, bool on) {
@@ -95,7 +124,7 @@ OptionsMenu::Command OptionsMenu::Run(UINT id) {
         case kHelp:
             return Command::Help;
         case kExit:
-            return Command::Exit;
+            return ExitLocked() ? Command::None : Command::Exit;
         default:
             break;
     }
@@ -103,6 +132,11 @@ OptionsMenu::Command OptionsMenu::Run(UINT id) {
     if (id < kFirstOptionId || id >= CommandOf(groups.size(), true)) return Command::None;
     const core::OptionGroup& group = groups[(id - kFirstOptionId) / 2];
     bool const on = (id - kFirstOptionId) % 2 == 0;
+    // Choosing a group an administrator set changes nothing.
+    if (settings_.Policy(group)) {
+        MarkPolicies();
+        return Command::None;
+    }
     if (group.valueName) {
         ChooseOption(group, on);
     } else {
@@ -121,6 +155,7 @@ OptionsMenu::Command OptionsMenu::Track(HWND owner) {
     GetCursorPos(&pt);
     UINT flags = (GetSystemMetrics(SM_MENUDROPALIGNMENT) ? TPM_RIGHTALIGN : TPM_LEFTALIGN) |
                  TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD;
+    MarkPolicies();
     quirks_.BeforeMenu(owner, pt, flags);
     UINT chosen = 0;
     {

@@ -44,6 +44,7 @@ class OptionsMenu {
         return kFirstOptionId + static_cast<UINT>(2 * place + (on ? 0 : 1));
     }
     bool Checked(size_t place, bool on) const;
+    bool Greyed(UINT id) const;
 
     static UINT const kAbout = 10, kHelp = 11, kExit = 12, kKeep = 13;
 
@@ -54,6 +55,9 @@ class OptionsMenu {
     void Mark(const core::OptionGroup& group, std::optional<bool> on);
     void ChooseOption(const core::OptionGroup& group, bool on);
     void ChooseStartWithWindows(bool on);
+    // The groups an administrator set, and the exit under NoExit: at load and before each opening.
+    void MarkPolicies();
+    bool ExitLocked() const;
 
     core::Settings& settings_;
     TrayBoxes& boxes_;

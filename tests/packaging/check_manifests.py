@@ -54,8 +54,10 @@ sha256 = hashlib.sha256(zip_path.read_bytes()).hexdigest()
 with zipfile.ZipFile(zip_path) as z:
     names = [n for n in z.namelist() if not n.endswith("/")]
     readme = z.read(f"{folder}/Readme.txt") if f"{folder}/Readme.txt" in names else b""
-check(sorted(names) == sorted(f"{folder}/{f}" for f in ("Zorvane.exe", "Readme.txt", "Readme.html")),
-      f"the zip holds {names}, not the three files in {folder}/")
+shipped = ("Zorvane.exe", "Readme.txt", "Readme.html", "policies/Zorvane.admx",
+           "policies/ja-JP/Zorvane.adml", "policies/en-US/Zorvane.adml")
+check(sorted(names) == sorted(f"{folder}/{f}" for f in shipped),
+      f"the zip holds {names}, not the exe, the manuals and the policy templates in {folder}/")
 check(readme.count(b"\n") > 0 and readme.count(b"\n") == readme.count(b"\r\n"),
       "the zip's Readme.txt has a bare LF: Notepad before Windows 10 1809 shows one long line")
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -447,6 +448,37 @@ void LogState() {
         for (const std::wstring& line : lines) Log(line);
     } else {
         Log(L"    no settings key");
+    }
+    // The policies, as the program reads them: through the 64-bit view.
+    for (auto [root, which] :
+         {std::pair{HKEY_LOCAL_MACHINE, L"machine"}, {HKEY_CURRENT_USER, L"user"}}) {
+        HKEY policy = nullptr;
+        if (RegOpenKeyExW(root, L"Software\\Policies\\Quendrial\\Zorvane", 0,
+                          KEY_QUERY_VALUE | KEY_WOW64_64KEY, &policy) != ERROR_SUCCESS) {
+            Log(std::wstring(L"    policies (") + which + L"): none");
+            continue;
+        }
+        std::vector<std::wstring> lines;
+        for (DWORD i = 0;; ++i) {
+            wchar_t name[256];
+            DWORD nameSize = 256;
+            BYTE data[1024] = {};
+            DWORD size = sizeof data - sizeof(wchar_t);
+            DWORD type = 0;
+            if (RegEnumValueW(policy, i, name, &nameSize, nullptr, &type, data, &size) !=
+                ERROR_SUCCESS)
+                break;
+            DWORD number = 0;
+            memcpy(&number, data, sizeof number);
+            std::wstring const shown = type == REG_DWORD && size == sizeof number
+                                           ? std::to_wstring(number)
+                                           : L"type " + std::to_wstring(type);
+            lines.push_back(std::wstring(L"    policy (") + which + L") " + name + L"=" + shown);
+        }
+        RegCloseKey(policy);
+        std::sort(lines.begin(), lines.end());
+        if (lines.empty()) Log(std::wstring(L"    policies (") + which + L"): none");
+        for (const std::wstring& line : lines) Log(line);
     }
     Log(L"    run (machine)=" + ValueText(HKEY_LOCAL_MACHINE, kMachineRun, L"Zorvane"));
     Log(L"    run (user)=" + ValueText(HKEY_CURRENT_USER, kUserRun, L"Zorvane"));

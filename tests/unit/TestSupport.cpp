@@ -64,6 +64,23 @@ ScratchKey::ScratchKey() : path_(L"Software\\ZorvaneTest\\" + Unique()) {
                     nullptr);
 }
 
+void SetPolicyValue(HKEY root, const wchar_t* name, DWORD type, const void* data, DWORD size) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(root, L"Software\\Policies\\Quendrial\\Zorvane", 0, nullptr, 0,
+                        KEY_SET_VALUE | KEY_WOW64_64KEY, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return;
+    RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size);
+    RegCloseKey(key);
+}
+
+void SetPolicy(HKEY root, const wchar_t* name, DWORD value) {
+    SetPolicyValue(root, name, REG_DWORD, &value, sizeof value);
+}
+
+void DeletePolicy(HKEY root, const wchar_t* name) {
+    RegDeleteKeyValueW(root, L"Software\\Policies\\Quendrial\\Zorvane", name);
+}
+
 ScratchKey::~ScratchKey() {
     if (key_) RegCloseKey(key_);
     RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str());

@@ -28,6 +28,12 @@ class ScratchKey {
     HKEY key_ = nullptr;
 };
 
+// A policy value as the editors write it, under `root`\Software\Policies\Quendrial\Zorvane
+// through the 64-bit view; a REG_DWORD unless told. `DeletePolicy` takes it off again.
+void SetPolicy(HKEY root, const wchar_t* name, DWORD value);
+void SetPolicyValue(HKEY root, const wchar_t* name, DWORD type, const void* data, DWORD size);
+void DeletePolicy(HKEY root, const wchar_t* name);
+
 // A handle that refuses every call, as a key without write access would (a closed one: under Wine
 // a KEY_READ handle does not stop RegCreateKey below it).
 HKEY ClosedKey();

@@ -13,6 +13,8 @@
 #include "app/CommandLine.h"
 #include "core/KeepList.h"
 #include "core/Settings.h"
+#include "core/lists/ExplorerHistory.h"
+#include "win32/Registry.h"
 
 using namespace app;
 using namespace core;
@@ -149,9 +151,9 @@ namespace {
 // The command's pass over a scratch folder, its standard output a scratch file, as a script's
 // redirection gives it.
 struct CommandRun {
-    test::ScratchKey user;
+    test::ScratchKey user, machine;
     test::ScratchFolder dir;
-    Settings settings{user.root()};
+    Settings settings{user.root(), machine.root()};
     std::unique_ptr<RecentFolder> folder;
     std::unique_ptr<Cleaner> cleaner;
 
@@ -166,7 +168,7 @@ struct CommandRun {
                                   CREATE_ALWAYS, 0, nullptr);
         HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
         SetStdHandle(STD_OUTPUT_HANDLE, file);
-        int code = RunClean(ParseCommandLine(arguments), *cleaner);
+        int code = RunClean(ParseCommandLine(arguments), *cleaner, settings);
         SetStdHandle(STD_OUTPUT_HANDLE, saved);
         CloseHandle(file);
         std::string text = test::ReadAll(out);
@@ -225,6 +227,39 @@ TEST(CleanCommand, ALinkOutOfTheFolderStaysNamedWithOrWithoutAKeepList) {
     EXPECT_NE(runs[0].second.find("stayed: <folder>\\link.lnk"), std::string::npos)
         << runs[0].second;
     EXPECT_EQ(runs[1], runs[0]);
+}
+
+// A policy holds over the setting for /clean as for the click; a list named that a policy turns
+// off is refused by name and not touched, the others named are cleaned, and the code is 1.
+TEST(CleanCommand, FollowsThePoliciesAndRefusesANamedListTheyTurnOff) {
+    test::ScratchKey lists;
+    wchar_t const runKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\RunMRU";
+    auto typed = [&] {
+        win32::RegWriteString(lists.root(), runKey, L"a", L"notepad\\1");
+        return win32::RegValueExists(lists.root(), runKey, L"a");
+    };
+    std::vector<SwitchedList> units;
+    units.push_back({kValueHistory, std::make_unique<ExplorerHistory>(lists.root())});
+    CommandRun run({}, std::move(units));
+    run.dir.File(L"a.lnk");
+    win32::RegWriteString(run.user.root(), kSettingsKey, kValueHistory, L"OFF");
+    ASSERT_TRUE(typed());
+    test::SetPolicy(run.machine.root(), kValueHistory, 1);
+    EXPECT_EQ(run.Run({L"/clean"}), (std::pair<int, std::string>{0, "recent: 1\nhistory: 1\n"}))
+        << "the policy's on over the setting's off";
+    ASSERT_TRUE(typed());
+    test::SetPolicy(run.machine.root(), kValueHistory, 0);
+    win32::RegWriteString(run.user.root(), kSettingsKey, kValueHistory, L"ON");
+    EXPECT_EQ(run.Run({L"/clean"}), (std::pair<int, std::string>{0, "recent: 0\n"}));
+    run.dir.File(L"b.lnk");
+    EXPECT_EQ(
+        run.Run({L"/clean", L"/lists:recent,history"}),
+        (std::pair<int, std::string>{
+            1, "error: history: 管理者のポリシーで削除しないことになっています\nrecent: 1\n"}));
+    EXPECT_TRUE(win32::RegValueExists(lists.root(), runKey, L"a"));
+    test::SetPolicy(run.machine.root(), kValueHistory, 1);
+    EXPECT_EQ(run.Run({L"/clean", L"/lists:history"}),
+              (std::pair<int, std::string>{0, "history: 1\n"}));
 }
 
 // The pass could not run: exit code 1 with the reason, nothing deleted.

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -200,4 +201,32 @@ TEST(FolderWatch, StopLeavesNoThread) {
         ASSERT_TRUE(watch.Rearm(dir.path()));
     }
     EXPECT_EQ(ThreadsOfThisProcess(), before) << "the destructor stops the watch";
+}
+
+// The further events are waited for by the watch's own thread, each told by its place; one
+// signalled while the watch does not stand is told once it stands again, and none is told twice.
+TEST(FolderWatch, FurtherEventsAreToldByPlaceAlsoWhenSignalledWhileStopped) {
+    test::ScratchFolder dir;
+    win32::ScopedHandle first(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    win32::ScopedHandle second(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    win32::ScopedHandle told(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    std::atomic<int> last{-1}, count{0};
+    FolderWatch watch([] { return true; });
+    watch.AlsoWaitFor({first.get(), second.get()}, [&](size_t which) {
+        last = static_cast<int>(which);
+        ++count;
+        SetEvent(told.get());
+    });
+    ASSERT_TRUE(watch.Rearm(dir.path()));
+    SetEvent(second.get());
+    ASSERT_EQ(WaitForSingleObject(told.get(), 2000), WAIT_OBJECT_0);
+    EXPECT_EQ(last, 1);
+    watch.Stop();
+    SetEvent(first.get());
+    EXPECT_NE(WaitForSingleObject(told.get(), 300), WAIT_OBJECT_0) << "told while stopped";
+    ASSERT_TRUE(watch.Rearm(dir.path()));
+    ASSERT_EQ(WaitForSingleObject(told.get(), 2000), WAIT_OBJECT_0) << "the signal was lost";
+    EXPECT_EQ(last, 0);
+    EXPECT_NE(WaitForSingleObject(told.get(), 300), WAIT_OBJECT_0);
+    EXPECT_EQ(count, 2);
 }

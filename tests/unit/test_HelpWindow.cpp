@@ -66,7 +66,7 @@ class HelpTest : public WindowsTest {
 TEST_F(HelpTest, ScrollBarMovesThePageThroughTheViewport) {
     HBITMAP const drawn = help.Page()->Bitmap();
     int const view = test::ClientRect(Part(HelpWindow::kViewportId)).bottom;
-    int const page = Px(582);
+    int const page = Px(594);
     EXPECT_EQ(view, Px(181));
     EXPECT_EQ(BarMaximum(), page - view);
     EXPECT_EQ(static_cast<int>(Bar().nPage), view);
@@ -89,7 +89,7 @@ TEST_F(HelpTest, ScrollBarMovesThePageThroughTheViewport) {
     EXPECT_EQ(PageTop(), -100);
     EXPECT_EQ(help.Page()->Bitmap(), drawn) << "a scroll moves the page, it draws nothing";
     if (help.Dpi() == 96) {
-        EXPECT_EQ(BarMaximum(), 401);
+        EXPECT_EQ(BarMaximum(), 413);
         EXPECT_EQ(Bar().nPage, 181u);
     }
 
@@ -219,9 +219,9 @@ TEST_F(HelpTest, ADensityChangeLaysTheWindowAndItsPageOutAgain) {
         EXPECT_EQ(help.Page()->Dpi(), dpi);
         RECT page = test::ClientRect(Part(HelpWindow::kPageId));
         EXPECT_EQ(page.right, px(341));
-        EXPECT_EQ(page.bottom, px(582));
+        EXPECT_EQ(page.bottom, px(594));
         for (auto [id, top] :
-             {std::pair{HelpWindow::kEmailId, 344}, {HelpWindow::kDownloadId, 380}}) {
+             {std::pair{HelpWindow::kEmailId, 512}, {HelpWindow::kDownloadId, 548}}) {
             RECT r = RectIn(Part(id), Part(HelpWindow::kPageId));
             EXPECT_EQ(r.top, px(top));
             EXPECT_EQ(r.bottom - r.top, px(18));

@@ -825,3 +825,72 @@ TEST_F(MainTest, ADensityNoMonitorHasLoadsNothing) {
     ASSERT_FALSE(icons.empty());
     EXPECT_EQ(test::IconWidth(icons.back()), size) << "the pictures as they were";
 }
+
+namespace {
+
+// Lets the window take what was posted to it meanwhile: the registry watches' news among it.
+void Pump(DWORD ms) {
+    DWORD const start = GetTickCount();
+    MSG msg;
+    while (GetTickCount() - start < ms) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    }
+}
+
+}  // namespace
+
+// The administrator's values hold over the user's: the machine's over the user's policy, and
+// either over the setting.
+TEST_F(MainTest, AClickFollowsThePoliciesOverTheSettings) {
+    Start();
+    Options(L"OFF", L"ON", L"ON");
+    test::SetPolicy(user.root(), kValueAni, 1);
+    test::SetPolicy(user.root(), kValueBeep, 1);
+    test::SetPolicy(machine.root(), kValueBeep, 0);
+    test::SetPolicy(user.root(), kValueMessage, 0);
+    dir.File(L"a.lnk");
+    ShowFull();
+    Callback(WM_LBUTTONDOWN);
+    EXPECT_EQ(log, Then(Animation(), {"icon:19"}));
+    EXPECT_TRUE(boxes.empty());
+}
+
+// A policy set while the program runs reaches the quiet tick at its next turn, and so does one
+// taken away.
+TEST_F(MainTest, APolicyChangedWhileItRunsTakesEffectAtTheNextTick) {
+    dir.File(L"a.lnk");
+    Options(L"OFF", L"OFF", L"OFF", L"OFF");
+    Start();
+    Tick();
+    Pump(300);
+    ASSERT_TRUE(test::Exists(dir / L"a.lnk"));
+    test::SetPolicy(machine.root(), kValueAlways, 1);
+    Pump(1000);
+    Tick();
+    EXPECT_FALSE(test::Exists(dir / L"a.lnk")) << "the quiet tick missed the new policy";
+    test::SetPolicy(machine.root(), kValueAlways, 0);
+    Pump(1000);
+    Tick();  // reads the policy: the cache is filled again
+    dir.File(L"b.lnk");
+    Pump(1000);  // the watch's pass for the new shortcut
+    Tick();
+    EXPECT_TRUE(test::Exists(dir / L"b.lnk")) << "the policy's off over the setting went unseen";
+}
+
+// NoExit: a posted close changes nothing and the menu's exit runs nothing; the session's end
+// still ends the program.
+TEST_F(MainTest, UnderNoExitACloseRequestIsIgnoredButTheSessionsEndEndsIt) {
+    test::SetPolicy(machine.root(), L"NoExit", 1);
+    Start();
+    HWND window = main->hwnd();
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    Pump(200);
+    menuChoice = OptionsMenu::kExit;
+    Callback(WM_RBUTTONDOWN);
+    EXPECT_EQ(log, std::vector<std::string>{"menu"});
+    EXPECT_TRUE(IsWindow(window));
+    SendMessageW(window, WM_ENDSESSION, TRUE, 0);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(log, (std::vector<std::string>{"menu", "delete"}));
+}

@@ -526,3 +526,65 @@ TEST_F(MenuTest, TheMenuIsPlacedByTheTaskbarOnlyUnderWine) {
     DestroyWindow(owner);
     DestroyWindow(bar);
 }
+
+// A group an administrator set shows the policy's state, both items greyed, and choosing either
+// stores nothing and shows no box; the start-with-Windows group as well, checked as its policy
+// says; once the policy goes, the group is the user's again, marked as stored. NoExit greys the
+// exit and the command runs nothing.
+TEST_F(MenuTest, GroupsSetByPolicyAreGreyedAndCheckedAsItSays) {
+    Store(kValueBeep, L"ON");
+    Store(kValueJumpList, L"OFF");
+    test::SetPolicy(machine.root(), kValueBeep, 0);
+    test::SetPolicy(user.root(), kValueJumpList, 1);
+    test::SetPolicy(user.root(), L"StartWithWindows", 1);
+    test::SetPolicy(user.root(), L"NoExit", 1);
+    menu->MarkAtLoad();
+    auto greyed = [&](const wchar_t* value) {
+        return std::string(menu->Greyed(OptionsMenu::CommandOf(Place(value), true)) ? "1" : "0") +
+               (menu->Greyed(OptionsMenu::CommandOf(Place(value), false)) ? "1" : "0");
+    };
+    struct Case {
+        const wchar_t* value;
+        const char* marks;
+        const char* greyed;
+    } const cases[] = {
+        {kValueBeep, "01", "11"},
+        {kValueJumpList, "10", "11"},
+        {nullptr, "10", "11"},
+        {kValueMessage, "10", "00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.value ? c.value : L"Run")));
+        EXPECT_EQ(Marks(c.value), c.marks);
+        EXPECT_EQ(greyed(c.value), c.greyed);
+    }
+    EXPECT_TRUE(menu->Greyed(OptionsMenu::kExit));
+    EXPECT_EQ(menu->Run(OptionsMenu::kExit), OptionsMenu::Command::None);
+    std::wstring const run = MachineRun();
+    for (bool on : {true, false}) {
+        Choose(kValueBeep, on);
+        Choose(kValueJumpList, on);
+        Choose(nullptr, on);
+    }
+    EXPECT_EQ(Setting(kValueBeep), L"ON");
+    EXPECT_EQ(Setting(kValueJumpList), L"OFF");
+    EXPECT_EQ(MachineRun(), run) << "a choice under policy touched the Run value";
+    EXPECT_EQ(Marks(kValueBeep), "01");
+    EXPECT_TRUE(boxes.empty());
+
+    // Taken away while the program runs: the menu as it opens next.
+    test::DeletePolicy(machine.root(), kValueBeep);
+    test::DeletePolicy(user.root(), L"NoExit");
+    HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPED, 0, 0, 50, 50, nullptr,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+    std::string open;
+    seam->RunsOnWine = [] { return false; };
+    seam->TrackPopupMenuEx = [&](HMENU, UINT, int, int, HWND) {
+        open = Marks(kValueBeep) + " " + greyed(kValueBeep) + " " +
+               (menu->Greyed(OptionsMenu::kExit) ? "1" : "0");
+        return static_cast<BOOL>(OptionsMenu::kExit);
+    };
+    EXPECT_EQ(menu->Track(owner), OptionsMenu::Command::Exit);
+    EXPECT_EQ(open, "10 00 0") << "the stored value, choosable, once the policy went";
+    DestroyWindow(owner);
+}

@@ -164,6 +164,8 @@ CleanResult Cleaner::Clean(bool recent, bool relist, const NamedLists* named, Pa
 // With always-delete on, the lists beside the folder that are on go silently too, but only when
 // they changed: a quiet tick rewrites nothing.
 int Cleaner::SilentPass(bool mayHaveChanged) {
+    // A quiet tick reads the options from the settings' cache; every other pass afresh.
+    Settings::QuietReads quiet(settings_, !mayHaveChanged);
     bool const always = settings_.On(kValueAlways);
     // The keep-list can change this pass only where it keeps or may keep something: shortcuts
     // listed or kept, or the lists always-delete clears. An empty folder's quiet tick without
