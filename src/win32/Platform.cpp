@@ -48,6 +48,11 @@ Platform RealPlatform() {
         ::SHChangeNotify(event, flags, item1, item2);
     };
     p.PickPaths = [](HWND owner, bool folders) { return PickPaths(owner, folders); };
+    p.ReplaceFileW = [](const wchar_t* replaced, const wchar_t* replacement,
+                        const wchar_t* backup) {
+        return ::ReplaceFileW(replaced, replacement, backup, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                              nullptr, nullptr);
+    };
     return p;
 }
 
