@@ -8,6 +8,7 @@
 #include "win32/Handles.h"
 #include "win32/Native.h"
 #include "win32/Paths.h"
+#include "win32/Platform.h"
 #include "win32/Text.h"
 
 namespace core {
@@ -143,8 +144,8 @@ bool CheckedFolder::Replace(const std::wstring& name, const std::wstring& replac
         *error = ERROR_ALREADY_EXISTS;
         return false;
     }
-    if (ReplaceFileW(EntryPath(name).c_str(), EntryPath(replacement).c_str(),
-                     EntryPath(backup).c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+    if (win32::platform().ReplaceFileW(EntryPath(name).c_str(), EntryPath(replacement).c_str(),
+                                       EntryPath(backup).c_str()))
         return true;
     *error = GetLastError();
     return false;

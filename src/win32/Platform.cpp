@@ -50,6 +50,11 @@ Platform RealPlatform() {
     p.PickPaths = [](HWND owner, bool folders, const wchar_t* title) {
         return PickPaths(owner, folders, title);
     };
+    p.ReplaceFileW = [](const wchar_t* replaced, const wchar_t* replacement,
+                        const wchar_t* backup) {
+        return ::ReplaceFileW(replaced, replacement, backup, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                              nullptr, nullptr);
+    };
     return p;
 }
 

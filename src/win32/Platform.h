@@ -42,6 +42,10 @@ struct Platform {
     // the full paths chosen, none when cancelled. `title` is the picker's caption.
     std::function<std::vector<std::wstring>(HWND owner, bool folders, const wchar_t* title)>
         PickPaths;
+    // Puts `replacement` in the place of `replaced`, that one then standing under `backup`; leaves
+    // its error for GetLastError, as the real call does (a test stops it between its two moves).
+    std::function<BOOL(const wchar_t* replaced, const wchar_t* replacement, const wchar_t* backup)>
+        ReplaceFileW;
 };
 
 // The live table; it starts out pointing at the real Win32 functions.

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "core/pass/Rewrite.h"
 #include "win32/Handles.h"
+#include "win32/Platform.h"
 
 using namespace core;
 
@@ -301,4 +302,28 @@ TEST(ReplaceWhole, AnOwnersSaveDuringTheReplacementIsPutBack) {
     EXPECT_FALSE(test::Exists(New(file)));
     EXPECT_EQ(ReplaceWhole(Settings(folder.path()), L"app.ini"), RewriteResult::Done);
     EXPECT_TRUE(test::ReadAll(file) == kHeader + "width=800\r\n");
+}
+
+// ReplaceFileW can fail between its two moves, the original moved aside and the new file not in
+// its place (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2): the original goes back under its name, the new
+// file goes, and the file is named; any other refusal leaves the original where it was.
+TEST(ReplaceWhole, AReplacementThatStopsHalfwayPutsTheOriginalBack) {
+    for (DWORD error : {DWORD{ERROR_UNABLE_TO_MOVE_REPLACEMENT_2},
+                        DWORD{ERROR_UNABLE_TO_MOVE_REPLACEMENT}, DWORD{ERROR_ACCESS_DENIED}}) {
+        SCOPED_TRACE(error);
+        test::ScratchFolder folder;
+        std::wstring const file = folder / L"app.ini";
+        Write(file, kOriginal);
+        win32::ScopedPlatformOverride platform;
+        platform->ReplaceFileW = [error](const wchar_t* replaced, const wchar_t*,
+                                         const wchar_t* backup) {
+            if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) MoveFileW(replaced, backup);
+            SetLastError(error);
+            return FALSE;
+        };
+        EXPECT_EQ(ReplaceWhole(Settings(folder.path()), L"app.ini"), RewriteResult::Refused);
+        EXPECT_TRUE(test::ReadAll(file) == kOriginal);
+        EXPECT_FALSE(test::Exists(Backup(file)));
+        EXPECT_FALSE(test::Exists(New(file)));
+    }
 }
