@@ -82,8 +82,10 @@ check_window() {  # check_window DPI MENU_KEY TITLE "WIDTH HEIGHT" CLOSE_KEY
         local trough
         trough="$(driver trough-at "$HELP")" || fail "no scroll bar in Help at $1 dpi"
         xdotool mousemove $trough click 1
-        sleep 0.3
-        xdotool click 1
+        for _ in 1 2; do  # a page a click, and three reach the end of the longest page
+            sleep 0.3
+            xdotool click 1
+        done
         xdotool mousemove $(( (left + right) / 2 )) $(( top + 8 ))
         sleep 0.5
         shot "help-end-${1}dpi"
