@@ -129,15 +129,23 @@ FileIdentity IdentityOf(const std::wstring& path) {
     return id;
 }
 
+// version.dll is loaded on first use: only a start beside an older version's folder asks, and a
+// library linked at load time costs every start its loading and its pages.
 std::optional<ULONGLONG> FileVersionOf(const std::wstring& path) {
+    static HMODULE const version = LoadLibraryW(L"version.dll");
+    auto const sizeOf =
+        ExportOf<decltype(&::GetFileVersionInfoSizeW)>(version, "GetFileVersionInfoSizeW");
+    auto const infoOf = ExportOf<decltype(&::GetFileVersionInfoW)>(version, "GetFileVersionInfoW");
+    auto const query = ExportOf<decltype(&::VerQueryValueW)>(version, "VerQueryValueW");
+    if (!sizeOf || !infoOf || !query) return std::nullopt;
     DWORD ignored = 0;
-    DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+    DWORD size = sizeOf(path.c_str(), &ignored);
     if (size == 0) return std::nullopt;
     std::vector<BYTE> data(size);
-    if (!GetFileVersionInfoW(path.c_str(), 0, size, data.data())) return std::nullopt;
+    if (!infoOf(path.c_str(), 0, size, data.data())) return std::nullopt;
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
-    if (!VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) || !fixed ||
+    if (!query(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) || !fixed ||
         length < sizeof *fixed || fixed->dwSignature != 0xFEEF04BD)
         return std::nullopt;
     return (static_cast<ULONGLONG>(fixed->dwFileVersionMS) << 32) | fixed->dwFileVersionLS;
