@@ -1,7 +1,6 @@
-// The recent lists of Office and of the programs that come with Windows: Office's recent documents
-// and places, every pin kept and renumbered; Paint's and WordPad's recent files; Windows Media
-// Player's recent files and addresses. What the pass's keep-list keeps stays in each, renumbered
-// with the pins, or on its own in the lists without pins. The keys themselves stay.
+// The recent lists of Office and of the programs that come with Windows, switched on together:
+// Office's recent documents and places (OfficeLists) and the applets' recent files and addresses
+// (AppletLists), cleared in that order as one list.
 #pragma once
 
 #include <windows.h>
@@ -10,11 +9,13 @@
 #include <vector>
 
 #include "core/KeepList.h"
-#include "core/RegistryList.h"
+#include "core/lists/AppletLists.h"
+#include "core/lists/OfficeLists.h"
+#include "core/pass/ListUnit.h"
 
 namespace core {
 
-class AppLists : public RegistryListUnit {
+class AppLists : public ListUnit {
   public:
     // The lists are looked for under `root`\Software\Microsoft. The handle stays the caller's and
     // must outlive this object.
@@ -23,14 +24,12 @@ class AppLists : public RegistryListUnit {
     // Names relative to Software\Microsoft: "Office\16.0\Word\File MRU\Item 3",
     // "MediaPlayer\Player\RecentFileList\File0"; a key that refused to be opened as itself.
     std::vector<std::wstring> Pending(const Pass& pass) override;
+    CleanOutcome Clean(const Pass& pass) override;
+    bool ChangedSinceLastPass() override;
 
   private:
-    RegistryOutcome EmptyLists(const Pass& pass) override;
-    std::vector<KeyStamp> Stamps() const override;
-    // Hands every Office list's key, opened as itself with `access`, to `each`; a key on the way
-    // that does not open (a link, a refusal) is named in `refused`.
-    void ForEachOfficeList(REGSAM access, const RegistryLists::Each& each,
-                           std::vector<std::wstring>& refused) const;
+    AppletLists applets_;
+    OfficeLists office_;
 };
 
 }  // namespace core
