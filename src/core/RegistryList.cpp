@@ -145,6 +145,19 @@ std::vector<KeyStamp> RegistryLists::Stamps(std::span<const ListKey> lists) cons
     return stamps;
 }
 
+std::vector<KeyStamp> StampsOf(const ListWalk& walk) {
+    std::vector<KeyStamp> stamps;
+    std::vector<std::wstring> refused;
+    walk(
+        0,
+        [&](const ListKey& list, HKEY key) {
+            stamps.push_back(KeyStampOf(ShownName(list.path), key));
+        },
+        refused);
+    for (std::wstring& name : refused) stamps.push_back(KeyStampOf(std::move(name), nullptr));
+    return stamps;
+}
+
 CleanOutcome RegistryListUnit::Clean(const Pass& pass) {
     RegistryOutcome emptied = EmptyLists(pass);
     CleanOutcome outcome;

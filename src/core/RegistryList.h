@@ -73,6 +73,12 @@ class RegistryLists {
     std::wstring base_;
 };
 
+// The stamp of each key a unit's own walk of its lists hands over (`walk(0, each, refused)`), and
+// an empty one for each that refused: for units whose lists are found rather than fixed.
+using ListWalk =
+    std::function<void(REGSAM, const RegistryLists::Each&, std::vector<std::wstring>&)>;
+std::vector<KeyStamp> StampsOf(const ListWalk& walk);
+
 // A list unit over registry keys below one base: the fixed lists it is given, and whatever more a
 // unit finds there itself. A pass is the new reference for whether they changed, compared by their
 // stamps. What refused stays as registry keys.

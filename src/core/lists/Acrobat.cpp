@@ -168,16 +168,10 @@ RegistryOutcome Acrobat::EmptyLists(const Pass& pass) {
 }
 
 std::vector<KeyStamp> Acrobat::Stamps() const {
-    std::vector<KeyStamp> stamps;
-    std::vector<std::wstring> refused;
-    ForEachList(
-        0,
-        [&](const ListKey& list, HKEY key) {
-            stamps.push_back(KeyStampOf(ShownName(list.path), key));
-        },
-        refused);
-    for (std::wstring& name : refused) stamps.push_back(KeyStampOf(std::move(name), nullptr));
-    return stamps;
+    return StampsOf(
+        [this](REGSAM access, const RegistryLists::Each& each, std::vector<std::wstring>& refused) {
+            ForEachList(access, each, refused);
+        });
 }
 
 }  // namespace core
