@@ -367,18 +367,6 @@ ResourceCounts CountResources() {
 
 namespace {
 
-// Wine's name of a path on the Unix side; empty outside Wine.
-std::string UnixPathOf(const std::wstring& path) {
-    using ToUnix = char*(CDECL*)(const wchar_t*);
-    auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (!toUnix) return {};
-    char* name = toUnix(path.c_str());
-    std::string out = name ? name : "";
-    HeapFree(GetProcessHeap(), 0, name);
-    return out;
-}
-
 // Runs a Unix program, which Wine starts like any other; waits until `done` holds.
 template <typename Done>
 bool RunUnix(const wchar_t* program, const std::string& arguments, Done done) {
@@ -397,6 +385,17 @@ bool RunUnix(const wchar_t* program, const std::string& arguments, Done done) {
 }
 
 }  // namespace
+
+std::string UnixPathOf(const std::wstring& path) {
+    using ToUnix = char*(CDECL*)(const wchar_t*);
+    auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!toUnix) return {};
+    char* name = toUnix(path.c_str());
+    std::string out = name ? name : "";
+    HeapFree(GetProcessHeap(), 0, name);
+    return out;
+}
 
 bool MakeUnixLink(const std::wstring& target, const std::wstring& link) {
     return RunUnix(L"Z:\\bin\\ln", "-s \"" + UnixPathOf(target) + "\" \"" + UnixPathOf(link) + "\"",

@@ -103,6 +103,8 @@ void RemoveLink(const std::wstring& path);
 
 // A Unix symbolic link at `link` to `target`, made by Unix's ln (Wine's CreateSymbolicLinkW makes
 // none, and Wine shows one as a plain file with no reparse attribute); and its removal.
+// Wine's name of a path on the Unix side; empty outside Wine.
+std::string UnixPathOf(const std::wstring& path);
 bool MakeUnixLink(const std::wstring& target, const std::wstring& link);
 void RemoveUnixLink(const std::wstring& link);
 

@@ -49,46 +49,6 @@ void Put32(std::string& s, size_t at, uint32_t v) {
     for (size_t i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (8 * i));
 }
 
-// Wine's name of a path on the Unix side; empty outside Wine.
-std::string UnixPath(const std::wstring& path) {
-    using ToUnix = char*(CDECL*)(const wchar_t*);
-    auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (!toUnix) return {};
-    char* name = toUnix(path.c_str());
-    std::string out = name ? name : "";
-    HeapFree(GetProcessHeap(), 0, name);
-    return out;
-}
-
-// Runs a Unix program, which Wine starts like any other; waits until `done` holds.
-bool RunUnix(const wchar_t* program, const std::string& arguments,
-             const std::function<bool()>& done) {
-    std::string command = "x " + arguments;
-    std::wstring line(command.begin(), command.end());
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process))
-        return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    for (int i = 0; i < 100 && !done(); ++i) Sleep(50);
-    return done();
-}
-
-// A Unix symbolic link: Wine's CreateSymbolicLinkW makes none, and Wine shows one as a plain
-// file whose DeleteFileW removes the target.
-bool MakeUnixLink(const std::wstring& target, const std::wstring& link) {
-    return RunUnix(L"Z:\\bin\\ln", "-s \"" + UnixPath(target) + "\" \"" + UnixPath(link) + "\"",
-                   [&] { return test::Exists(link); });
-}
-
-void RemoveUnixLink(const std::wstring& link) {
-    RunUnix(L"Z:\\bin\\rm", "-f \"" + UnixPath(link) + "\"", [&] { return !test::Exists(link); });
-}
-
 // Where a list file made by ole32 in 512-byte sectors keeps what the damage below aims at, found
 // by the format's rules: the directory's chain through the first FAT sector, entries by name.
 struct Layout {
@@ -162,12 +122,12 @@ struct RecentFixture {
     std::wstring lists = recent.Folder(L"AutomaticDestinations");
     std::vector<Row> rows;
     std::vector<HANDLE> holds;
-    bool underWine = !UnixPath(lists).empty();
+    bool underWine = !test::UnixPathOf(lists).empty();
     bool linked = false;
 
     ~RecentFixture() {
         for (HANDLE h : holds) CloseHandle(h);
-        if (linked) RemoveUnixLink(In(L"link.automaticDestinations-ms"));
+        if (linked) test::RemoveUnixLink(In(L"link.automaticDestinations-ms"));
         for (const Row& row : rows) SetFileAttributesW(row.path.c_str(), FILE_ATTRIBUTE_NORMAL);
     }
 
@@ -320,8 +280,8 @@ struct RecentFixture {
                                         S::Mixed(4, 0, 2, L"target")));
         Add(elsewhere / L"target.automaticDestinations-ms", Fate::Kept);
         if (underWine)
-            linked = MakeUnixLink(elsewhere / L"target.automaticDestinations-ms",
-                                  In(L"link.automaticDestinations-ms"));
+            linked = test::MakeUnixLink(elsewhere / L"target.automaticDestinations-ms",
+                                        In(L"link.automaticDestinations-ms"));
         for (const wchar_t* name : {L"copy.automaticDestinations-ms.bak",
                                     L"x.automaticDestinations-msx", L"x.customDestinations-ms"}) {
             EXPECT_TRUE(test::WriteJumpList(In(name), S::Mixed(4, 0, 2, name)));
@@ -944,8 +904,8 @@ TEST(JumpLists, RecoveryTouchesNoNameThatOnlyLooksLikeABackup) {
     WriteBytes(lists + L"\\other" + kRewriteBackupSuffix, original);  // no list extension
     beside(L"other");
     WriteBytes(elsewhere / L"target", original);
-    bool linked =
-        !UnixPath(lists).empty() && MakeUnixLink(elsewhere / L"target", lists + L"\\link" + suffix);
+    bool linked = !test::UnixPathOf(lists).empty() &&
+                  test::MakeUnixLink(elsewhere / L"target", lists + L"\\link" + suffix);
     beside(L"link");
 
     RecoveryOutcome outcome = JumpLists(recent.path()).Recover(Pass{});
@@ -958,7 +918,7 @@ TEST(JumpLists, RecoveryTouchesNoNameThatOnlyLooksLikeABackup) {
     if (linked) {
         EXPECT_EQ(outcome.left, 1) << "the link is opened, seen to lead elsewhere, and left";
         EXPECT_TRUE(test::Exists(lists + L"\\link" + suffix));
-        RemoveUnixLink(lists + L"\\link" + suffix);
+        test::RemoveUnixLink(lists + L"\\link" + suffix);
     }
     SetFileAttributesW((lists + L"\\hidden" + suffix).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
