@@ -1,6 +1,7 @@
 #include "win32/Comctl.h"
 
 #include "win32/Exports.h"
+#include "win32/Handles.h"
 
 namespace win32 {
 
@@ -92,27 +93,24 @@ HIMAGELIST WidenedImages(HIMAGELIST images, int gap, COLORREF background) {
     int const count = c.imageCount(images);
     HIMAGELIST wide = c.createImages(width + gap, height, ILC_COLOR24, count, 0);
     if (!wide) return nullptr;
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBRUSH brush = CreateSolidBrush(background);
-    bool made = dc && brush;
+    WindowDC const screen(nullptr);
+    MemoryDC const dc(screen.get());
+    ScopedBrush const brush(CreateSolidBrush(background));
+    bool made = dc.get() && brush;
     for (int i = 0; made && i < count; ++i) {
-        HBITMAP bitmap = CreateCompatibleBitmap(screen, width + gap, height);
+        ScopedBitmap const bitmap(CreateCompatibleBitmap(screen.get(), width + gap, height));
         if (!bitmap) {
             made = false;
             break;
         }
-        HGDIOBJ const old = SelectObject(dc, bitmap);
-        RECT const all{0, 0, width + gap, height};
-        FillRect(dc, &all, brush);
-        c.drawImage(images, i, dc, 0, 0, ILD_NORMAL);
-        SelectObject(dc, old);
-        made = c.addImage(wide, bitmap, nullptr) >= 0;
-        DeleteObject(bitmap);
+        {
+            Selection const selected(dc.get(), bitmap.get());
+            RECT const all{0, 0, width + gap, height};
+            FillRect(dc.get(), &all, brush.get());
+            c.drawImage(images, i, dc.get(), 0, 0, ILD_NORMAL);
+        }
+        made = c.addImage(wide, bitmap.get(), nullptr) >= 0;
     }
-    if (brush) DeleteObject(brush);
-    if (dc) DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
     if (!made) {
         c.destroyImages(wide);
         return nullptr;
