@@ -22,6 +22,7 @@
 #include "win32/Guard.h"
 #include "win32/Paths.h"
 #include "win32/Platform.h"
+#include "win32/Waits.h"
 
 namespace app {
 
@@ -129,7 +130,7 @@ bool App::Start() {
 
 int App::Run() {
     MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    while (win32::NextMessage(msg) > 0) {
         // This loop filters what only the system may send by itself; the others run under the
         // filter's hook.
         if (ui::PostedMessageFilter::Ignored(msg.message)) continue;

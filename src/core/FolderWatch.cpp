@@ -19,8 +19,7 @@ std::wstring ParentOf(const std::wstring& folder) {
 
 }  // namespace
 
-FolderWatch::FolderWatch(std::function<bool()> tell)
-    : tell_(std::move(tell)), stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+FolderWatch::FolderWatch(std::function<bool()> tell) : tell_(std::move(tell)) {}
 
 FolderWatch::~FolderWatch() { Stop(); }
 
@@ -43,13 +42,12 @@ FolderWatch::Identity FolderWatch::Identify(const std::wstring& folder) {
     return id;
 }
 
-// The handles are made here, on the caller's thread, so that a folder that cannot be watched
-// answers at once. The parent's watch on folder names is what tells a deleted or replaced folder:
-// the folder's own watch may stay silent then.
+// A folder that cannot be watched answers at once. The parent's watch on folder names is what
+// tells a deleted or replaced folder: the folder's own watch may stay silent then.
 bool FolderWatch::Rearm(const std::wstring& folder) {
     Stop();
     folder_ = win32::WithoutTrailingBackslashes(folder);
-    if (!stop_ || folder_.empty()) return false;
+    if (folder_.empty()) return false;
     std::wstring parent = ParentOf(folder_);
     if (!parent.empty()) {
         parentChange_.reset(
@@ -63,70 +61,55 @@ bool FolderWatch::Rearm(const std::wstring& folder) {
         Stop();
         return false;
     }
-    ResetEvent(stop_.get());
-    alive_.store(true);
-    thread_.reset(CreateThread(nullptr, 0, Run, this, 0, nullptr));
-    if (!thread_) {
-        Stop();
-        return false;
+    for (size_t i = 0; i < extra_.size(); ++i) {
+        waits_.emplace_back(extra_[i], [this, i] {
+            if (tellExtra_) tellExtra_(i);
+        });
     }
+    waits_.emplace_back(folderChange_.get(), [this] { FolderChanged(); });
+    if (parentChange_)
+        parentWait_ = win32::WaitFor(parentChange_.get(), [this] { ParentChanged(); });
+    armed_ = true;
     return true;
 }
 
+// The waits end before their handles close.
 void FolderWatch::Stop() {
-    if (thread_) {
-        SetEvent(stop_.get());
-        WaitForSingleObject(thread_.get(), INFINITE);
-        thread_.reset();
-    }
-    alive_.store(false);
+    waits_.clear();
+    parentWait_ = {};
+    armed_ = false;
     folderChange_.reset();
     parentChange_.reset();
 }
 
-DWORD WINAPI FolderWatch::Run(void* self) {
-    static_cast<FolderWatch*>(self)->Loop();
-    return 0;
-}
-
-// Told once per wake at most, and not while news is pending: a burst of thousands of names costs
+// Told once per change at most, and not while news is pending: a burst of thousands of names costs
 // the owner one message, not thousands in its queue.
-void FolderWatch::Loop() {
-    // The stop, the further events, the folder, its parent (while it is watched).
-    std::vector<HANDLE> waits{stop_.get()};
-    waits.insert(waits.end(), extra_.begin(), extra_.end());
-    size_t const folder = waits.size();
-    waits.push_back(folderChange_.get());
-    if (parentChange_) waits.push_back(parentChange_.get());
-    for (;;) {
-        DWORD const woke =
-            WaitForMultipleObjects(static_cast<DWORD>(waits.size()), waits.data(), FALSE, INFINITE);
-        if (woke == WAIT_OBJECT_0) return;  // stopped: Stop() clears alive_
-        size_t const which = woke - WAIT_OBJECT_0;
-        if (which >= waits.size()) break;
-        if (which < folder) {
-            if (tellExtra_) tellExtra_(which - 1);
-        } else if (which == folder) {
-            Tell();
-            if (!FindNextChangeNotification(waits[folder])) break;
-        } else {
-            // Some folder beside ours came, went or was renamed; ours only matters.
-            if (!(Identify(folder_) == identity_)) break;
-            if (!FindNextChangeNotification(waits[folder + 1])) waits.pop_back();
-        }
+void FolderWatch::FolderChanged() {
+    Tell();
+    if (!FindNextChangeNotification(folderChange_.get())) Fall();
+}
+
+// Some folder beside ours came, went or was renamed; ours only matters.
+void FolderWatch::ParentChanged() {
+    if (!(Identify(folder_) == identity_)) {
+        Fall();
+    } else if (!FindNextChangeNotification(parentChange_.get())) {
+        parentWait_ = {};
+        parentChange_.reset();
     }
-    // Let go of the folder now, not at the next Rearm: a deleted folder lingers while a handle
-    // to it is open. The owner touches these handles only after joining this thread.
-    folderChange_.reset();
-    parentChange_.reset();
-    alive_.store(false);
+}
+
+// Lets go of the folder now, not at the next Rearm: a deleted folder lingers while a handle to it
+// is open. The owner is told once more, so that it can Rearm at once.
+void FolderWatch::Fall() {
+    Stop();
     Tell();
 }
 
 void FolderWatch::Tell() {
-    if (pending_.exchange(true)) return;
+    if (std::exchange(pending_, true)) return;
     // News that did not reach the owner is not pending: the next change tries again.
-    if (!tell_ || !tell_()) pending_.store(false);
+    if (!tell_ || !tell_()) pending_ = false;
 }
 
 }  // namespace core

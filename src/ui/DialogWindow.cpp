@@ -8,6 +8,7 @@
 #include "ui/Zoom.h"
 #include "win32/Dpi.h"
 #include "win32/Resources.h"
+#include "win32/Waits.h"
 
 namespace ui {
 
@@ -194,7 +195,7 @@ void DialogWindow::RunModal() {
     EnumThreadWindows(GetCurrentThreadId(), &DisableOther, reinterpret_cast<LPARAM>(&state));
     MSG msg;
     while (hwnd() == me && IsWindowVisible(me)) {
-        BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        BOOL got = win32::NextMessage(msg);
         if (got <= 0) {
             if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
             break;

@@ -3,9 +3,11 @@
 #include <utility>
 
 #include "Version.h"
+#include "ui/PostedMessages.h"
 #include "win32/Dpi.h"
 #include "win32/Guard.h"
 #include "win32/Platform.h"
+#include "win32/Waits.h"
 #include "win32/Timers.h"
 #include "win32/Text.h"
 
@@ -208,6 +210,10 @@ void MainWindow::Recheck(bool mayHaveChanged) {
 // missing and came back or was replaced. While the watch stands and told of nothing, the tick
 // lists nothing.
 void MainWindow::OnTick() {
+    // A loop the program does not own (a box's, a menu's) waits for messages alone: there the
+    // watch's news waits for the tick. Only then: under Wine each look is a request to the server,
+    // a wake-up more at every idle tick.
+    if (PostedMessageFilter::Active()) win32::CallSignalled();
     KeepWatching();
     if (lockPassDue_) LockPass(core::PassTime{0});
     bool const quiet =
@@ -236,9 +242,9 @@ void MainWindow::KeepWatching() {
 }
 
 // The session ends: the cleaning its option asks for, silently and within its time, then the
-// icon goes and the program with it. The watch ends first, so that no thread of ours stands in the
-// way of the end. The Restart Manager's close (an installer, a package manager) is no sign-out: the
-// program ends without a pass.
+// icon goes and the program with it. The watch ends first: nothing it tells can start another pass.
+// The Restart Manager's close (an installer, a package manager) is no sign-out: the program ends
+// without a pass.
 void MainWindow::OnEndSession(LPARAM how) {
     watch_.reset();
     if (!(how & ENDSESSION_CLOSEAPP)) {

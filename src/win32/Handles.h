@@ -56,12 +56,6 @@ struct ChangeNotificationTraits {
     static HANDLE invalid() { return INVALID_HANDLE_VALUE; }
     static void close(HANDLE h) { FindCloseChangeNotification(h); }
 };
-// A thread pool's wait: unregistered waiting for a callback under way to end, so that none runs
-// on an object that went.
-struct PoolWaitTraits {
-    static HANDLE invalid() { return nullptr; }
-    static void close(HANDLE h) { UnregisterWaitEx(h, INVALID_HANDLE_VALUE); }
-};
 struct FindHandleTraits {
     static HANDLE invalid() { return INVALID_HANDLE_VALUE; }
     static void close(HANDLE h) { FindClose(h); }
@@ -90,7 +84,6 @@ using ScopedFile = UniqueHandle<HANDLE, FileHandleTraits>;
 using ScopedHandle = UniqueHandle<HANDLE, KernelHandleTraits>;  // events, threads
 using ScopedChangeNotification = UniqueHandle<HANDLE, ChangeNotificationTraits>;
 using ScopedFind = UniqueHandle<HANDLE, FindHandleTraits>;
-using ScopedPoolWait = UniqueHandle<HANDLE, PoolWaitTraits>;
 using ScopedIcon = UniqueHandle<HICON, IconTraits>;
 using ScopedCursor = UniqueHandle<HCURSOR, CursorTraits>;
 using ScopedMenu = UniqueHandle<HMENU, MenuTraits>;

@@ -41,19 +41,11 @@ void SessionNotice::Start(HWND window, UINT readyMessage) {
     if (Register()) return;
     readyEvent_.reset(OpenEventW(SYNCHRONIZE, FALSE, L"Global\\TermSrvReadyEvent"));
     if (!readyEvent_) return;
-    HANDLE wait = nullptr;
-    if (!RegisterWaitForSingleObject(&wait, readyEvent_.get(), &SessionNotice::Ready, this,
-                                     INFINITE, WT_EXECUTEONLYONCE)) {
+    // The event stays set: one call, then the wait ends.
+    wait_ = WaitFor(readyEvent_.get(), [this] {
         StopWaiting();
-        return;
-    }
-    wait_.reset(wait);
-}
-
-// On a thread of the pool: the window's thread asks again.
-void CALLBACK SessionNotice::Ready(void* self, BOOLEAN) {
-    auto* notice = static_cast<SessionNotice*>(self);
-    PostMessageW(notice->window_, notice->readyMessage_, 0, 0);
+        PostMessageW(window_, readyMessage_, 0, 0);
+    });
 }
 
 void SessionNotice::OnReady() {
@@ -61,9 +53,8 @@ void SessionNotice::OnReady() {
     if (!registered_ && window_) Register();
 }
 
-// Waits for a callback under way to end, so that it never runs on an object that went.
 void SessionNotice::StopWaiting() {
-    wait_.reset();
+    wait_ = {};
     readyEvent_.reset();
 }
 

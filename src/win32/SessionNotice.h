@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "win32/Handles.h"
+#include "win32/Waits.h"
 
 namespace win32 {
 
@@ -17,7 +18,7 @@ class SessionNotice {
 
     // Asks for this session's changes to be told to `window`. Early at logon the terminal
     // services may not run yet and refuse: then `readyMessage` is posted to the window once their
-    // ready event is set, and OnReady asks again.
+    // ready event is set (the thread's message loop waits for it), and OnReady asks again.
     void Start(HWND window, UINT readyMessage);
     void OnReady();
     // Before the window goes.
@@ -26,13 +27,12 @@ class SessionNotice {
   private:
     bool Register();
     void StopWaiting();
-    static void CALLBACK Ready(void* self, BOOLEAN timedOut);
 
     HWND window_ = nullptr;
     UINT readyMessage_ = 0;
     bool registered_ = false;
     ScopedHandle readyEvent_;
-    ScopedPoolWait wait_;  // the thread pool's wait on readyEvent_; goes before the event
+    WaitFor wait_;  // on readyEvent_; goes before the event
 };
 
 }  // namespace win32

@@ -25,6 +25,7 @@
 #include "../unit/AnotherPass.h"
 #include "app/App.h"
 #include "win32/Platform.h"
+#include "win32/Waits.h"
 #include "Probe.h"
 #include "Version.h"
 #include "resource.h"
@@ -814,7 +815,7 @@ int RunScenario(const Scenario& scenario) {
     SetTimer(nullptr, 0, 20, &RunSteps);
     MSG msg;
     while (!finished) {
-        BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        BOOL got = win32::NextMessage(msg);
         if (got <= 0) {
             Log(L"message loop ended");
             LogState();

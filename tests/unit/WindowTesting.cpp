@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "ui/DialogWindow.h"
+#include "win32/Waits.h"
 
 using namespace ui;
 
@@ -80,6 +81,7 @@ void Pump(DWORD ms) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
+        win32::CallSignalled();
         Sleep(10);
     }
 }

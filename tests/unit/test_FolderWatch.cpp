@@ -3,12 +3,12 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
-#include <atomic>
 #include <functional>
 #include <string>
 
 #include "TestSupport.h"
 #include "core/FolderWatch.h"
+#include "win32/Waits.h"
 
 using namespace core;
 
@@ -47,6 +47,7 @@ class Receiver {
         for (;;) {
             MSG msg;
             while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+            win32::CallSignalled();
             if (done()) return true;
             if (GetTickCount() - start > limitMs) return false;
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
@@ -176,57 +177,87 @@ TEST(FolderWatch, MissingFolderIsNotArmed) {
     EXPECT_EQ(ThreadsOfThisProcess(), before);
 }
 
-// Stop and the destructor end the thread before they return, and nothing is posted after.
-TEST(FolderWatch, StopLeavesNoThread) {
+// The watch waits through the thread's message loop: it starts no thread (under Wine each costs
+// the working set about a megabyte). Stop, re-arming and the destructor leave nothing told after
+// them.
+TEST(FolderWatch, NoThreadAndNothingToldAfterStop) {
     test::ScratchFolder dir;
     Receiver receiver;
-    {
-        FolderWatch warmUp(receiver.Teller());
-        warmUp.Rearm(dir.path());
-    }
     int before = ThreadsOfThisProcess();
     ASSERT_GT(before, 0);
     {
         FolderWatch watch(receiver.Teller());
         ASSERT_TRUE(watch.Rearm(dir.path()));
-        EXPECT_EQ(ThreadsOfThisProcess(), before + 1);
         ASSERT_TRUE(watch.Rearm(dir.path()));
-        EXPECT_EQ(ThreadsOfThisProcess(), before + 1) << "re-arming replaces the thread";
-        watch.Stop();
-        EXPECT_FALSE(watch.Armed());
         EXPECT_EQ(ThreadsOfThisProcess(), before);
+        dir.File(L"while armed.lnk");
+        EXPECT_TRUE(receiver.PumpUntil([&] { return receiver.messages >= 1; }));
+        EXPECT_EQ(ThreadsOfThisProcess(), before);
+        watch.Stop();
+        watch.Acknowledge();
+        EXPECT_FALSE(watch.Armed());
         dir.File(L"after stop.lnk");
         receiver.PumpFor(300);
-        EXPECT_EQ(receiver.messages, 0);
+        EXPECT_EQ(receiver.messages, 1);
         ASSERT_TRUE(watch.Rearm(dir.path()));
     }
-    EXPECT_EQ(ThreadsOfThisProcess(), before) << "the destructor stops the watch";
+    dir.File(L"after the end.lnk");
+    receiver.PumpFor(300);
+    EXPECT_EQ(receiver.messages, 1) << "the destructor stops the watch";
 }
 
-// The further events are waited for by the watch's own thread, each told by its place; one
-// signalled while the watch does not stand is told once it stands again, and none is told twice.
+// The further events are waited for with the folder, each told by its place; one signalled while
+// the watch does not stand is told once it stands again, and none is told twice.
 TEST(FolderWatch, FurtherEventsAreToldByPlaceAlsoWhenSignalledWhileStopped) {
     test::ScratchFolder dir;
     win32::ScopedHandle first(CreateEventW(nullptr, FALSE, FALSE, nullptr));
     win32::ScopedHandle second(CreateEventW(nullptr, FALSE, FALSE, nullptr));
-    win32::ScopedHandle told(CreateEventW(nullptr, FALSE, FALSE, nullptr));
-    std::atomic<int> last{-1}, count{0};
+    Receiver receiver;
+    int last = -1, count = 0;
     FolderWatch watch([] { return true; });
     watch.AlsoWaitFor({first.get(), second.get()}, [&](size_t which) {
         last = static_cast<int>(which);
         ++count;
-        SetEvent(told.get());
     });
     ASSERT_TRUE(watch.Rearm(dir.path()));
     SetEvent(second.get());
-    ASSERT_EQ(WaitForSingleObject(told.get(), 2000), WAIT_OBJECT_0);
+    ASSERT_TRUE(receiver.PumpUntil([&] { return count == 1; }, 2000));
     EXPECT_EQ(last, 1);
     watch.Stop();
     SetEvent(first.get());
-    EXPECT_NE(WaitForSingleObject(told.get(), 300), WAIT_OBJECT_0) << "told while stopped";
+    receiver.PumpFor(300);
+    EXPECT_EQ(count, 1) << "told while stopped";
     ASSERT_TRUE(watch.Rearm(dir.path()));
-    ASSERT_EQ(WaitForSingleObject(told.get(), 2000), WAIT_OBJECT_0) << "the signal was lost";
+    ASSERT_TRUE(receiver.PumpUntil([&] { return count == 2; }, 2000)) << "the signal was lost";
     EXPECT_EQ(last, 0);
-    EXPECT_NE(WaitForSingleObject(told.get(), 300), WAIT_OBJECT_0);
+    receiver.PumpFor(300);
     EXPECT_EQ(count, 2);
+}
+
+// The loops the program does not own (a message box's, a menu's) wait for messages alone: the
+// tick's CallSignalled tells what was signalled meanwhile, and the loop of our own waits for the
+// watch beside the messages, messages first.
+TEST(FolderWatch, ToldFromTheTickAndFromTheLoop) {
+    test::ScratchFolder dir;
+    Receiver receiver;
+    FolderWatch watch(receiver.Teller());
+    ASSERT_TRUE(watch.Rearm(dir.path()));
+    dir.File(L"during a box.lnk");
+    Sleep(200);
+    MSG msg;
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) << "nothing told without a wait";
+    win32::CallSignalled();
+    ASSERT_TRUE(PeekMessageW(&msg, receiver.wnd(), 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, kChanged);
+
+    watch.Acknowledge();
+    dir.File(L"in the loop.lnk");
+    PostMessageW(receiver.wnd(), WM_NULL, 0, 0);
+    ASSERT_GT(win32::NextMessage(msg), 0);
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_NULL)) << "messages first";
+    ASSERT_GT(win32::NextMessage(msg), 0);
+    EXPECT_EQ(msg.message, kChanged);
+    PostQuitMessage(3);
+    EXPECT_EQ(win32::NextMessage(msg), 0);
+    EXPECT_EQ(msg.wParam, 3u);
 }

@@ -19,9 +19,11 @@
 #include "core/lists/RecentFolder.h"
 #include "core/Settings.h"
 #include "ui/MainWindow.h"
+#include "ui/PostedMessages.h"
 #include "win32/Dpi.h"
 #include "win32/Platform.h"
 #include "win32/Registry.h"
+#include "win32/Waits.h"
 
 using namespace core;
 using namespace ui;
@@ -46,6 +48,7 @@ bool PumpUntil(const std::function<bool()>& done, DWORD limitMs = 4000) {
     while (!done()) {
         if (GetTickCount() - start > limitMs) return false;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        win32::CallSignalled();
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
     }
     return true;
@@ -634,6 +637,35 @@ TEST_F(MainTest, TheWatchReactsToANewShortcutWithoutWaitingForTheTick) {
     EXPECT_TRUE(log.empty());
 }
 
+// A box's loop or a menu's waits for messages alone, under the posted messages' filter: the
+// watch's news is heard at the tick there, and only there is the tick's look for it taken.
+TEST_F(MainTest, InALoopThatIsNotOursTheWatchIsHeardAtTheTick) {
+    Start();
+    Set(kValueAlways, L"ON");
+    // Such a loop: the messages alone.
+    auto theirLoop = [](DWORD ms) {
+        DWORD const start = GetTickCount();
+        MSG msg;
+        while (GetTickCount() - start < ms) {
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        }
+    };
+    dir.File(L"without a filter.lnk");
+    theirLoop(500);
+    Tick();
+    theirLoop(300);
+    EXPECT_TRUE(test::Exists(dir / L"without a filter.lnk")) << "the main loop's own wait hears it";
+    {
+        PostedMessageFilter inTheBoxLoop;
+        theirLoop(300);
+        EXPECT_TRUE(test::Exists(dir / L"without a filter.lnk"));
+        Tick();
+        theirLoop(500);
+        EXPECT_FALSE(test::Exists(dir / L"without a filter.lnk"));
+    }
+}
+
 TEST_F(MainTest, AtSignOutTheFolderIsCleanedBeforeTheIconGoesOnlyWhenAskedAndTheProgramEnds) {
     for (const wchar_t* signOut : {L"OFF", L"on", L"ON"}) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(signOut)));
@@ -835,6 +867,7 @@ void Pump(DWORD ms) {
     while (GetTickCount() - start < ms) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        win32::CallSignalled();
     }
 }
 
