@@ -29,7 +29,8 @@ unsigned NextId() {
 
 // What the loop waits for at this turn, in the registry's order; MsgWaitForMultipleObjectsEx
 // takes one place less than the system's limit (the messages' own).
-DWORD Objects(HANDLE (&objects)[MAXIMUM_WAIT_OBJECTS - 1], unsigned (&ids)[MAXIMUM_WAIT_OBJECTS - 1]) {
+DWORD Objects(HANDLE (&objects)[MAXIMUM_WAIT_OBJECTS - 1],
+              unsigned (&ids)[MAXIMUM_WAIT_OBJECTS - 1]) {
     DWORD n = 0;
     for (const Waiting& w : Registry()) {
         if (n == MAXIMUM_WAIT_OBJECTS - 1) break;
@@ -41,13 +42,15 @@ DWORD Objects(HANDLE (&objects)[MAXIMUM_WAIT_OBJECTS - 1], unsigned (&ids)[MAXIM
 
 bool Registered(unsigned id) {
     const auto& waiting = Registry();
-    return std::any_of(waiting.begin(), waiting.end(), [id](const Waiting& w) { return w.id == id; });
+    return std::any_of(waiting.begin(), waiting.end(),
+                       [id](const Waiting& w) { return w.id == id; });
 }
 
 // The callback runs from a copy: it may end its own registration, or others'.
 void Call(unsigned id) {
     auto& waiting = Registry();
-    auto it = std::find_if(waiting.begin(), waiting.end(), [id](const Waiting& w) { return w.id == id; });
+    auto it =
+        std::find_if(waiting.begin(), waiting.end(), [id](const Waiting& w) { return w.id == id; });
     if (it == waiting.end() || !it->signalled) return;
     std::function<void()> signalled = it->signalled;
     signalled();
@@ -75,21 +78,33 @@ WaitFor& WaitFor::operator=(WaitFor&& other) noexcept {
     return *this;
 }
 
+// The wait comes first, as GetMessageW's does: under Wine a look into an empty queue is a
+// request to the server and a yield, a wake-up more at every idle tick. Once an object was called
+// back the queue is looked into first, so that objects signalled again and again never hold up
+// the messages.
 BOOL NextMessage(MSG& msg) {
     HANDLE objects[MAXIMUM_WAIT_OBJECTS - 1];
     unsigned ids[MAXIMUM_WAIT_OBJECTS - 1];
+    bool messagesFirst = false;
     for (;;) {
-        if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return msg.message == WM_QUIT ? 0 : 1;
+        if (messagesFirst && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            return msg.message == WM_QUIT ? 0 : 1;
         DWORD const n = Objects(objects, ids);
         DWORD const woke =
             MsgWaitForMultipleObjectsEx(n, objects, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         if (woke < WAIT_OBJECT_0 + n) {
             Call(ids[woke - WAIT_OBJECT_0]);
-        } else if (woke != WAIT_OBJECT_0 + n) {
+            messagesFirst = true;
+            continue;
+        }
+        if (woke != WAIT_OBJECT_0 + n) {
             // An object that can no longer be waited for: the messages alone, as ever; the tick's
             // CallSignalled goes on trying the objects.
             return GetMessageW(&msg, nullptr, 0, 0);
         }
+        // Input, unless it was a sent message, which the look handles.
+        if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return msg.message == WM_QUIT ? 0 : 1;
+        messagesFirst = false;
     }
 }
 

@@ -29,8 +29,8 @@ class WaitFor {
 };
 
 // The thread's next message, as GetMessageW answers it (0 at WM_QUIT, -1 on a failure), each
-// object waited for called back as it is signalled meanwhile. Messages come first: a burst of
-// signals never holds up the windows.
+// object waited for called back as it is signalled meanwhile. Between two callbacks the messages
+// have their turn: a burst of signals never holds up the windows.
 BOOL NextMessage(MSG& msg);
 
 // Calls back each object waited for that is signalled now, without waiting: for the loops the

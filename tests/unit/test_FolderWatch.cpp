@@ -236,7 +236,7 @@ TEST(FolderWatch, FurtherEventsAreToldByPlaceAlsoWhenSignalledWhileStopped) {
 
 // The loops the program does not own (a message box's, a menu's) wait for messages alone: the
 // tick's CallSignalled tells what was signalled meanwhile, and the loop of our own waits for the
-// watch beside the messages, messages first.
+// watch beside the messages.
 TEST(FolderWatch, ToldFromTheTickAndFromTheLoop) {
     test::ScratchFolder dir;
     Receiver receiver;
@@ -254,7 +254,7 @@ TEST(FolderWatch, ToldFromTheTickAndFromTheLoop) {
     dir.File(L"in the loop.lnk");
     PostMessageW(receiver.wnd(), WM_NULL, 0, 0);
     ASSERT_GT(win32::NextMessage(msg), 0);
-    EXPECT_EQ(msg.message, static_cast<UINT>(WM_NULL)) << "messages first";
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_NULL)) << "the message posted first";
     ASSERT_GT(win32::NextMessage(msg), 0);
     EXPECT_EQ(msg.message, kChanged);
     PostQuitMessage(3);
