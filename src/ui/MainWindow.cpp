@@ -57,7 +57,7 @@ MainWindow::MainWindow(core::Settings& settings, core::Cleaner& cleaner, Auxilia
       menu_(settings, boxes_, appDir_),
       taskbarCreated_(RegisterWindowMessageW(L"TaskbarCreated")) {}
 
-// The watch's thread is joined before the window goes.
+// The watch ends before the window goes.
 MainWindow::~MainWindow() { watch_.reset(); }
 
 bool MainWindow::Create() {
