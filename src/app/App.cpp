@@ -97,11 +97,8 @@ bool App::Start() {
     ui::GuardedStart(
         [this] {
             cleaning_ = std::make_unique<Cleaning>(windowsDir_);
-            // A list whose rewrite was cut short is made whole before any pass reads it; now only
-            // when no pass holds the lock: the icon never waits for another program, and the
-            // ticks try again until the recovery has run.
+            // A list whose rewrite was cut short is made whole before any pass reads it.
             cleaning_->cleaner.RecoverBeforeNextPass();
-            cleaning_->cleaner.Recover(0);
             std::wstring const shellRecent = core::ShellRecentFolder();
             windows_ =
                 std::make_unique<ui::SideWindows>(appDir_, &cleaning_->keep, [this, shellRecent] {
@@ -119,6 +116,10 @@ bool App::Start() {
             main_ = std::make_unique<ui::MainWindow>(cleaning_->settings, cleaning_->cleaner,
                                                      windows_->Requests(), startedDir_);
             if (!main_->Create()) throw std::runtime_error("the main window could not be made");
+            // Once the icon shows (its count is the folder's alone, no list is read for it), and
+            // only when no pass holds the lock: the icon never waits for another program, and the
+            // ticks try again until the recovery has run.
+            cleaning_->cleaner.Recover(0);
             // After the load, so the icon is already in place when the Help window appears.
             if (cleaning_->settings.ClaimFirstStart()) windows_->ShowHelp(false);
         },

@@ -18,16 +18,18 @@ class TrayPictures {
     // The icon rule: shortcuts waiting show the full icon, none the clean one.
     static int ForCount(int count) { return count ? kFull : kCleanFrame; }
 
-    // Loaded at `size` pixels, drawn for 16, 20, 24 and 32, so that the shell never stretches them.
+    // At `size` pixels, drawn for 16, 20, 24 and 32, so that the shell never stretches them. The
+    // icon rule's two are loaded here, the animation's frames on their first use: a start shows
+    // one picture, and twenty loads were a tenth of its time to the icon.
     void Load(int size);
     int Size() const { return size_; }
 
     // A frame of the animation, or the full icon (kFull).
-    HICON Picture(int which) const { return pictures_.at(static_cast<size_t>(which)).get(); }
+    HICON Picture(int which) const;
 
   private:
     int size_ = 0;
-    std::array<win32::ScopedIcon, kFrames + 1> pictures_;
+    mutable std::array<win32::ScopedIcon, kFrames + 1> pictures_;
 };
 
 }  // namespace ui
