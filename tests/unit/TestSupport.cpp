@@ -139,16 +139,28 @@ ScratchFolder::ScratchFolder() {
 
 ScratchFolder::~ScratchFolder() { RemoveTree(path_); }
 
+namespace {
+
+bool WriteWhole(const std::wstring& path, const std::string& bytes) {
+    win32::ScopedFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    return file &&
+           WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                     nullptr) &&
+           written == bytes.size();
+}
+
+}  // namespace
+
+void WriteAll(const std::wstring& path, const std::string& bytes) {
+    if (!WriteWhole(path, bytes)) ADD_FAILURE() << "cannot write " << probe::Utf8(path);
+}
+
 std::wstring ScratchFolder::File(const std::wstring& name, const std::string& content,
                                  DWORD attributes) const {
     std::wstring full = *this / name;
-    HANDLE h = CreateFileW(full.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-        DWORD written = 0;
-        WriteFile(h, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
-        CloseHandle(h);
-    }
+    WriteWhole(full, content);
     if (attributes != FILE_ATTRIBUTE_NORMAL) SetFileAttributesW(full.c_str(), attributes);
     return full;
 }

@@ -70,6 +70,8 @@ bool Exists(const std::wstring& path);
 // as a local path, in the code page and in Unicode.
 std::string ShortcutTo(const std::wstring& target);
 std::string ReadAll(const std::wstring& path);
+// Writes `bytes` as the whole file at `path`, made anew; fails the test when it cannot.
+void WriteAll(const std::wstring& path, const std::string& bytes);
 void RemoveTree(const std::wstring& path);
 
 // The width in pixels of an icon's image; 0 for no icon.

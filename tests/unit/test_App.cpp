@@ -119,18 +119,6 @@ TEST(Start, AnExceptionAtTheStartRemovesTheIconAndEndsWithAMessage) {
     EXPECT_TRUE(steps.empty()) << "and the program goes on";
 }
 
-namespace {
-
-void WriteBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(h);
-}
-
-}  // namespace
-
 // Another program holds the pass lock while the program starts: the icon is up at once, and a
 // jump list that a cut rewrite left emptied is put back only by the first tick that finds the lock
 // free.
@@ -158,8 +146,8 @@ TEST(Start, AHeldPassLockDelaysTheRecoveryNotTheIcon) {
     std::vector<unsigned char> const whole =
         core::RewriteBackup(L"zorvane-start.automaticDestinations-ms", bytes,
                             core::JumpListFile::Read(bytes)->PrunedTo(core::KeepPinned));
-    WriteBytes(backup, std::string(whole.begin(), whole.end()));
-    WriteBytes(list, "");  // cut before the pruned bytes were written
+    test::WriteAll(backup, std::string(whole.begin(), whole.end()));
+    test::WriteAll(list, "");  // cut before the pruned bytes were written
 
     {
         test::AnotherPass other;

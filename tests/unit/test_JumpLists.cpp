@@ -30,14 +30,6 @@ using test::kNotPinned;
 
 wchar_t const kExt[] = L".automaticDestinations-ms";
 
-void WriteBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(h);
-}
-
 uint32_t Get32(const std::string& s, size_t at) {
     uint32_t v = 0;
     for (size_t i = 0; i < 4; ++i)
@@ -223,7 +215,7 @@ struct RecentFixture {
             std::string bytes = test::ReadAll(path);
             Layout layout{bytes};
             damage.apply(layout);
-            WriteBytes(path, bytes);
+            test::WriteAll(path, bytes);
             Add(path, Fate::Kept);
         }
 
@@ -235,12 +227,12 @@ struct RecentFixture {
         Add(List(L"destlist-empty"), Fate::Kept);
         EXPECT_TRUE(test::WriteStorage(List(L"no-destlist"), {{L"1", "L"}}));
         Add(List(L"no-destlist"), Fate::Kept);
-        WriteBytes(List(L"text"), "not a compound file\r\n");
+        test::WriteAll(List(L"text"), "not a compound file\r\n");
         Add(List(L"text"), Fate::Kept);
-        WriteBytes(List(L"empty"), "");
+        test::WriteAll(List(L"empty"), "");
         Add(List(L"empty"), Fate::Kept);
         EXPECT_TRUE(test::WriteJumpList(elsewhere / L"whole", S::Mixed(4, 0, 2, L"cut")));
-        WriteBytes(List(L"compound-cut"), test::ReadAll(elsewhere / L"whole").substr(0, 1024));
+        test::WriteAll(List(L"compound-cut"), test::ReadAll(elsewhere / L"whole").substr(0, 1024));
         Add(List(L"compound-cut"), Fate::Kept);
 
         // Held by another program: with no sharing at all, or shared for reading and writing
@@ -269,7 +261,7 @@ struct RecentFixture {
         // A backup that the recovery left: the list is kept as it is and named, and the backup is
         // not touched.
         AddList(L"backup-there", S::Mixed(3, 1, 2, L"backup-there"), Fate::Refused);
-        WriteBytes(List(L"backup-there") + kRewriteBackupSuffix, "an earlier backup");
+        test::WriteAll(List(L"backup-there") + kRewriteBackupSuffix, "an earlier backup");
         Add(List(L"backup-there") + kRewriteBackupSuffix, Fate::Kept);
 
         // Named like a list and not one: a folder (with a list inside), a link, other names,
@@ -288,7 +280,8 @@ struct RecentFixture {
             Add(In(name), Fate::Kept);
         }
         recent.Folder(L"CustomDestinations");
-        WriteBytes(recent / L"CustomDestinations\\a.customDestinations-ms", std::string(12, '\0'));
+        test::WriteAll(recent / L"CustomDestinations\\a.customDestinations-ms",
+                       std::string(12, '\0'));
         Add(recent / L"CustomDestinations\\a.customDestinations-ms", Fate::Kept);
         for (std::wstring path : {recent / L"CustomDestinations\\b.automaticDestinations-ms",
                                   recent / L"beside.automaticDestinations-ms"}) {
@@ -518,7 +511,7 @@ TEST(JumpLists, NothingToChangeSaysSo) {
     std::wstring lists = pinnedOnly.Folder(L"AutomaticDestinations");
     ASSERT_TRUE(
         test::WriteJumpList(lists + L"\\pinned" + kExt, JumpListContents::Mixed(3, 4, 0, L"p")));
-    WriteBytes(lists + L"\\odd" + kExt, "odd");
+    test::WriteAll(lists + L"\\odd" + kExt, "odd");
     test::ScratchFolder noLists;  // a Recent folder without AutomaticDestinations
 
     // No Recent folder at all (the shell has none) is no folder, not the drive's root.
@@ -735,8 +728,8 @@ void ExpectRecovered(const RecoveryCase& c) {
     test::ScratchFolder recent;
     std::wstring list = recent.Folder(L"AutomaticDestinations") + L"\\r" + kExt;
     std::wstring backup = list + kRewriteBackupSuffix;
-    if (c.backup) WriteBytes(backup, *c.backup);
-    if (c.list) WriteBytes(list, *c.list);
+    if (c.backup) test::WriteAll(backup, *c.backup);
+    if (c.list) test::WriteAll(list, *c.list);
     HANDLE hold = c.held ? CreateFileW(list.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                        OPEN_EXISTING, 0, nullptr)
                          : INVALID_HANDLE_VALUE;
@@ -895,15 +888,17 @@ TEST(JumpLists, RecoveryTouchesNoNameThatOnlyLooksLikeABackup) {
     std::string const cut = original.substr(0, 1000);
     std::wstring const suffix = std::wstring(kExt) + kRewriteBackupSuffix;
     // Each beside a list cut short, which a backup of ours would be written over.
-    auto beside = [&](const std::wstring& stem) { WriteBytes(lists + L"\\" + stem + kExt, cut); };
+    auto beside = [&](const std::wstring& stem) {
+        test::WriteAll(lists + L"\\" + stem + kExt, cut);
+    };
     recent.Folder(L"AutomaticDestinations\\folder" + suffix);
     beside(L"folder");
-    WriteBytes(lists + L"\\hidden" + suffix, original);
+    test::WriteAll(lists + L"\\hidden" + suffix, original);
     SetFileAttributesW((lists + L"\\hidden" + suffix).c_str(), FILE_ATTRIBUTE_HIDDEN);
     beside(L"hidden");
-    WriteBytes(lists + L"\\other" + kRewriteBackupSuffix, original);  // no list extension
+    test::WriteAll(lists + L"\\other" + kRewriteBackupSuffix, original);  // no list extension
     beside(L"other");
-    WriteBytes(elsewhere / L"target", original);
+    test::WriteAll(elsewhere / L"target", original);
     bool linked = !test::UnixPathOf(lists).empty() &&
                   test::MakeUnixLink(elsewhere / L"target", lists + L"\\link" + suffix);
     beside(L"link");
@@ -1035,7 +1030,7 @@ TEST(JumpLists, AListOf60000PinsIsLeftAsItIsAndNotReadAgainWhileUnchanged) {
     std::wstring big = folder + L"\\big" + kExt;
     std::wstring other = folder + L"\\other" + kExt;
     std::vector<unsigned char> const bytes = LongList(60000, 0);
-    WriteBytes(big, std::string(bytes.begin(), bytes.end()));
+    test::WriteAll(big, std::string(bytes.begin(), bytes.end()));
     std::string const before = test::ReadAll(big);
     EXPECT_GT(before.size(), size_t{14} << 20);
     EXPECT_LE(before.size(), kMaxCompoundFileBytes);
@@ -1111,8 +1106,8 @@ TEST(JumpLists, TheBackupOfAListNearTheCapIsRecoveredToo) {
     std::vector<unsigned char> const backup =
         RewriteBackup(std::wstring(L"near") + kExt, original, pruned);
     ASSERT_GT(backup.size(), kMaxCompoundFileBytes);
-    WriteBytes(list + kRewriteBackupSuffix, std::string(backup.begin(), backup.end()));
-    WriteBytes(list, std::string(pruned.begin(), pruned.begin() + 4096));  // cut while written
+    test::WriteAll(list + kRewriteBackupSuffix, std::string(backup.begin(), backup.end()));
+    test::WriteAll(list, std::string(pruned.begin(), pruned.begin() + 4096));  // cut while written
 
     RecoveryOutcome const outcome = JumpLists(recent.path()).Recover(Pass{});
     EXPECT_EQ(outcome.rolledBack, 1);

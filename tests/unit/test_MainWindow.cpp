@@ -931,26 +931,17 @@ TEST_F(MainTest, UnderNoExitACloseRequestIsIgnoredButTheSessionsEndEndsIt) {
 // The icon rule's two pictures are loaded with the size, the animation's frames on their first use,
 // each once, and always at the size of the last load.
 TEST(TrayPicturesTest, FramesLoadOnFirstUseAtTheSizeOfTheLastLoad) {
-    auto widthOf = [](HICON icon) {
-        ICONINFO info{};
-        if (!icon || !GetIconInfo(icon, &info)) return 0;
-        BITMAP bitmap{};
-        GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
-        if (info.hbmColor) DeleteObject(info.hbmColor);
-        DeleteObject(info.hbmMask);
-        return static_cast<int>(bitmap.bmWidth);
-    };
     TrayPictures pictures;
     pictures.Load(16);
     HICON full = pictures.Picture(TrayPictures::kFull);
-    EXPECT_EQ(widthOf(full), 16);
+    EXPECT_EQ(test::IconWidth(full), 16);
     EXPECT_EQ(pictures.Picture(TrayPictures::kFull), full) << "loaded once";
     HICON frame = pictures.Picture(3);
-    EXPECT_EQ(widthOf(frame), 16);
+    EXPECT_EQ(test::IconWidth(frame), 16);
     EXPECT_EQ(pictures.Picture(3), frame);
     pictures.Load(32);
     for (int k : {0, 3, TrayPictures::kCleanFrame, TrayPictures::kFull}) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(widthOf(pictures.Picture(k)), 32);
+        EXPECT_EQ(test::IconWidth(pictures.Picture(k)), 32);
     }
 }

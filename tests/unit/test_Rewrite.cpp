@@ -49,14 +49,6 @@ std::string const kOriginal =
     kHeader + "width=640\r\nrecent=C:\\a.txt\r\nfont=MS Gothic\r\nrecent=C:\\b.txt\r\n";
 std::string const kRewritten = kHeader + "width=640\r\nfont=MS Gothic\r\n";
 
-void Write(const std::wstring& path, const std::string& bytes) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(h);
-}
-
 std::wstring Backup(const std::wstring& file) { return file + kRewriteBackupSuffix; }
 std::wstring New(const std::wstring& file) { return file + kRewriteNewSuffix; }
 
@@ -67,7 +59,7 @@ std::wstring New(const std::wstring& file) { return file + kRewriteNewSuffix; }
 TEST(ReplaceWhole, ReplacesTheFileByItsRewrittenBytesAndLeavesNothingBeside) {
     test::ScratchFolder folder;
     std::wstring const file = folder / L"app.ini";
-    Write(file, kOriginal);
+    test::WriteAll(file, kOriginal);
     std::vector<ReplaceStep> steps;
     RewriteHooks hooks;
     hooks.step = [&](ReplaceStep step) {
@@ -112,10 +104,10 @@ TEST(ReplaceWhole, KeepsTheFileWholeWhenItCannotBeReplacedWithCertainty) {
         SCOPED_TRACE(c.what);
         test::ScratchFolder folder;
         std::wstring const file = folder / L"app.ini";
-        Write(file, c.bytes);
+        test::WriteAll(file, c.bytes);
         if (c.attributes) SetFileAttributesW(file.c_str(), c.attributes);
         std::string const leftover = "someone's";
-        if (c.leftover) Write(file + c.leftover, leftover);
+        if (c.leftover) test::WriteAll(file + c.leftover, leftover);
         HANDLE writer = c.heldByWriter ? CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE,
                                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                                      OPEN_EXISTING, 0, nullptr)
@@ -211,7 +203,7 @@ TEST(ReplaceWholeCrash, AKillAtAnyStepLeavesTheOriginalOrTheRewrittenFileAndTheS
                      << static_cast<int>(c.step) << " after " << c.cut.value_or(0) << " bytes");
         test::ScratchFolder folder;
         std::wstring const file = folder / L"app.ini";
-        Write(file, kOriginal);
+        test::WriteAll(file, kOriginal);
         EXPECT_EQ(RunKilled(folder.path(), c.step, c.cut), kKilled);
         std::string const now = test::ReadAll(file);
         EXPECT_TRUE(now == (c.step >= S::FileReplaced ? kRewritten : kOriginal));
@@ -258,9 +250,9 @@ TEST(ReplaceWholeCrash, RecoverySettlesEachStateWithoutWritingOverAFileChangedSi
         SCOPED_TRACE(c.what);
         test::ScratchFolder folder;
         std::wstring const file = folder / L"app.ini";
-        if (c.file) Write(file, *c.file);
-        if (c.backup) Write(Backup(file), *c.backup);
-        if (c.fresh) Write(New(file), *c.fresh);
+        if (c.file) test::WriteAll(file, *c.file);
+        if (c.backup) test::WriteAll(Backup(file), *c.backup);
+        if (c.fresh) test::WriteAll(New(file), *c.fresh);
         RecoveryOutcome outcome = RecoverRewrites(Settings(folder.path()));
         EXPECT_EQ(outcome.rolledForward, c.forward);
         EXPECT_EQ(outcome.rolledBack, c.back);
@@ -279,8 +271,8 @@ TEST(ReplaceWholeCrash, RecoverySettlesEachStateWithoutWritingOverAFileChangedSi
     }
     // Another file's leftovers are not this unit's.
     test::ScratchFolder folder;
-    Write(folder / L"other.ini", kOriginal);
-    Write(folder / (L"other.ini" + std::wstring(kRewriteBackupSuffix)), kOriginal);
+    test::WriteAll(folder / L"other.ini", kOriginal);
+    test::WriteAll(folder / (L"other.ini" + std::wstring(kRewriteBackupSuffix)), kOriginal);
     EXPECT_EQ(RecoverRewrites(Settings(folder.path())).left, 0);
     EXPECT_TRUE(test::Exists(folder / (L"other.ini" + std::wstring(kRewriteBackupSuffix))));
 }
@@ -290,11 +282,11 @@ TEST(ReplaceWholeCrash, RecoverySettlesEachStateWithoutWritingOverAFileChangedSi
 TEST(ReplaceWhole, AnOwnersSaveDuringTheReplacementIsPutBack) {
     test::ScratchFolder folder;
     std::wstring const file = folder / L"app.ini";
-    Write(file, kOriginal);
+    test::WriteAll(file, kOriginal);
     std::string const saved = kHeader + "width=800\r\nrecent=C:\\c.txt\r\n";
     RewriteHooks hooks;
     hooks.step = [&](ReplaceStep step) {
-        if (step == ReplaceStep::FileCompared) Write(file, saved);
+        if (step == ReplaceStep::FileCompared) test::WriteAll(file, saved);
     };
     EXPECT_EQ(ReplaceWhole(Settings(folder.path()), L"app.ini", hooks), RewriteResult::Refused);
     EXPECT_TRUE(test::ReadAll(file) == saved);
@@ -313,7 +305,7 @@ TEST(ReplaceWhole, AReplacementThatStopsHalfwayPutsTheOriginalBack) {
         SCOPED_TRACE(error);
         test::ScratchFolder folder;
         std::wstring const file = folder / L"app.ini";
-        Write(file, kOriginal);
+        test::WriteAll(file, kOriginal);
         win32::ScopedPlatformOverride platform;
         platform->ReplaceFileW = [error](const wchar_t* replaced, const wchar_t*,
                                          const wchar_t* backup) {
